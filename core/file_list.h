@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text_encoding.h"
+
+namespace kelvane {
+
+// One listed file. Counts are 64-bit so that sums past 2^31 lines stay defined.
+struct FileEntry {
+    std::string m_strPath;  // as the picker or the scan delivered it; bytes, never converted
+    std::string m_strName;  // the file name without its folder; the sort key
+    std::int64_t m_nCode = 0;
+    std::int64_t m_nComment = 0;
+    std::int64_t m_nBlank = 0;
+
+    std::int64_t Total() const { return m_nCode + m_nComment + m_nBlank; }
+};
+
+// The one name order of the system: three-way (<0, 0, >0), ASCII letters folded to lower
+// case, never splitting a multibyte character.
+int CompareFileNames(std::string_view a, std::string_view b,
+                     NameEncoding encoding = NameEncoding::Cp936);
+
+// Entries in non-descending name order; entries with equal names stand in the reverse order
+// of their insertion (most recent first).
+class FileList {
+public:
+    explicit FileList(NameEncoding encoding = NameEncoding::Cp936) : m_encoding(encoding) {}
+
+    void RemoveAll();
+    std::int64_t GetSize() const { return static_cast<std::int64_t>(m_entries.size()); }
+    const FileEntry& GetAt(std::int64_t i) const { return m_entries[static_cast<std::size_t>(i)]; }
+    FileEntry& ElementAt(std::int64_t i) { return m_entries[static_cast<std::size_t>(i)]; }
+    void InsertAt(std::int64_t i, FileEntry entry);
+    void InsertSorted(std::string path, std::string name);
+
+    // Inserts every entry as if InsertSorted had been called for each in turn, in
+    // O(N log N). Counts of the given entries are kept as they are.
+    void InsertAllSorted(std::vector<FileEntry> entries);
+
+    NameEncoding GetEncoding() const { return m_encoding; }
+    const std::vector<FileEntry>& Entries() const { return m_entries; }
+
+private:
+    NameEncoding m_encoding;
+    std::vector<FileEntry> m_entries;
+};
+
+}  // namespace kelvane

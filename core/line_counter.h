@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/language.h"
+
+namespace kelvane {
+
+// A file's bytes, read front to back. Implementations: the platform's files, and in-memory
+// stand-ins for tests.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Reads up to `size` bytes into `buffer`: the number read, 0 at the end, -1 on a read
+    // error.
+    virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// Told once per 100 line requests within a file; the GUI turns its dial with it.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void OnTick() = 0;
+};
+
+struct LineCounts {
+    std::int64_t m_nCode = 0;
+    std::int64_t m_nComment = 0;
+    std::int64_t m_nBlank = 0;
+
+    std::int64_t Total() const { return m_nCode + m_nComment + m_nBlank; }
+    friend bool operator==(const LineCounts&, const LineCounts&) = default;
+};
+
+enum class CountStatus {
+    Ok,
+    NotCounted,  // missing, not a regular file, or could not be opened: counts are 0, 0, 0
+    ReadError,   // the counts gathered before the error are kept
+};
+
+struct FileCount {
+    LineCounts m_counts;
+    CountStatus m_status = CountStatus::Ok;
+    std::int64_t m_nRequests = 0;  // line requests the text-mode reader would have made
+};
+
+// Counts files with the growing-buffer text reader's exact results, without its cost: each
+// byte is scanned a bounded number of times, and memory stays at one block buffer whatever
+// the length of a line. One counter serves many files in turn (one per thread).
+class LineCounter {
+public:
+    static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+
+    explicit LineCounter(std::size_t blockSize = kDefaultBlockSize);
+
+    FileCount Count(ByteSource& source, Language language, ProgressSink* progress = nullptr);
+
+private:
+    std::vector<char> m_buffer;
+};
+
+}  // namespace kelvane

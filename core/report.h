@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "core/file_list.h"
+
+namespace kelvane {
+
+// The five cells of a result row: name, code, comment, blank, total.
+std::array<std::string, 5> FormatResultRow(const FileEntry& entry);
+
+struct SummaryFigures {
+    std::int64_t m_nCode = 0;
+    std::int64_t m_nComment = 0;
+    std::int64_t m_nBlank = 0;
+    std::int64_t m_nTotal = 0;
+    std::int64_t m_nCodePercent = 0;
+    std::int64_t m_nCommentPercent = 0;
+    std::int64_t m_nBlankPercent = 0;  // the remainder: may be -1
+};
+
+SummaryFigures ComputeSummary(const FileList& list);
+
+// Formats a text of the string table: each "%d" takes the next number in plain decimal,
+// "%%" gives '%'. Any other '%' sequence is copied as it stands, and a "%d" without a number
+// left prints nothing, so a text can never read past its arguments.
+std::string FormatCountText(std::string_view format, std::initializer_list<std::int64_t> numbers);
+
+// The texts of the four summary labels (code, comment, blank, total) from their formats.
+std::array<std::string, 4> FormatSummaryLabels(const SummaryFigures& figures,
+                                               const std::array<std::string_view, 4>& formats);
+
+}  // namespace kelvane

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/text_encoding.h"
+
+namespace kelvane {
+
+// The encoding of file names on this system: the ANSI code page on Windows, the locale's
+// codeset elsewhere. Call after setlocale(LC_ALL, "").
+NameEncoding SystemNameEncoding();
+
+}  // namespace kelvane

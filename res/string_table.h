@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+namespace kelvane::res {
+
+// String IDs of the string table.
+enum StringId : int {
+    IDS_COL_NAME = 1,
+    IDS_COL_CODE = 2,
+    IDS_COL_COMMENT = 3,
+    IDS_COL_BLANK = 4,
+    IDS_COL_TOTAL = 5,
+    IDS_OPEN_TITLE = 6,
+    IDS_FOLDER_PROMPT = 7,
+    IDS_FMT_CODE = 8,
+    IDS_FMT_COMMENT = 9,
+    IDS_FMT_BLANK = 10,
+    IDS_FMT_TOTAL = 11,
+    IDS_TIP_SELECT_FILES = 12,
+    IDS_TIP_SELECT_FOLDER = 13,
+    IDS_TIP_COUNT = 14,
+    IDS_TIP_ABOUT = 15,
+    IDS_TIP_HELP = 16,
+    IDS_MAIL_SUBJECT = 25,
+};
+
+// The text of a string as UTF-8; empty for an ID the table does not hold.
+std::string_view LoadString(int id);
+
+}  // namespace kelvane::res
