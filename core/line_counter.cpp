@@ -1,9 +1,12 @@
 #include "core/line_counter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "core/line_rules.h"
+#include "core/text_scan.h"
 
 namespace kelvane {
 namespace {
@@ -23,6 +26,41 @@ constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kMaxKeptSegments = 1024;
 
 constexpr std::size_t kMinBlockSize = 16;
+// Positions in the window are listed as 32-bit numbers.
+constexpr std::size_t kMaxBlockSize = std::size_t{1} << 30;
+
+// The window is taken a span at a time: its LFs are mapped, then listed, then its lines
+// counted, each step over data still in cache.
+constexpr std::size_t kSpan = 4096;
+
+// ListLineEnds writes this many entries past the last LF it lists.
+constexpr std::size_t kListSlack = 4;
+
+// Lists the LFs at or after `from` of the span [begin, end), mapped in words[0...], as
+// indexes of the window; returns how many. begin is a multiple of 64.
+std::size_t ListLineEnds(const std::uint64_t* words, std::size_t begin, std::size_t end,
+                         std::size_t from, std::uint32_t* out) {
+    std::size_t count = 0;
+    std::uint64_t bits = words[0] & (~std::uint64_t{0} << (from - begin));
+    for (std::size_t word = 0;;) {
+        const auto base = static_cast<std::uint32_t>(begin + word * kWordBits);
+        // A few ends are written whether or not the word holds them, so that the number of
+        // LFs in a word decides no branch unless it is high.
+        for (std::size_t k = 0; k < kListSlack; ++k) {
+            out[count] = base + LowestBitOrTop(bits);
+            count += bits != 0;
+            bits &= bits - 1;
+        }
+        while (bits != 0) {
+            out[count++] = base + LowestBitOrTop(bits);
+            bits &= bits - 1;
+        }
+        if (begin + ++word * kWordBits >= end) {
+            return count;
+        }
+        bits = words[word];
+    }
+}
 
 enum class TextEnd { Lf, Nul, Eof, Error };
 
@@ -34,8 +72,14 @@ enum class TextEnd { Lf, Nul, Eof, Error };
 template <class Rule>
 class TextReader {
   public:
-    TextReader(ByteSource& source, std::vector<char>& buffer, ProgressSink* progress)
-        : m_source(source), m_pBuf(buffer.data()), m_nCap(buffer.size()), m_progress(progress) {}
+    TextReader(ByteSource& source, char* buffer, std::size_t capacity, std::uint64_t* lineFeeds,
+               std::uint32_t* lineEnds, ProgressSink* progress)
+        : m_source(source),
+          m_pBuf(buffer),
+          m_nCap(capacity),
+          m_pLineFeeds(lineFeeds),
+          m_pLineEnds(lineEnds),
+          m_progress(progress) {}
 
     FileCount Run() {
         FileCount result;
@@ -51,7 +95,8 @@ class TextReader {
                 AddRequests(1);  // the request that finds the end
                 break;
             }
-            if (!ReadLine()) {
+            CountWholeLines();
+            if (m_nAt < m_nLen && !ReadLine()) {
                 result.m_status = CountStatus::ReadError;
                 break;
             }
@@ -115,10 +160,14 @@ class TextReader {
 
     void AddRequests(std::int64_t count) {
         m_nRequests += count;
-        if (m_progress == nullptr) {
-            return;
+        if (m_progress != nullptr) {
+            TickUpTo(m_nRequests);
         }
-        while (m_nRequests >= m_nNextTick) {
+    }
+
+    // One tick for each 100 requests of the file up to `requests`. m_progress is set.
+    void TickUpTo(std::int64_t requests) {
+        while (requests >= m_nNextTick) {
             m_nNextTick += kRequestsPerTick;
             m_progress->OnTick();
         }
@@ -133,6 +182,104 @@ class TextReader {
         const std::int64_t steps = (need - m_nLimit + kGrowth - 1) / kGrowth;
         m_nLimit += steps * kGrowth;
         return steps;
+    }
+
+    // Counts, with the state in locals, the lines that the window holds up to their LF with
+    // no NUL before it: nearly all lines. Stops at the first line that is not such a line,
+    // which ReadLine takes.
+    //
+    // Walking a list of line ends keeps the loop free of the branches that the lengths of
+    // lines would decide. A line that runs on past its span has its LF found by memchr.
+    void CountWholeLines() {
+        const char* const buf = m_pBuf;
+        const std::size_t len = m_nLen;
+        const std::size_t nul = NextNul();
+        const PaddedScan scan{m_pBuf};
+        std::uint32_t* const lineEnds = m_pLineEnds;
+        std::size_t at = m_nAt;
+        std::int64_t limit = m_nLimit;
+        std::int64_t requests = m_nRequests;
+        // Without a sink, ticks are never due.
+        std::int64_t nextTick = m_progress != nullptr ? m_nNextTick : INT64_MAX;
+        bool block = false;
+        if constexpr (kCFamily) {
+            block = m_rule.BlockOpen();
+        }
+        std::int64_t code = 0;
+        std::int64_t comment = 0;
+        std::int64_t blank = 0;
+        const std::size_t start = at;
+
+        // One line [at, lf), its LF at lf.
+        const auto countLine = [&](std::size_t lf) {
+            std::size_t bodyEnd = lf;
+            if (lf > at && buf[lf - 1] == '\r') {
+                --bodyEnd;
+            }
+            // What a request needs of the limit: the line with its LF, without the CR.
+            const std::int64_t need = static_cast<std::int64_t>(bodyEnd - at) + 1;
+            if (need > limit) {
+                const std::int64_t steps = (need - limit + kGrowth - 1) / kGrowth;
+                limit += steps * kGrowth;
+                requests += steps;
+            }
+            LineKind kind;
+            if constexpr (kCFamily) {
+                kind = JudgeCFamilyLine(buf, at, bodyEnd, scan, block, requests);
+            } else {
+                kind = JudgeBasicLine(buf, at, bodyEnd, scan);
+            }
+            ++requests;
+            // Additions rather than a branch on a kind that no predictor foresees.
+            code += kind == LineKind::Code;
+            comment += kind == LineKind::Comment;
+            blank += kind == LineKind::Blank;
+            at = lf + 1;
+            if (requests >= nextTick) {
+                TickUpTo(requests);
+                nextTick = m_nNextTick;
+            }
+        };
+
+        while (at < len) {
+            const std::size_t spanBegin = at - at % kWordBits;
+            const std::size_t spanEnd = std::min(spanBegin + kSpan, len);
+            MapLineFeeds(buf + spanBegin, spanEnd - spanBegin, m_pLineFeeds);
+            const std::size_t count = ListLineEnds(m_pLineFeeds, spanBegin, spanEnd, at, lineEnds);
+            std::size_t i = 0;
+            for (; i < count && lineEnds[i] < nul; ++i) {
+                countLine(lineEnds[i]);
+            }
+            if (i < count) {
+                break;  // a NUL before this LF
+            }
+            if (at >= spanEnd) {
+                continue;
+            }
+            // The line runs on past its span.
+            const void* found = std::memchr(buf + spanEnd, '\n', len - spanEnd);
+            if (found == nullptr) {
+                break;
+            }
+            const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(found) - buf);
+            if (lf > nul) {
+                break;
+            }
+            countLine(lf);
+        }
+
+        if (at != start) {
+            m_bFinalLf = true;
+        }
+        m_nAt = at;
+        m_nLimit = limit;
+        m_nRequests = requests;
+        m_counts.m_nCode += code;
+        m_counts.m_nComment += comment;
+        m_counts.m_nBlank += blank;
+        if constexpr (kCFamily) {
+            m_rule.SetBlockOpen(block);
+        }
     }
 
     void Tally(LineKind kind) {
@@ -311,9 +458,13 @@ class TextReader {
         return served;
     }
 
+    static constexpr bool kCFamily = std::is_same_v<Rule, CFamilyLineRule>;
+
     ByteSource& m_source;
-    char* m_pBuf;
+    char* m_pBuf;  // m_nCap bytes, and kScanPadding behind them that searches may read
     std::size_t m_nCap;
+    std::uint64_t* m_pLineFeeds;  // a span's bit map
+    std::uint32_t* m_pLineEnds;   // room for the LFs of a span and kListSlack more
     ProgressSink* m_progress;
     Rule m_rule;
 
@@ -335,15 +486,23 @@ class TextReader {
 
 }  // namespace
 
-LineCounter::LineCounter(std::size_t blockSize) : m_buffer(std::max(blockSize, kMinBlockSize)) {}
+LineCounter::LineCounter(std::size_t blockSize)
+    : m_nBlockSize(std::clamp(blockSize, kMinBlockSize, kMaxBlockSize)),
+      m_buffer(m_nBlockSize + kScanPadding),
+      m_lineFeeds(kSpan / kWordBits),
+      m_lineEnds(kSpan + kListSlack) {}
 
 FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink* progress) {
     switch (language) {
         case Language::Cpp:
         case Language::Java:
-            return TextReader<CFamilyLineRule>(source, m_buffer, progress).Run();
+            return TextReader<CFamilyLineRule>(source, m_buffer.data(), m_nBlockSize,
+                                               m_lineFeeds.data(), m_lineEnds.data(), progress)
+                .Run();
         case Language::Basic:
-            return TextReader<BasicLineRule>(source, m_buffer, progress).Run();
+            return TextReader<BasicLineRule>(source, m_buffer.data(), m_nBlockSize,
+                                             m_lineFeeds.data(), m_lineEnds.data(), progress)
+                .Run();
     }
     FileCount none;
     none.m_status = CountStatus::NotCounted;

@@ -59,7 +59,10 @@ class LineCounter {
     FileCount Count(ByteSource& source, Language language, ProgressSink* progress = nullptr);
 
   private:
-    std::vector<char> m_buffer;
+    std::size_t m_nBlockSize;
+    std::vector<char> m_buffer;  // the block and, behind it, room for searches to read ahead
+    std::vector<std::uint64_t> m_lineFeeds;  // bit map of the LFs of the span being counted
+    std::vector<std::uint32_t> m_lineEnds;   // the same LFs as a list of indexes
 };
 
 }  // namespace kelvane

@@ -53,6 +53,8 @@ class CFamilyLineRule {
 
     std::uint64_t StepOffset() const { return m_nStepOffset; }
     bool BlockOpen() const { return m_bBlock; }
+    // Between lines only: the whole-line form carries the flag while it judges.
+    void SetBlockOpen(bool blockOpen) { m_bBlock = blockOpen; }
 
   private:
     enum class State { Start, Slash, Search, AfterClose, Decided };
@@ -123,6 +125,71 @@ inline std::size_t SkipBlanks(const char* data, std::size_t i, std::size_t size)
 }
 
 }  // namespace line_rules_detail
+
+// Whole-line forms, for a line whose text lies entirely in memory: text[begin, end), the LF,
+// a CR dropped before it and everything from a NUL on being outside. They give exactly the
+// answers of the incremental rules above, without their per-piece state; the reader takes
+// them for nearly every line. `Scan` finds positions in the text: NonBlank(from, end) the first
+// byte at or after `from` that is not a space or a tab, Close(from, end) the first q at or after
+// `from` with text[q, q + 2) == "*/" and q + 1 < end; each gives `end` when there is none.
+
+// Judges a C-family line together with the rests its step backs bring back, adding their
+// number to `stepBacks` (each is one more request of the reader being reproduced): the
+// answer is the one for the last rest, the part that is counted. text[end] must be readable
+// and neither '/' nor '*' (the reader's lines end with the LF or the CR before it there).
+template <class Scan>
+LineKind JudgeCFamilyLine(const char* text, std::size_t begin, std::size_t end, const Scan& scan,
+                          bool& block, std::int64_t& stepBacks) {
+    std::size_t p = scan.NonBlank(begin, end);
+    for (;;) {
+        const std::size_t hasText = p < end ? 1 : 0;
+        const char first = text[p];
+        const char second = text[p + hasText];
+        const bool opens = first == '/' && second == '*';
+        if (!block && !opens) {
+            // Most lines: the first two bytes decide. The kind is worked out by arithmetic, as
+            // a branch on it would be mispredicted as often as the kinds of lines vary.
+            static_assert(static_cast<int>(LineKind::Code) == 0 &&
+                          static_cast<int>(LineKind::Comment) == 1 &&
+                          static_cast<int>(LineKind::Blank) == 2);
+            const int lineComment = first == '/' && second == '/';  // then the line has text
+            return static_cast<LineKind>(2 * (1 - static_cast<int>(hasText)) + lineComment);
+        }
+        // An opening "/*" is searched behind, so its '*' never closes it; inside an open
+        // block a "/*" is text whose '*' may, and "//" means nothing.
+        const std::size_t close = scan.Close(opens && !block ? p + 2 : p, end);
+        block = close == end;
+        if (block) {
+            return LineKind::Comment;
+        }
+        p = scan.NonBlank(close + 2, end);
+        if (p == end) {
+            return LineKind::Comment;
+        }
+        // The rest from the byte behind the mark, blanks included, is read again as a line;
+        // its first non-blank byte is p.
+        ++stepBacks;
+    }
+}
+
+template <class Scan>
+LineKind JudgeBasicLine(const char* text, std::size_t begin, std::size_t end, const Scan& scan) {
+    using line_rules_detail::IsBlank;
+    using line_rules_detail::IsLetter;
+    const std::size_t p = scan.NonBlank(begin, end);
+    if (p == end) {
+        return LineKind::Blank;
+    }
+    if (text[p] == '\'') {
+        return LineKind::Comment;
+    }
+    // "rem" in any case, ending the text or followed by a blank.
+    if (end - p >= 3 && IsLetter(text[p], 'r') && IsLetter(text[p + 1], 'e') &&
+        IsLetter(text[p + 2], 'm') && (end - p == 3 || IsBlank(text[p + 3]))) {
+        return LineKind::Comment;
+    }
+    return LineKind::Code;
+}
 
 inline void CFamilyLineRule::BeginLine() {
     m_state = State::Start;
