@@ -243,7 +243,9 @@ class TextReader {
 
         while (at < len) {
             const std::size_t spanBegin = at - at % kWordBits;
-            const std::size_t spanEnd = std::min(spanBegin + kSpan, len);
+            // A span ends behind the next NUL, so that lines far behind it are not mapped
+            // again and again while NULs come thick.
+            const std::size_t spanEnd = std::min({spanBegin + kSpan, len, nul + 1});
             MapLineFeeds(buf + spanBegin, spanEnd - spanBegin, m_pLineFeeds);
             const std::size_t count = ListLineEnds(m_pLineFeeds, spanBegin, spanEnd, at, lineEnds);
             std::size_t i = 0;

@@ -258,7 +258,11 @@ inline std::size_t CFamilyLineRule::Feed(const char* data, std::size_t size, Fee
                     i = size;
                     break;
                 }
+                // Behind a run of stars only its last one may close.
                 i = static_cast<std::size_t>(static_cast<const char*>(star) - data) + 1;
+                while (i < size && data[i] == '*') {
+                    ++i;
+                }
                 m_bStar = true;
                 break;
             }
