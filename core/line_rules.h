@@ -39,8 +39,8 @@ enum class FeedResult {
 // any buffer), and the verdict is asked for with Finish() at the end of its text. Bytes are
 // never looked at twice except the blanks behind a closing "*/", which begin the next line.
 class CFamilyLineRule {
-public:
-    void BeginFile() { m_bBlock = false; }
+  public:
+    void BeginFile(bool blockOpen = false) { m_bBlock = blockOpen; }
     void BeginLine();
 
     // Takes bytes of the current line and returns how many it took. On StepBack the next line
@@ -52,26 +52,26 @@ public:
     std::uint64_t StepOffset() const { return m_nStepOffset; }
     bool BlockOpen() const { return m_bBlock; }
 
-private:
+  private:
     enum class State { Start, Slash, Search, AfterClose, Decided };
 
     bool m_bBlock = false;  // a block comment is open; belongs to the file, not the line
     State m_state = State::Start;
-    bool m_bStar = false;            // Search: the byte before the next one was a usable '*'
+    bool m_bStar = false;  // Search: the byte before the next one was a usable '*'
     LineKind m_decided = LineKind::Code;
     std::uint64_t m_nTaken = 0;       // bytes of the current line taken so far
     std::uint64_t m_nStepOffset = 0;  // AfterClose: offset of the byte behind the "*/"
 };
 
 class BasicLineRule {
-public:
+  public:
     void BeginFile() {}
     void BeginLine();
     std::size_t Feed(const char* data, std::size_t size, FeedResult& result);
     LineKind Finish() const;
     std::uint64_t StepOffset() const { return 0; }
 
-private:
+  private:
     // Start: before the first non-blank; R, RE, REM: that many letters of "rem" matched.
     enum class State { Start, R, RE, REM, Decided };
     State m_state = State::Start;
