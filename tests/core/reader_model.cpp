@@ -172,6 +172,7 @@ ModelCount ModelCountFile(std::string_view raw, Language language,
                           std::optional<std::size_t> errorAt) {
     ModelCount result;
     if (!UsesCFamilyRule(language) && language != Language::Basic) {
+        result.m_status = CountStatus::NotCounted;  // the file is passed over, not opened
         return result;
     }
     TextFile file(raw, errorAt);
