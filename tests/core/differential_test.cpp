@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,24 @@ class FileGenerator {
         return file;
     }
 
+    // Where a read error is put: anywhere (past the end: none), in place of the end, or at
+    // a buffer limit counted from the start of a line, where a request may stop just short.
+    std::size_t ErrorOffset(const std::string& file) {
+        const int where = static_cast<int>(Below(100));
+        if (where < 40) {
+            return Below(file.size() + 2);
+        }
+        if (where < 70) {
+            return file.size();
+        }
+        std::size_t lineStart = 0;
+        if (const std::size_t lf = file.find('\n', Below(file.size() + 1)); lf != file.npos) {
+            lineStart = lf + 1;
+        }
+        static constexpr std::size_t kLimits[] = {254, 255, 256, 510, 511, 512};
+        return std::min(lineStart + kLimits[Below(std::size(kLimits))], file.size() + 1);
+    }
+
     std::size_t Below(std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_rng);
     }
@@ -237,7 +256,7 @@ TEST(DifferentialTest, RandomFilesCountAsTheModelDoes) {
                                                std::nullopt, seed));
             }
             const std::size_t setup = generator.Below(std::size(kSetups));
-            const std::size_t errorAt = generator.Below(file.size() + 2);
+            const std::size_t errorAt = generator.ErrorOffset(file);
             ASSERT_TRUE(
                 EngineMatchesModel(counters[setup], file, language, kSetups[setup], errorAt, seed));
         }
