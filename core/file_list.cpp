@@ -64,7 +64,9 @@ int CompareFileNames(std::string_view a, std::string_view b, NameEncoding encodi
     return 0;
 }
 
-void FileList::RemoveAll() { std::vector<FileEntry>().swap(m_entries); }
+void FileList::RemoveAll() {
+    std::vector<FileEntry>().swap(m_entries);
+}
 
 void FileList::InsertAt(std::int64_t i, FileEntry entry) {
     // An index outside 0..count is a caller's fault; it lands at the nearer end instead of
@@ -100,8 +102,8 @@ void FileList::InsertAllSorted(std::vector<FileEntry> entries) {
     std::vector<FileEntry> merged;
     merged.reserve(entries.size() + m_entries.size());
     std::merge(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
-               std::make_move_iterator(m_entries.begin()),
-               std::make_move_iterator(m_entries.end()), std::back_inserter(merged), less);
+               std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
+               std::back_inserter(merged), less);
     m_entries = std::move(merged);
 }
 

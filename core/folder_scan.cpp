@@ -29,7 +29,9 @@ ExtensionSet ExtensionsOf(Language language) {
     return {nullptr, 0};
 }
 
-bool IsDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+bool IsDotOrDotDot(std::string_view name) {
+    return name == "." || name == "..";
+}
 
 // One folder of the walk: the items listed when it was opened and the next one to look at.
 // m_nPathLength is the length of the shared path buffer while this folder is innermost; the

@@ -14,8 +14,8 @@ struct LanguageName {
 };
 
 constexpr LanguageName kAcceptedNames[] = {
-    {"c/c++", Language::Cpp},  {"c", Language::Cpp},      {"cpp", Language::Cpp},
-    {"c++", Language::Cpp},    {"java", Language::Java},  {"basic", Language::Basic},
+    {"c/c++", Language::Cpp}, {"c", Language::Cpp},     {"cpp", Language::Cpp},
+    {"c++", Language::Cpp},   {"java", Language::Java}, {"basic", Language::Basic},
 };
 
 bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lowerName) {

@@ -8,7 +8,9 @@ unsigned char ByteAt(std::string_view text, std::size_t pos) {
     return static_cast<unsigned char>(text[pos]);
 }
 
-bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+bool IsContinuation(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
 
 // Length of the well-formed UTF-8 sequence at text[pos], or 1 when the bytes there form
 // none (a stray continuation byte, an overlong form, a surrogate, a code past U+10FFFF or a

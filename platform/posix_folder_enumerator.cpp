@@ -173,7 +173,11 @@ bool IsPlainName(std::string_view name) {
 
 }  // namespace
 
-PosixFolderEnumerator::~PosixFolderEnumerator() { CloseAll(); }
+PosixFolderEnumerator::PosixFolderEnumerator() = default;
+
+PosixFolderEnumerator::~PosixFolderEnumerator() {
+    CloseAll();
+}
 
 void PosixFolderEnumerator::CloseAll() {
     for (Level& level : m_levels) {
@@ -183,13 +187,21 @@ void PosixFolderEnumerator::CloseAll() {
 }
 
 bool PosixFolderEnumerator::PushLevel(int fd, std::vector<FolderItem>& items) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !ReadItems(fd, items)) {
+    Level level{fd, 0, 0, true};
+    bool ok = ReadItems(fd, items);
+    if (ok && m_levels.size() >= kOpenLevels) {
+        // Only a level that may lose its descriptor needs its identity.
+        struct stat st;
+        ok = fstat(fd, &st) == 0;
+        level.m_dev = st.st_dev;
+        level.m_ino = st.st_ino;
+    }
+    if (!ok) {
         close(fd);
         items.clear();
         return false;
     }
-    m_levels.push_back(Level{fd, st.st_dev, st.st_ino, true});
+    m_levels.push_back(level);
     return true;
 }
 

@@ -14,8 +14,8 @@ namespace kelvane {
 // an ancestor's descriptor is closed and later reopened through "..", checked to be the same
 // folder as before.
 class PosixFolderEnumerator final : public FolderEnumerator {
-public:
-    PosixFolderEnumerator() = default;
+  public:
+    PosixFolderEnumerator();  // out of line: Level is complete only in the source
     PosixFolderEnumerator(const PosixFolderEnumerator&) = delete;
     PosixFolderEnumerator& operator=(const PosixFolderEnumerator&) = delete;
     ~PosixFolderEnumerator() override;
@@ -26,7 +26,7 @@ public:
     char Separator() const override { return '/'; }
     bool InnermostReadable() const override;
 
-private:
+  private:
     struct Level;
 
     // Takes over `fd`, the descriptor of a folder just opened, and lists its items; false (fd

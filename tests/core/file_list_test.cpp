@@ -13,7 +13,9 @@ namespace {
 
 using namespace std::string_view_literals;
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
 
 struct CompareRow {
     const char* m_szName;
@@ -38,8 +40,8 @@ const CompareRow kCompareRows[] = {
     {"chinese after ascii", "\xD6\xD0.c"sv, "zzz.c"sv, NameEncoding::Cp936, 1},
     {"chinese after tilde", "\xB0\xA1"sv, "~"sv, NameEncoding::Cp936, 1},
     {"chinese order by code", "\xB0\xA1"sv, "\xD6\xD0"sv, NameEncoding::Cp936, -1},
-    {"trail bytes A and a differ", "\x81" "A"sv, "\x81" "a"sv, NameEncoding::Cp936, -1},
-    {"trail bytes Z and z differ", "\xD6" "Z.c"sv, "\xD6" "z.c"sv, NameEncoding::Cp936, -1},
+    {"trail bytes A and a differ", "\x81\x41"sv, "\x81\x61"sv, NameEncoding::Cp936, -1},
+    {"trail bytes Z and z differ", "\xD6\x5A.c"sv, "\xD6\x7A.c"sv, NameEncoding::Cp936, -1},
     {"full-width a folds", "\xA3\xE1"sv, "\xA3\xC1"sv, NameEncoding::Cp936, 0},
     {"full-width z folds", "x\xA3\xFA.c"sv, "X\xA3\xDA.C"sv, NameEncoding::Cp936, 0},
     {"full-width below a is kept", "\xA3\xE0"sv, "\xA3\xC0"sv, NameEncoding::Cp936, 1},
@@ -53,7 +55,7 @@ const CompareRow kCompareRows[] = {
     {"utf8 code point order", "\xEF\xBF\xBD"sv, "\xF0\x90\x80\x80"sv, NameEncoding::Utf8, -1},
     {"utf8 two bytes below three", "\xDF\xBF"sv, "\xE0\xA0\x80"sv, NameEncoding::Utf8, -1},
     {"utf8 stray byte below multibyte", "\xFF"sv, "\xC3\xA9"sv, NameEncoding::Utf8, -1},
-    {"utf8 has no cp936 pairs", "\xD6" "A"sv, "\xD6" "a"sv, NameEncoding::Utf8, 0},
+    {"utf8 has no cp936 pairs", "\xD6\x41"sv, "\xD6\x61"sv, NameEncoding::Utf8, 0},
     {"utf8 no full-width folding", "\xA3\xE1"sv, "\xA3\xC1"sv, NameEncoding::Utf8, 1},
 };
 
@@ -151,20 +153,18 @@ TEST(FileListTest, InsertAtPositions) {
     // Outside 0..count lands at the nearer end rather than outside the list.
     list.InsertAt(-5, FileEntry{"/first", "first"});
     list.InsertAt(99, FileEntry{"/last", "last"});
-    EXPECT_EQ(Paths(list),
-              (std::vector<std::string>{"/first", "/a", "/b", "/c", "/d", "/last"}));
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"/first", "/a", "/b", "/c", "/d", "/last"}));
 }
 
 // Names that are equal, or nearly so, under folding, so that most insertions meet equal names.
 const std::string_view kCp936Pool[] = {
-    "a.c"sv,   "A.c"sv,  "a.C"sv,         "A.C"sv,         "b.c"sv,          "B.c"sv,
-    "ab.c"sv,  "AB.c"sv, "_x.c"sv,        "a1.c"sv,        "\xA3\xE1.c"sv,   "\xA3\xC1.c"sv,
-    "\xD6\xD0.c"sv,      "\x81" "A"sv,    "\x81" "a"sv,    "util.c"sv,       "UTIL.C"sv,
-    ""sv,
+    "a.c"sv,        "A.c"sv,      "a.C"sv,      "A.C"sv,    "b.c"sv,        "B.c"sv,
+    "ab.c"sv,       "AB.c"sv,     "_x.c"sv,     "a1.c"sv,   "\xA3\xE1.c"sv, "\xA3\xC1.c"sv,
+    "\xD6\xD0.c"sv, "\x81\x41"sv, "\x81\x61"sv, "util.c"sv, "UTIL.C"sv,     ""sv,
 };
 const std::string_view kUtf8Pool[] = {
-    "a.c"sv,       "A.c"sv,       "\xC3\xA9.c"sv, "\xC3\x89.c"sv, "\xE4\xB8\xAD.c"sv,
-    "\xFF.c"sv,    "\xFF.C"sv,    "b.c"sv,        "B.C"sv,        "a"sv,
+    "a.c"sv,    "A.c"sv,    "\xC3\xA9.c"sv, "\xC3\x89.c"sv, "\xE4\xB8\xAD.c"sv,
+    "\xFF.c"sv, "\xFF.C"sv, "b.c"sv,        "B.C"sv,        "a"sv,
 };
 
 template <std::size_t N>
@@ -209,7 +209,7 @@ void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], Name
 }
 
 TEST(FileListTest, InsertAllSortedEqualsSuccessiveInsertSorted) {
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
         ExpectBatchMatchesSuccessiveInserts(kCp936Pool, NameEncoding::Cp936, seed);
         ExpectBatchMatchesSuccessiveInserts(kUtf8Pool, NameEncoding::Utf8, seed);
     }

@@ -74,7 +74,7 @@ TEST(MatchesLanguageTest, UnknownLanguageMatchesNothing) {
 // levels down). It checks that the walk keeps to the protocol: every Close matches an open
 // folder, and nothing is opened that is not a listed folder.
 class FakeEnumerator final : public FolderEnumerator {
-public:
+  public:
     explicit FakeEnumerator(std::map<std::string, std::vector<FolderItem>> tree,
                             char separator = '/')
         : m_tree(std::move(tree)), m_separator(separator) {}
@@ -111,7 +111,7 @@ public:
     std::vector<std::string> m_open;
     int m_nProtocolErrors = 0;
 
-private:
+  private:
     bool Open(const std::string& key, std::vector<FolderItem>& items) {
         items.clear();
         const auto found = m_tree.find(key);
@@ -130,9 +130,15 @@ private:
     bool m_bChildClosed = false;
 };
 
-FolderItem File(std::string name) { return {std::move(name), ItemKind::File}; }
-FolderItem Folder(std::string name) { return {std::move(name), ItemKind::Folder}; }
-FolderItem Link(std::string name) { return {std::move(name), ItemKind::FolderLink}; }
+FolderItem File(std::string name) {
+    return {std::move(name), ItemKind::File};
+}
+FolderItem Folder(std::string name) {
+    return {std::move(name), ItemKind::Folder};
+}
+FolderItem Link(std::string name) {
+    return {std::move(name), ItemKind::FolderLink};
+}
 
 std::vector<std::string> Paths(const std::vector<FileEntry>& entries) {
     std::vector<std::string> paths;
@@ -158,8 +164,8 @@ TEST(ScanFolderTest, DepthFirstInEnumerationOrder) {
         {"sub/deep", {File("x.h")}},
     });
     EXPECT_EQ(Scan(fake, Language::Cpp),
-              (std::vector<std::string>{"/r/b.c", "/r/sub/util.c", "/r/sub/deep/x.h",
-                                        "/r/sub/z.h", "/r/a.c"}));
+              (std::vector<std::string>{"/r/b.c", "/r/sub/util.c", "/r/sub/deep/x.h", "/r/sub/z.h",
+                                        "/r/a.c"}));
     EXPECT_EQ(fake.m_opened, (std::vector<std::string>{"", "sub", "sub/deep"}));
 }
 
@@ -172,8 +178,7 @@ TEST(ScanFolderTest, FoldersAreSearchedNeverListed) {
     });
     EXPECT_EQ(Scan(fake, Language::Cpp), (std::vector<std::string>{"/r/src.c/e.c"}));
     EXPECT_EQ(Scan(fake, Language::Java),
-              (std::vector<std::string>{"/r/src.c/App.java", "/r/java/Deep.JAVA",
-                                        "/r/Main.java"}));
+              (std::vector<std::string>{"/r/src.c/App.java", "/r/java/Deep.JAVA", "/r/Main.java"}));
 }
 
 TEST(ScanFolderTest, FolderLinksAreNeitherSearchedNorListed) {
@@ -286,7 +291,7 @@ TEST(ScanFolderTest, AddsToWhatTheListHolds) {
 
 // A chain of folders "d" with one file at the bottom, made up as it is walked.
 class ChainEnumerator final : public FolderEnumerator {
-public:
+  public:
     explicit ChainEnumerator(int depth) : m_nDepth(depth) {}
 
     bool OpenRoot(const std::string&, std::vector<FolderItem>& items) override {

@@ -23,10 +23,10 @@ struct CharLengthRow {
 const CharLengthRow kCharLengthRows[] = {
     {"cp936 ascii", "a"sv, 0, NameEncoding::Cp936, 1},
     {"cp936 chinese", "\xD6\xD0"sv, 0, NameEncoding::Cp936, 2},
-    {"cp936 lowest lead", "\x81" "A"sv, 0, NameEncoding::Cp936, 2},
+    {"cp936 lowest lead", "\x81\x41"sv, 0, NameEncoding::Cp936, 2},
     {"cp936 highest lead", "\xFE\xFE"sv, 0, NameEncoding::Cp936, 2},
-    {"cp936 0x80 is no lead", "\x80" "A"sv, 0, NameEncoding::Cp936, 1},
-    {"cp936 0xFF is no lead", "\xFF" "A"sv, 0, NameEncoding::Cp936, 1},
+    {"cp936 0x80 is no lead", "\x80\x41"sv, 0, NameEncoding::Cp936, 1},
+    {"cp936 0xFF is no lead", "\xFF\x41"sv, 0, NameEncoding::Cp936, 1},
     {"cp936 lead as last byte", "a\xD6"sv, 1, NameEncoding::Cp936, 1},
     {"cp936 trail after the start", "\xD6\xD0\xD6"sv, 2, NameEncoding::Cp936, 1},
     {"utf8 ascii", "a"sv, 0, NameEncoding::Utf8, 1},
@@ -34,14 +34,14 @@ const CharLengthRow kCharLengthRows[] = {
     {"utf8 overlong two bytes", "\xC0\x80"sv, 0, NameEncoding::Utf8, 1},
     {"utf8 C1 overlong", "\xC1\xBF"sv, 0, NameEncoding::Utf8, 1},
     {"utf8 two bytes cut short", "\xC3"sv, 0, NameEncoding::Utf8, 1},
-    {"utf8 lead before ascii", "\xC3" "A"sv, 0, NameEncoding::Utf8, 1},
+    {"utf8 lead before ascii", "\xC3\x41"sv, 0, NameEncoding::Utf8, 1},
     {"utf8 three bytes", "\xE4\xB8\xAD"sv, 0, NameEncoding::Utf8, 3},
     {"utf8 E0 lowest", "\xE0\xA0\x80"sv, 0, NameEncoding::Utf8, 3},
     {"utf8 E0 overlong", "\xE0\x9F\xBF"sv, 0, NameEncoding::Utf8, 1},
     {"utf8 ED highest", "\xED\x9F\xBF"sv, 0, NameEncoding::Utf8, 3},
     {"utf8 surrogate", "\xED\xA0\x80"sv, 0, NameEncoding::Utf8, 1},
     {"utf8 three bytes cut short", "\xE4\xB8"sv, 0, NameEncoding::Utf8, 1},
-    {"utf8 third byte not continuation", "\xE4\xB8" "A"sv, 0, NameEncoding::Utf8, 1},
+    {"utf8 third byte not continuation", "\xE4\xB8\x41"sv, 0, NameEncoding::Utf8, 1},
     {"utf8 four bytes", "\xF0\x9F\x98\x80"sv, 0, NameEncoding::Utf8, 4},
     {"utf8 F0 overlong", "\xF0\x8F\xBF\xBF"sv, 0, NameEncoding::Utf8, 1},
     {"utf8 F4 highest", "\xF4\x8F\xBF\xBF"sv, 0, NameEncoding::Utf8, 4},
@@ -83,8 +83,7 @@ const FindLastRow kFindLastRows[] = {
 
 TEST(FindLastCharTest, Table) {
     for (const FindLastRow& row : kFindLastRows) {
-        EXPECT_EQ(FindLastChar(row.m_text, '.', row.m_encoding), row.m_nExpected)
-            << row.m_szName;
+        EXPECT_EQ(FindLastChar(row.m_text, '.', row.m_encoding), row.m_nExpected) << row.m_szName;
     }
 }
 
