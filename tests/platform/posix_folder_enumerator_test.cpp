@@ -267,7 +267,7 @@ TEST(PosixFolderEnumeratorTest, ChildNamesMustBePlainNames) {
 }
 
 // Scans `root` in a child process without privileges; the found paths come back through a
-// pipe. Empty optional-like result with `ran` false when privileges cannot be dropped.
+// pipe. `ran` stays false when the child could not give up its privileges.
 std::vector<std::string> ScanAsNobody(const std::string& root, bool& ran) {
     ran = false;
     int pipeFds[2];
@@ -346,7 +346,7 @@ TEST(PosixFolderEnumeratorTest, UnreadableFoldersArePassedOver) {
     EXPECT_EQ(found, expected);
 }
 
-// A chain of `depth` folders named "d" below `fd`, made relative to each parent so that no
+// A chain of `depth` folders named "d" below `root`, made relative to each parent so that no
 // path is ever formed; `atEachLevel` runs in every folder of the chain, the bottom included.
 template <typename AtLevel>
 void MakeChain(const std::string& root, int depth, AtLevel atEachLevel) {
