@@ -4,6 +4,8 @@
 #include <windows.h>
 #else
 #include <langinfo.h>
+
+#include <string_view>
 #endif
 
 namespace kelvane {
@@ -13,8 +15,13 @@ NameEncoding SystemNameEncoding() {
     constexpr unsigned kUtf8CodePage = 65001;
     return GetACP() == kUtf8CodePage ? NameEncoding::Utf8 : NameEncoding::Cp936;
 #else
-    const char* codeset = nl_langinfo(CODESET);
-    return NameEncodingFromCodeset(codeset != nullptr ? codeset : "");
+    const std::string_view codeset = nl_langinfo(CODESET);
+    // The plain C locale says ASCII, which tells nothing about the bytes above 0x7F; names
+    // on such systems are UTF-8 far more often than GBK.
+    if (codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII") {
+        return NameEncoding::Utf8;
+    }
+    return NameEncodingFromCodeset(codeset);
 #endif
 }
 

@@ -11,7 +11,7 @@ namespace {
 TEST(SystemNameEncodingTest, FollowsTheLocaleCodeset) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-    EXPECT_EQ(SystemNameEncoding(), NameEncoding::Cp936);
+    EXPECT_EQ(SystemNameEncoding(), NameEncoding::Utf8);  // ASCII says nothing of high bytes
     const bool haveUtf8 = std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
     if (haveUtf8) {
         EXPECT_EQ(SystemNameEncoding(), NameEncoding::Utf8);
