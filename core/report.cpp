@@ -82,13 +82,13 @@ std::string FormatCountText(std::string_view format, std::initializer_list<std::
             out += ch;
             continue;
         }
-        const char spec = format[i + 1];
-        if (spec == 'd') {
+        const char conversion = format[i + 1];
+        if (conversion == 'd') {
             if (next != numbers.end()) {
                 AppendDecimal(out, *next++);
             }
             ++i;
-        } else if (spec == '%') {
+        } else if (conversion == '%') {
             out += '%';
             ++i;
         } else {
