@@ -55,9 +55,11 @@ TEST(AppendDisplayTextTest, Cases) {
          "\xE4\xBB\\xA3"sv, 6},
     };
     for (const DisplayCase& c : cases) {
+        // Appends: what stood before stays.
         std::string out = ">";
         EXPECT_EQ(AppendDisplayText(out, c.text, c.encoding), c.width) << c.name;
-        EXPECT_EQ(out, ">" + std::string(c.shown)) << c.name;
+        EXPECT_EQ(out.substr(0, 1), ">") << c.name;
+        EXPECT_EQ(out.substr(1), c.shown) << c.name;
     }
 }
 

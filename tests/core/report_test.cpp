@@ -85,8 +85,8 @@ TEST(SummaryTest, EmptyList) {
 
 TEST(SummaryTest, SumsPast32BitsOverManyEntries) {
     std::vector<FileEntry> entries;
-    for (int i = 0; i < 5; ++i) {
-        entries.push_back(Entry("f" + std::to_string(i) + ".c", 1'000'000'000, 0, 0));
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c", "e.c"}) {
+        entries.push_back(Entry(name, 1'000'000'000, 0, 0));
     }
     EXPECT_EQ(ComputeSummary(ListOf(entries)).m_nCode, 5'000'000'000);
 }
