@@ -1,11 +1,12 @@
 #include <clocale>
 #include <iostream>
 
+#include "cli/progress.h"
 #include "cli/run.h"
 
 int main(int argc, char** argv) {
     // The locale's codeset decides how file names split into characters.
     std::setlocale(LC_ALL, "");
     std::ios::sync_with_stdio(false);
-    return kelvane::Run(argc, argv, std::cout, std::cerr);
+    return kelvane::Run(argc, argv, std::cout, std::cerr, kelvane::StderrIsTerminal());
 }

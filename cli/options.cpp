@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <thread>
 
 namespace kelvane {
 
@@ -13,7 +15,7 @@ constexpr const char* kDescription =
 
 constexpr const char* kUsage =
     "Usage: kelvane-cli [--lang c|java|basic] [--format table|csv|json] "
-    "[--encoding utf-8|cp936] PATH...\n"
+    "[--encoding utf-8|cp936] [--jobs N] [--no-progress] PATH...\n"
     "Run with --help for more information.\n";
 
 constexpr const char* kFooter =
@@ -21,6 +23,10 @@ constexpr const char* kFooter =
     "the report, 2 after bad options or a path that does not exist.";
 
 }  // namespace
+
+unsigned DefaultJobs() {
+    return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxJobs);
+}
 
 ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                            std::ostream& err) {
@@ -54,6 +60,16 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         ->transform(CLI::IsMember({"utf-8", "utf8", "cp936"}, CLI::ignore_case));
 
     Options options;
+    options.m_nJobs = DefaultJobs();
+    app.add_option("-j,--jobs", options.m_nJobs,
+                   "Files counted at once (default: the number of cores; 1: one after another)")
+        ->type_name("N")
+        ->check(CLI::Range(1U, kMaxJobs))
+        ->default_str("cores");
+    bool noProgress = false;
+    app.add_flag("--no-progress", noProgress,
+                 "No progress line on the terminal (shown otherwise when a run takes a while)");
+
     app.add_option("PATH", options.m_paths, "Files and folders to count")->required();
 
     try {
@@ -63,6 +79,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         return {std::nullopt, code == 0 ? kExitOk : kExitUsage};
     }
 
+    options.m_bProgress = !noProgress;
     options.m_language = *ParseLanguage(language);
     options.m_format = format == "csv"    ? OutputFormat::Csv
                        : format == "json" ? OutputFormat::Json

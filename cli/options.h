@@ -20,7 +20,15 @@ struct Options {
     OutputFormat m_format = OutputFormat::Table;
     std::optional<NameEncoding> m_encoding;  // none: the system's
     std::vector<std::string> m_paths;        // at least one
+    unsigned m_nJobs = 1;     // files counted at once; 1: one after the other, on no thread
+    bool m_bProgress = true;  // a progress line on a terminal for long runs
 };
+
+// --jobs takes 1 to this many.
+inline constexpr unsigned kMaxJobs = 1024;
+
+// The default of --jobs: the number of cores.
+unsigned DefaultJobs();
 
 struct ParsedOptions {
     std::optional<Options> m_options;  // none: stop with m_nExitCode (help, version, bad usage)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/progress.h"
 #include "core/file_list.h"
 #include "core/language.h"
 #include "core/line_counter.h"
@@ -20,15 +21,21 @@ namespace kelvane {
 bool CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
                     std::ostream& err);
 
-// Counts every entry in list order into its counts; the result holds each entry's status at
-// the entry's index.
-std::vector<CountStatus> CountEntries(FileList& list, Language language);
+// Counts every entry into its counts; the result holds each entry's status at the entry's
+// index. With `jobs` 1 the entries are counted in list order on the calling thread; with
+// more, on that many worker threads (fewer when there are fewer files), each with its own
+// counter, while the calling thread keeps `progress` drawn. The results are the same for
+// every number of jobs.
+std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigned jobs = 1,
+                                      ProgressMeter* progress = nullptr);
 
 // Reports the entries whose reading failed; false when there was one.
 bool ReportCountErrors(const FileList& list, const std::vector<CountStatus>& statuses,
                        std::ostream& err);
 
-// The whole program; its result is the exit code.
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// The whole program; its result is the exit code. A progress line is drawn on `err` only
+// when it is a terminal.
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        bool errIsTerminal = false);
 
 }  // namespace kelvane

@@ -204,6 +204,61 @@ TEST_F(RunTest, FailedWriteIsReported) {
         << result.err;
 }
 
+TEST_F(RunTest, EveryNumberOfJobsGivesTheSameBytes) {
+    // A tree of many files, equal names in different folders (their order is that of
+    // discovery), hostile contents, and, where the system has one, files whose reading fails
+    // (their messages must come in list order whatever thread counted them).
+    const std::string_view bodies[] = {
+        "int a;\n// c\n\n/* b\n*/ x;\n",
+        "a\r\n\r\n/* open",
+        std::string_view("x\0y\n\0\n", 6),
+        "/**//**/ y\n\x1A"
+        "after\n",
+        "",
+    };
+    const std::string longLine(70000, 'x');
+    for (int folder = 0; folder < 6; ++folder) {
+        const fs::path dir = fs::path("tree") / "d" += std::to_string(folder);
+        fs::create_directories(m_root / dir);
+        for (int i = 0; i < 40; ++i) {
+            std::string name = std::to_string(i % 25);
+            name.insert(0, 1, 'f').append(i % 2 ? ".c" : ".h");
+            std::string body(bodies[(folder + i) % 5]);
+            if (i == 7) {
+                body += longLine;
+            }
+            WriteFile(dir / name, body);
+        }
+    }
+    const bool failing = fs::is_regular_file("/proc/self/mem");
+    if (failing) {
+        for (const char* name : {"e2.c", "e1.c", "e3.c"}) {
+            fs::create_symlink("/proc/self/mem", m_root / "tree" / name);
+        }
+    }
+    for (const char* format : {"table", "csv", "json"}) {
+        const Result one = Run(
+            {"--encoding", "utf-8", "--format", format, "--jobs", "1", At("tree"), At("missing")});
+        EXPECT_EQ(one.exitCode, 2) << format;
+        EXPECT_NE(one.out.find("f24.h"), std::string::npos) << format;
+        if (failing) {
+            std::string expected = "kelvane-cli: ";
+            expected.append(At("missing")).append(": No such file or directory\n");
+            for (const char* name : {"tree/e1.c", "tree/e2.c", "tree/e3.c"}) {
+                expected.append("kelvane-cli: ").append(At(name)).append(": Read file error\n");
+            }
+            EXPECT_EQ(one.err, expected);
+        }
+        for (const char* jobs : {"2", "8", "64"}) {
+            const Result many = Run({"--encoding", "utf-8", "--format", format, "--jobs", jobs,
+                                     At("tree"), At("missing")});
+            EXPECT_EQ(many.exitCode, one.exitCode) << format << " jobs " << jobs;
+            EXPECT_EQ(many.out, one.out) << format << " jobs " << jobs;
+            EXPECT_EQ(many.err, one.err) << format << " jobs " << jobs;
+        }
+    }
+}
+
 TEST_F(RunTest, HelpVersionAndBadOptions) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -212,6 +267,10 @@ TEST_F(RunTest, HelpVersionAndBadOptions) {
     const Result version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "kelvane-cli 1.0.0.1\n");
+
+    const Result noJobs = Run({"--jobs", "0", At("tree")});
+    EXPECT_EQ(noJobs.exitCode, 2);
+    EXPECT_NE(noJobs.err.find("--jobs"), std::string::npos) << noJobs.err;
 
     const Result bad = Run({"--format", "xml", At("tree")});
     EXPECT_EQ(bad.exitCode, 2);

@@ -1,0 +1,73 @@
+#include "cli/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace kelvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ProgressMeterTest, FormatsDoneOfTheTotalAndTheRate) {
+    const struct {
+        std::uint64_t m_nFilesDone, m_nFiles, m_nBytesDone, m_nBytes;
+        bool m_bBytesKnown;
+        double m_dSeconds;
+        const char* m_szExpected;
+    } rows[] = {
+        {3, 10, 2'500'000, 10'000'000, true, 2.0,
+         "kelvane-cli: 3 of 10 files, 2.5 of 10.0 MB, 1.2 MB/s"},
+        {0, 1'000'000, 0, 0, false, 1.0, "kelvane-cli: 0 of 1000000 files, 0.0 MB, 0.0 MB/s"},
+        {7, 7, 123'456'789, 123'456'789, true, 0.5,
+         "kelvane-cli: 7 of 7 files, 123.5 of 123.5 MB, 246.9 MB/s"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ProgressMeter::Format(row.m_nFilesDone, row.m_nFiles, row.m_nBytesDone,
+                                        row.m_nBytes, row.m_bBytesKnown, row.m_dSeconds),
+                  row.m_szExpected);
+    }
+}
+
+TEST(ProgressMeterTest, AppearsAfterASecondAndIsWipedAtTheEnd) {
+    FileList list;
+    list.InsertSorted("/nonexistent/a.c", "a.c");
+    list.InsertSorted("/nonexistent/b.c", "b.c");
+    std::ostringstream err;
+    const auto start = ProgressMeter::Clock::now();
+    ProgressMeter meter(err, list, 2);
+    meter.AddFile(1);
+    meter.AddBytes(0, 4'000'000);
+
+    meter.Poll(start + 900ms);
+    EXPECT_EQ(err.str(), "") << "a short run shows nothing";
+
+    meter.Poll(start + 2s);
+    const std::string first = err.str();
+    EXPECT_EQ(first.substr(0, 30), "\rkelvane-cli: 1 of 2 files, 4.") << first;
+    EXPECT_EQ(first.find('\n'), std::string::npos) << "the line is redrawn in place";
+
+    meter.Poll(start + 2s + 50ms);
+    EXPECT_EQ(err.str(), first) << "redrawn only a few times a second";
+
+    meter.Finish();
+    const std::string wiped = err.str().substr(first.size());
+    std::string blank(first.size() + 1, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    EXPECT_EQ(wiped, blank);
+    meter.Finish();
+    EXPECT_EQ(err.str().size(), first.size() + wiped.size()) << "wiped once";
+}
+
+TEST(ProgressMeterTest, NothingToWipeWhenNothingWasShown) {
+    FileList list;
+    std::ostringstream err;
+    ProgressMeter meter(err, list, 1);
+    meter.Finish();
+    EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace kelvane
