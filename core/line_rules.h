@@ -126,12 +126,12 @@ inline std::size_t SkipBlanks(const char* data, std::size_t i, std::size_t size)
 
 }  // namespace line_rules_detail
 
-// Whole-line forms, for a line whose text lies entirely in memory: text[begin, end), the LF,
-// a CR dropped before it and everything from a NUL on being outside. They give exactly the
-// answers of the incremental rules above, without their per-piece state; the reader takes
-// them for nearly every line. `Scan` finds positions in the text: NonBlank(from, end) the first
-// byte at or after `from` that is not a space or a tab, Close(from, end) the first q at or after
-// `from` with text[q, q + 2) == "*/" and q + 1 < end; each gives `end` when there is none.
+// Forms for the reader's fast path, for a line whose text lies whole in its buffer:
+// text[begin, end), the LF, a CR dropped before it and everything from a NUL on being outside.
+// They give exactly the answers of the incremental rules, without their per-piece state.
+// `Scan` finds positions in the text: NonBlank(from, end) the first byte at or after `from`
+// that is not a space or a tab, Close(from, end) the first q at or after `from` with
+// text[q, q + 2) == "*/" and q + 1 < end; each gives `end` when there is none.
 
 // Judges a C-family line together with the rests its step backs bring back, adding their
 // number to `stepBacks` (each is one more request of the reader being reproduced): the
