@@ -25,6 +25,23 @@ namespace {
 
 constexpr std::size_t kBlockSize = 256 * 1024;
 
+// Reads go to a page boundary: the system copies into a buffer a few bytes past one up to
+// four times slower, and a floor should not pay for that.
+class Block {
+  public:
+    Block() : m_storage(kBlockSize + kPage) {
+        const auto address = reinterpret_cast<std::uintptr_t>(m_storage.data());
+        m_pData = m_storage.data() + (kPage - address % kPage) % kPage;
+    }
+    char* data() { return m_pData; }
+    std::size_t size() const { return kBlockSize; }
+
+  private:
+    static constexpr std::size_t kPage = 4096;
+    std::vector<char> m_storage;
+    char* m_pData;
+};
+
 struct Totals {
     std::uint64_t m_nFiles = 0;
     std::uint64_t m_nBytes = 0;
@@ -37,7 +54,7 @@ struct Totals {
     }
 };
 
-void ReadFd(int fd, std::vector<char>& buffer, Totals& totals) {
+void ReadFd(int fd, Block& buffer, Totals& totals) {
     ++totals.m_nFiles;
     for (;;) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -57,7 +74,7 @@ void ReadFd(int fd, std::vector<char>& buffer, Totals& totals) {
     }
 }
 
-void ReadAt(int dirFd, const char* name, std::vector<char>& buffer, Totals& totals) {
+void ReadAt(int dirFd, const char* name, Block& buffer, Totals& totals) {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         ReadFd(fd, buffer, totals);
@@ -71,7 +88,7 @@ bool IsDots(const char* name) {
 
 // Depth first with one open folder per level; regular files are read when met (jobs 1) or
 // their paths collected (`paths` not null). Symbolic links are not followed.
-void Walk(int dirFd, std::string& path, std::vector<std::string>* paths, std::vector<char>& buffer,
+void Walk(int dirFd, std::string& path, std::vector<std::string>* paths, Block& buffer,
           Totals& totals) {
     DIR* dir = ::fdopendir(dirFd);
     if (dir == nullptr) {
@@ -111,8 +128,7 @@ void Walk(int dirFd, std::string& path, std::vector<std::string>* paths, std::ve
     ::closedir(dir);
 }
 
-void Visit(const std::string& arg, std::vector<std::string>* paths, std::vector<char>& buffer,
-           Totals& totals) {
+void Visit(const std::string& arg, std::vector<std::string>* paths, Block& buffer, Totals& totals) {
     struct stat st;
     if (::stat(arg.c_str(), &st) != 0) {
         std::fprintf(stderr, "floor_reader: %s: %s\n", arg.c_str(), std::strerror(errno));
@@ -149,7 +165,7 @@ int main(int argc, char** argv) {
     }
 
     Totals totals;
-    std::vector<char> buffer(kBlockSize);
+    Block buffer;
     if (jobs == 1) {
         for (const std::string& arg : args) {
             Visit(arg, nullptr, buffer, totals);
@@ -164,7 +180,7 @@ int main(int argc, char** argv) {
         std::vector<std::thread> workers;
         for (unsigned j = 0; j < jobs; ++j) {
             workers.emplace_back([&, j] {
-                std::vector<char> own(kBlockSize);
+                Block own;
                 for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
                     ReadAt(AT_FDCWD, paths[i].c_str(), own, parts[j]);
                 }

@@ -26,6 +26,10 @@ constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kMaxKeptSegments = 1024;
 
 constexpr std::size_t kMinBlockSize = 16;
+
+// Reads land on a page boundary with room before it for what a window keeps of a line.
+constexpr std::size_t kPageSize = 4096;
+constexpr std::size_t kHeadRoom = kPageSize;
 // Positions in the window are listed as 32-bit numbers.
 constexpr std::size_t kMaxBlockSize = std::size_t{1} << 30;
 
@@ -72,10 +76,11 @@ enum class TextEnd { Lf, Nul, Eof, Error };
 template <class Rule>
 class TextReader {
   public:
-    TextReader(ByteSource& source, char* buffer, std::size_t capacity, std::uint64_t* lineFeeds,
+    TextReader(ByteSource& source, char* readArea, std::size_t capacity, std::uint64_t* lineFeeds,
                std::uint32_t* lineEnds, ProgressSink* progress)
         : m_source(source),
-          m_pBuf(buffer),
+          m_pBuf(readArea),
+          m_pRead(readArea),
           m_nCap(capacity),
           m_pLineFeeds(lineFeeds),
           m_pLineEnds(lineEnds),
@@ -116,12 +121,19 @@ class TextReader {
 
     // Keeps [m_nAt, m_nLen) and reads more behind it. False on a read error. At the end, or
     // at a Ctrl-Z, which ends the text, m_bEnd is set and no more is read.
+    //
+    // The kept bytes go into the room before m_pRead, so that the read itself lands on a
+    // page boundary: the system copies into a buffer a few bytes past one up to four times
+    // slower (measured on x86-64 for reads from the page cache), and a window nearly always
+    // ends in the middle of a line.
     bool Refill() {
         const std::size_t keep = m_nLen - m_nAt;
-        if (keep > 0 && m_nAt > 0) {
-            std::memmove(m_pBuf, m_pBuf + m_nAt, keep);
+        char* const start = m_pRead - std::min(keep, kHeadRoom);
+        if (keep > 0 && start != m_pBuf + m_nAt) {
+            std::memmove(start, m_pBuf + m_nAt, keep);
         }
         m_nBase += static_cast<std::int64_t>(m_nAt);
+        m_pBuf = start;
         m_nAt = 0;
         m_nLen = keep;
         m_bNulKnown = false;
@@ -205,12 +217,21 @@ class TextReader {
         if constexpr (kCFamily) {
             block = m_rule.BlockOpen();
         }
-        std::int64_t code = 0;
-        std::int64_t comment = 0;
-        std::int64_t blank = 0;
+        // The kinds of a span's lines are tallied in one word, 21 bits each: a span holds
+        // fewer than 2^21 lines, and one shifted addition costs less than three counters.
+        constexpr int kTallyBits = 21;
+        static_assert(kSpan < (std::size_t{1} << kTallyBits));
+        std::uint64_t tally = 0;
+        const auto flushTally = [&] {
+            constexpr std::uint64_t kMask = (std::uint64_t{1} << kTallyBits) - 1;
+            m_counts.m_nCode += static_cast<std::int64_t>(tally & kMask);
+            m_counts.m_nComment += static_cast<std::int64_t>(tally >> kTallyBits & kMask);
+            m_counts.m_nBlank += static_cast<std::int64_t>(tally >> (2 * kTallyBits));
+            tally = 0;
+        };
         const std::size_t start = at;
 
-        // One line [at, lf), its LF at lf.
+        // One line [at, lf), its LF at lf. Its request is added by the caller.
         const auto countLine = [&](std::size_t lf) {
             std::size_t bodyEnd = lf;
             if (lf > at && buf[lf - 1] == '\r') {
@@ -229,12 +250,12 @@ class TextReader {
             } else {
                 kind = JudgeBasicLine(buf, at, bodyEnd, scan);
             }
-            ++requests;
-            // Additions rather than a branch on a kind that no predictor foresees.
-            code += kind == LineKind::Code;
-            comment += kind == LineKind::Comment;
-            blank += kind == LineKind::Blank;
+            // An addition rather than a branch on a kind that no predictor foresees.
+            tally += std::uint64_t{1} << (kTallyBits * static_cast<int>(kind));
             at = lf + 1;
+        };
+        // Ticks come a span at a time: only their number per file is promised.
+        const auto tick = [&] {
             if (requests >= nextTick) {
                 TickUpTo(requests);
                 nextTick = m_nNextTick;
@@ -244,21 +265,20 @@ class TextReader {
         while (at < len) {
             const std::size_t spanBegin = at - at % kWordBits;
             // A span ends behind the next NUL, so that lines far behind it are not mapped
-            // again and again while NULs come thick.
+            // again and again while NULs come thick; every LF listed is then before the NUL.
             const std::size_t spanEnd = std::min({spanBegin + kSpan, len, nul + 1});
             MapLineFeeds(buf + spanBegin, spanEnd - spanBegin, m_pLineFeeds);
             const std::size_t count = ListLineEnds(m_pLineFeeds, spanBegin, spanEnd, at, lineEnds);
-            std::size_t i = 0;
-            for (; i < count && lineEnds[i] < nul; ++i) {
+            for (std::size_t i = 0; i < count; ++i) {
                 countLine(lineEnds[i]);
             }
-            if (i < count) {
-                break;  // a NUL before this LF
-            }
+            requests += static_cast<std::int64_t>(count);
+            flushTally();
+            tick();
             if (at >= spanEnd) {
                 continue;
             }
-            // The line runs on past its span.
+            // The line runs on past its span, or holds the NUL.
             const void* found = std::memchr(buf + spanEnd, '\n', len - spanEnd);
             if (found == nullptr) {
                 break;
@@ -268,6 +288,9 @@ class TextReader {
                 break;
             }
             countLine(lf);
+            ++requests;
+            flushTally();
+            tick();
         }
 
         if (at != start) {
@@ -276,9 +299,6 @@ class TextReader {
         m_nAt = at;
         m_nLimit = limit;
         m_nRequests = requests;
-        m_counts.m_nCode += code;
-        m_counts.m_nComment += comment;
-        m_counts.m_nBlank += blank;
         if constexpr (kCFamily) {
             m_rule.SetBlockOpen(block);
         }
@@ -460,7 +480,10 @@ class TextReader {
     static constexpr bool kCFamily = std::is_same_v<Rule, CFamilyLineRule>;
 
     ByteSource& m_source;
-    char* m_pBuf;  // m_nCap bytes, and kScanPadding behind them that searches may read
+    // The window: m_nCap bytes at most, from m_pBuf, which lies no more than kHeadRoom bytes
+    // before m_pRead; kScanPadding bytes behind m_pRead + m_nCap may be read by searches.
+    char* m_pBuf;
+    char* const m_pRead;  // page-aligned, kHeadRoom bytes into the buffer
     std::size_t m_nCap;
     std::uint64_t* m_pLineFeeds;  // a span's bit map
     std::uint32_t* m_pLineEnds;   // room for the LFs of a span and kListSlack more
@@ -487,20 +510,22 @@ class TextReader {
 
 LineCounter::LineCounter(std::size_t blockSize)
     : m_nBlockSize(std::clamp(blockSize, kMinBlockSize, kMaxBlockSize)),
-      m_buffer(m_nBlockSize + kScanPadding),
+      m_buffer(kHeadRoom + kPageSize + m_nBlockSize + kScanPadding),
       m_lineFeeds(kSpan / kWordBits),
       m_lineEnds(kSpan + kListSlack) {}
 
 FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink* progress) {
+    const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.data()) + kHeadRoom;
+    char* const readArea = m_buffer.data() + kHeadRoom + (kPageSize - base % kPageSize) % kPageSize;
     switch (language) {
         case Language::Cpp:
         case Language::Java:
-            return TextReader<CFamilyLineRule>(source, m_buffer.data(), m_nBlockSize,
-                                               m_lineFeeds.data(), m_lineEnds.data(), progress)
+            return TextReader<CFamilyLineRule>(source, readArea, m_nBlockSize, m_lineFeeds.data(),
+                                               m_lineEnds.data(), progress)
                 .Run();
         case Language::Basic:
-            return TextReader<BasicLineRule>(source, m_buffer.data(), m_nBlockSize,
-                                             m_lineFeeds.data(), m_lineEnds.data(), progress)
+            return TextReader<BasicLineRule>(source, readArea, m_nBlockSize, m_lineFeeds.data(),
+                                             m_lineEnds.data(), progress)
                 .Run();
     }
     FileCount none;

@@ -60,7 +60,9 @@ class LineCounter {
 
   private:
     std::size_t m_nBlockSize;
-    std::vector<char> m_buffer;  // the block and, behind it, room for searches to read ahead
+    // The block on a page boundary, room before it for what a window keeps of a line, and
+    // behind it room for searches to read ahead.
+    std::vector<char> m_buffer;
     std::vector<std::uint64_t> m_lineFeeds;  // bit map of the LFs of the span being counted
     std::vector<std::uint32_t> m_lineEnds;   // the same LFs as a list of indexes
 };
