@@ -268,27 +268,24 @@ class TextReader {
             // again and again while NULs come thick; every LF listed is then before the NUL.
             const std::size_t spanEnd = std::min({spanBegin + kSpan, len, nul + 1});
             MapLineFeeds(buf + spanBegin, spanEnd - spanBegin, m_pLineFeeds);
-            const std::size_t count = ListLineEnds(m_pLineFeeds, spanBegin, spanEnd, at, lineEnds);
+            std::size_t count = ListLineEnds(m_pLineFeeds, spanBegin, spanEnd, at, lineEnds);
+            if (count == 0) {
+                // The line runs on past its span, or holds the NUL.
+                const void* found = std::memchr(buf + spanEnd, '\n', len - spanEnd);
+                if (found == nullptr) {
+                    break;
+                }
+                const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - buf);
+                if (lf > nul) {
+                    break;
+                }
+                lineEnds[0] = static_cast<std::uint32_t>(lf);
+                count = 1;
+            }
             for (std::size_t i = 0; i < count; ++i) {
                 countLine(lineEnds[i]);
             }
             requests += static_cast<std::int64_t>(count);
-            flushTally();
-            tick();
-            if (at >= spanEnd) {
-                continue;
-            }
-            // The line runs on past its span, or holds the NUL.
-            const void* found = std::memchr(buf + spanEnd, '\n', len - spanEnd);
-            if (found == nullptr) {
-                break;
-            }
-            const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(found) - buf);
-            if (lf > nul) {
-                break;
-            }
-            countLine(lf);
-            ++requests;
             flushTally();
             tick();
         }
