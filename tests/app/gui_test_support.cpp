@@ -1,0 +1,162 @@
+#include "tests/app/gui_test_support.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace kelvane::test {
+namespace {
+
+wxListCtrl& ResultList(const CCounterDlg& dlg) {
+    return *wxDynamicCast(dlg.FindWindow(IDC_RESULT_LIST), wxListCtrl);
+}
+
+}  // namespace
+
+std::optional<FilePick> StandInPicker::PickFiles(wxWindow*, const wxString& title,
+                                                 const wxString& filter,
+                                                 const wxString& startFolder) {
+    m_filesRequests.push_back({title, filter, startFolder});
+    return m_nextFiles;
+}
+
+std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& message) {
+    m_folderMessages.push_back(message);
+    return m_nextFolder;
+}
+
+DialogRig::DialogRig(SettingsStore* settings)
+    : m_dlg(nullptr, {m_picker, settings ? *settings : m_memorySettings, m_reporter, m_pause}) {
+    ShowAndSettle(m_dlg);
+}
+
+DialogRig::~DialogRig() {
+    m_dlg.Hide();
+}
+
+void DialogRig::Click(int id) {
+    wxWindow* button = m_dlg.FindWindow(id);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->HandleWindowEvent(click);
+}
+
+wxString DialogRig::LabelText(int id) const {
+    return m_dlg.FindWindow(id)->GetLabel();
+}
+
+std::vector<std::vector<std::string>> DialogRig::Rows() const {
+    const wxListCtrl& list = ResultList(m_dlg);
+    std::vector<std::vector<std::string>> rows;
+    for (long row = 0; row < list.GetItemCount(); ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < list.GetColumnCount(); ++column) {
+            cells.push_back(list.GetItemText(row, column).utf8_string());
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+void Settle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
+void ShowAndSettle(wxTopLevelWindow& window) {
+    window.Show();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!window.IsShownOnScreen() && std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    Settle();
+    window.Update();
+}
+
+int RunModal(wxDialog& dialog, std::function<void()> inside) {
+    wxTimer safety;
+    safety.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+        ADD_FAILURE() << "the dialog was still open after ten seconds";
+        dialog.EndModal(wxID_ABORT);
+    });
+    safety.StartOnce(10000);
+    dialog.CallAfter(std::move(inside));
+    return dialog.ShowModal();
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-app-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a temporary folder";
+    }
+    m_strPath = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_strPath, ignored);
+}
+
+std::string TempFolder::Write(const std::string& relative, std::string_view bytes) const {
+    const std::filesystem::path path = std::filesystem::path(m_strPath) / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+    return path.string();
+}
+
+ScreenReader::ScreenReader() : m_display(XOpenDisplay(nullptr)) {
+    if (m_display == nullptr) {
+        ADD_FAILURE() << "no second connection to the display";
+    }
+}
+
+ScreenReader::~ScreenReader() {
+    if (m_display != nullptr) {
+        XCloseDisplay(static_cast<Display*>(m_display));
+    }
+}
+
+wxImage ScreenReader::Grab(const wxRect& rect) const {
+    wxImage image(rect.GetWidth(), rect.GetHeight());
+    if (m_display == nullptr) {
+        return image;
+    }
+    Display* display = static_cast<Display*>(m_display);
+    // The root window is always viewable, so this cannot fail for a rectangle on the screen.
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), rect.GetX(), rect.GetY(),
+                             rect.GetWidth(), rect.GetHeight(), AllPlanes, ZPixmap);
+    if (shot == nullptr) {
+        ADD_FAILURE() << "cannot read the screen";
+        return image;
+    }
+    for (int y = 0; y < rect.GetHeight(); ++y) {
+        for (int x = 0; x < rect.GetWidth(); ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+wxColour ScreenReader::Pixel(const wxPoint& point) const {
+    const wxImage image = Grab(wxRect(point, wxSize(1, 1)));
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+}
+
+}  // namespace kelvane::test

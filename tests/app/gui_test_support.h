@@ -1,0 +1,118 @@
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/counter_dlg.h"
+#include "app/file_picker.h"
+#include "app/message_reporter.h"
+#include "app/settings_store.h"
+
+class wxDialog;
+class wxTopLevelWindow;
+
+namespace kelvane::test {
+
+// Hands out whatever the test has set up next and remembers what it was asked.
+class StandInPicker final : public FilePicker {
+  public:
+    struct FilesRequest {
+        wxString m_strTitle;
+        wxString m_strFilter;
+        wxString m_strStartFolder;
+    };
+
+    std::optional<FilePick> m_nextFiles;      // nullopt: the user cancels
+    std::optional<std::string> m_nextFolder;  // nullopt: the user cancels
+    std::vector<FilesRequest> m_filesRequests;
+    std::vector<wxString> m_folderMessages;
+
+    std::optional<FilePick> PickFiles(wxWindow* parent, const wxString& title,
+                                      const wxString& filter, const wxString& startFolder) override;
+    std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message) override;
+};
+
+class StandInReporter final : public MessageReporter {
+  public:
+    std::vector<std::pair<wxWindow*, wxString>> m_messages;
+    void ShowMessage(wxWindow* owner, const wxString& text) override {
+        m_messages.emplace_back(owner, text);
+    }
+};
+
+// No sleep; calls the test's hook instead.
+class StandInPause final : public TickPause {
+  public:
+    std::function<void()> m_onPause;
+    void Pause() override {
+        if (m_onPause) {
+            m_onPause();
+        }
+    }
+};
+
+// A main window over stand-ins, shown on screen and painted.
+struct DialogRig {
+    StandInPicker m_picker;
+    MemorySettingsStore m_memorySettings;
+    StandInReporter m_reporter;
+    StandInPause m_pause;
+    CCounterDlg m_dlg;
+
+    explicit DialogRig(SettingsStore* settings = nullptr);
+    ~DialogRig();
+
+    // Sends the button's click as a press of it would.
+    void Click(int id);
+    wxString LabelText(int id) const;
+    // Every row's cells as the table shows them.
+    std::vector<std::vector<std::string>> Rows() const;
+};
+
+// Shows the window and lets the toolkit map and paint it.
+void ShowAndSettle(wxTopLevelWindow& window);
+// Handles pending events, paints included, for a little while.
+void Settle();
+
+// Runs `inside` within the dialog's modal loop; the loop is ended by force, and the test
+// failed, if the dialog is still up after ten seconds.
+int RunModal(wxDialog& dialog, std::function<void()> inside);
+
+// A folder of its own under the system's temporary folder, removed with its contents.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& Path() const { return m_strPath; }
+    // Writes a file below the folder, making the folders it needs.
+    std::string Write(const std::string& relative, std::string_view bytes) const;
+
+  private:
+    std::string m_strPath;
+};
+
+// Reads the screen through a display connection of its own: what it sees has reached the
+// X server, not just the program's output buffer.
+class ScreenReader {
+  public:
+    ScreenReader();
+    ~ScreenReader();
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    wxImage Grab(const wxRect& screenRect) const;
+    wxColour Pixel(const wxPoint& screenPoint) const;
+
+  private:
+    void* m_display = nullptr;
+};
+
+}  // namespace kelvane::test
