@@ -94,6 +94,8 @@ TEST(LineCounterTest, ReaderFrame) {
             {"5000-byte line", std::string(5000, 'x') + "\n", {1, 0, 1}, 2 + 19},
             {"99 lines", Repeat("a\n", 99), {99, 0, 1}, 100},
             {"spaces and tabs only", " \t \n", {0, 0, 2}},
+            {"long indentation", "\t\t        \t  x\n  \t\t\t\t\t\t\t\t\t\t  \n", {1, 0, 2}},
+            {"long indentation in a block", "/*\n                 */ y\n", {1, 1, 1}},
             {"NUL first is an empty line", std::string("\0abc\n"sv), {0, 0, 1}, 2},
         },
         Language::Cpp);
