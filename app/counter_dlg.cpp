@@ -2,6 +2,7 @@
 
 #include <wx/choice.h>
 #include <wx/dcclient.h>
+#include <wx/dcgraph.h>
 #include <wx/filefn.h>
 #include <wx/fontenum.h>
 #include <wx/stattext.h>
@@ -162,8 +163,11 @@ void CCounterDlg::CreateControls() {
                                                rect.GetSize(), m_fileList);
                 break;
             case ControlKind::Label: {
-                auto* label = new wxStaticText(this, control.m_nId, text, rect.GetPosition(),
-                                               rect.GetSize(), wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+                // One line, as a vertically centred label is: a text too long for its box
+                // (the prompt, in a CJK font of the usual width) is cut, not wrapped.
+                auto* label =
+                    new wxStaticText(this, control.m_nId, text, rect.GetPosition(), rect.GetSize(),
+                                     wxALIGN_LEFT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
                 if (control.m_nId >= IDC_SUM_CODE && control.m_nId <= IDC_SUM_TOTAL) {
                     m_labelSummary[static_cast<std::size_t>(control.m_nId - IDC_SUM_CODE)] = label;
                 }
@@ -215,7 +219,13 @@ void CCounterDlg::RefreshSummary() {
 
 void CCounterDlg::DrawProgressDial() {
     {
+#ifdef __WXGTK3__
+        // A client DC would look the window's colours up in the GTK theme first, which costs
+        // more than the drawing; the dial sets every colour it uses.
+        wxGCDC dc(wxGraphicsContext::Create(this));
+#else
         wxClientDC dc(this);
+#endif
         const wxRect button = m_btnCount->GetRect();
         PaintProgressDial(
             dc, ComputeDialBox(button.GetRight() + 1, button.GetBottom() + 1, button.GetHeight()),

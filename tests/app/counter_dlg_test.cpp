@@ -235,9 +235,10 @@ TEST(CounterDlg, TheDialTurnsOnScreenDuringARunAndIsGoneAfter) {
     const wxRect button = rig.m_dlg.FindWindow(IDC_COUNT)->GetRect();
     const DialBox box =
         ComputeDialBox(button.GetRight() + 1, button.GetBottom() + 1, button.GetHeight());
-    const auto onScreen = [&](int dx, int dy) {
-        return rig.m_dlg.ClientToScreen(wxPoint(box.m_nCenterX + dx, box.m_nCenterY + dy));
-    };
+    // Found before the run: asking the window for its place mid-run would flush the
+    // program's display connection for it.
+    const wxPoint origin = rig.m_dlg.ClientToScreen(wxPoint(box.m_nCenterX, box.m_nCenterY));
+    const auto onScreen = [&](int dx, int dy) { return origin + wxPoint(dx, dy); };
     const test::ScreenReader screen;
     std::vector<int> angles;
     rig.m_pause.m_onPause = [&] {

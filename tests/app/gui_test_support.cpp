@@ -1,7 +1,5 @@
 #include "tests/app/gui_test_support.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -13,6 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "app/resource_ids.h"
+
+// Last: Xlib's macros (None, Status, Bool) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace kelvane::test {
 namespace {
