@@ -241,25 +241,29 @@ TEST(CounterDlg, TheDialTurnsOnScreenDuringARunAndIsGoneAfter) {
     const auto onScreen = [&](int dx, int dy) { return origin + wxPoint(dx, dy); };
     const test::ScreenReader screen;
     std::vector<int> angles;
+    const auto handAt6 = [&] {
+        return screen.Pixel(onScreen(9, 0)) == *wxBLACK || screen.Pixel(onScreen(9, 1)) == *wxBLACK;
+    };
     rig.m_pause.m_onPause = [&] {
         angles.push_back(rig.m_dlg.GetDialAngle());
         if (angles.size() == 1) {
-            // Seen by another client while the run still holds the UI thread.
-            EXPECT_EQ(screen.Pixel(onScreen(0, 0)), *wxBLACK) << "hub";
+            // Seen by another client while the run still holds the UI thread. The server takes
+            // the two clients' requests in its own order, so it is given a moment.
+            EXPECT_TRUE(test::WaitFor([&] {
+                return screen.Pixel(onScreen(0, 0)) == *wxBLACK && handAt6();
+            })) << "hub, and the hand at 6 degrees";
             EXPECT_EQ(screen.Pixel(onScreen(-8, 8)), *wxWHITE) << "disc";
             EXPECT_EQ(screen.Pixel(onScreen(0, -10)), *wxWHITE) << "no hand at 90 degrees";
-            EXPECT_TRUE(screen.Pixel(onScreen(9, 0)) == *wxBLACK ||
-                        screen.Pixel(onScreen(9, 1)) == *wxBLACK)
-                << "hand at 6 degrees";
         }
     };
     rig.Click(IDC_COUNT);
     EXPECT_EQ(angles, (std::vector<int>{6, 12, 18}));
     EXPECT_EQ(rig.m_dlg.GetDialAngle(), 0);
 
-    test::Settle();
-    rig.m_dlg.Update();
-    EXPECT_NE(screen.Pixel(onScreen(0, 0)), *wxBLACK) << "the repaint covers the dial";
+    EXPECT_TRUE(test::WaitFor([&] {
+        test::Settle();
+        return screen.Pixel(onScreen(0, 0)) != *wxBLACK;
+    })) << "the repaint covers the dial";
 }
 
 struct EndCase {

@@ -92,6 +92,17 @@ void ShowAndSettle(wxTopLevelWindow& window) {
     window.Update();
 }
 
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        wxMilliSleep(2);
+    }
+    return true;
+}
+
 int RunModal(wxDialog& dialog, std::function<void()> inside) {
     wxTimer safety;
     safety.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {

@@ -82,6 +82,10 @@ void ShowAndSettle(wxTopLevelWindow& window);
 // Handles pending events, paints included, for a little while.
 void Settle();
 
+// Asks `condition` again and again, without handling events, until it holds or two seconds
+// have passed; whether it held in the end.
+bool WaitFor(const std::function<bool()>& condition);
+
 // Runs `inside` within the dialog's modal loop; the loop is ended by force, and the test
 // failed, if the dialog is still up after ten seconds.
 int RunModal(wxDialog& dialog, std::function<void()> inside);
