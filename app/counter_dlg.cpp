@@ -36,9 +36,9 @@
 namespace kelvane {
 namespace {
 
-const wxString kSettingsSection = "Settings";
-const wxString kOpenPathKey = "OpenFilePath";
-const wxString kReadErrorText = "Read file error";
+constexpr const char kSettingsSection[] = "Settings";
+constexpr const char kOpenPathKey[] = "OpenFilePath";
+constexpr const char kReadErrorText[] = "Read file error";
 
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
@@ -93,20 +93,7 @@ void SleepTickPause::Pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(CCounterDlg, wxDialog)
-    EVT_BUTTON(IDC_SELECT_FILES, CCounterDlg::OnSelectFiles)
-    EVT_BUTTON(IDC_SELECT_FOLDER, CCounterDlg::OnSelectFolder)
-    EVT_BUTTON(IDC_COUNT, CCounterDlg::OnCountLines)
-    EVT_BUTTON(IDC_HELP, CCounterDlg::OnHelpButton)
-    EVT_BUTTON(IDC_ABOUT, CCounterDlg::OnAboutButton)
-    EVT_CHOICE(IDC_LANGUAGE, CCounterDlg::OnLanguageChange)
-    EVT_CHAR_HOOK(CCounterDlg::OnCharHook)
-    EVT_CLOSE(CCounterDlg::OnClose)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
+CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
     : m_fileList(SystemNameEncoding()), m_services(services) {
     const DialogTemplate& layout = MainDialogTemplate();
     // Not resizable, no minimise or maximise box; its own task-bar entry.
@@ -221,8 +208,13 @@ void CCounterDlg::DrawProgressDial() {
     {
 #ifdef __WXGTK3__
         // A client DC would look the window's colours up in the GTK theme first, which costs
-        // more than the drawing; the dial sets every colour it uses.
-        wxGCDC dc(wxGraphicsContext::Create(this));
+        // more than the drawing; the dial sets every colour it uses. A window not on the
+        // screen has nothing to draw on, and shows no dial.
+        wxGraphicsContext* context = IsShownOnScreen() ? wxGraphicsContext::Create(this) : nullptr;
+        if (context == nullptr) {
+            return;
+        }
+        wxGCDC dc(context);
 #else
         wxClientDC dc(this);
 #endif
@@ -362,5 +354,18 @@ void CCounterDlg::OnCharHook(wxKeyEvent& event) {
 void CCounterDlg::OnClose(wxCloseEvent&) {
     EndDialog(wxID_CANCEL);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CCounterDlg, wxDialog)
+    EVT_BUTTON(IDC_SELECT_FILES, CCounterDlg::OnSelectFiles)
+    EVT_BUTTON(IDC_SELECT_FOLDER, CCounterDlg::OnSelectFolder)
+    EVT_BUTTON(IDC_COUNT, CCounterDlg::OnCountLines)
+    EVT_BUTTON(IDC_HELP, CCounterDlg::OnHelpButton)
+    EVT_BUTTON(IDC_ABOUT, CCounterDlg::OnAboutButton)
+    EVT_CHOICE(IDC_LANGUAGE, CCounterDlg::OnLanguageChange)
+    EVT_CHAR_HOOK(CCounterDlg::OnCharHook)
+    EVT_CLOSE(CCounterDlg::OnClose)
+wxEND_EVENT_TABLE()
+// clang-format on
 
 }  // namespace kelvane
