@@ -266,6 +266,20 @@ TEST(CounterDlg, TheDialTurnsOnScreenDuringARunAndIsGoneAfter) {
     })) << "the repaint covers the dial";
 }
 
+TEST(CounterDlg, HelpAndAboutEachOpenAModalDialog) {
+    DialogRig rig;
+    for (const int id : {IDC_HELP, IDC_ABOUT}) {
+        int opened = 0;
+        const test::ModalProbe probe([&](wxDialog& dialog) {
+            ++opened;
+            EXPECT_NE(&dialog, &rig.m_dlg);
+            return wxID_OK;
+        });
+        rig.Click(id);
+        EXPECT_EQ(opened, 1) << id;
+    }
+}
+
 struct EndCase {
     const char* m_name;
     int m_nKey;  // 0: the close box

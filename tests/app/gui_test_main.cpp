@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/app/gui_test_support.h"
 #include "tests/app/main_window_shot.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
+    kelvane::test::InstallModalGuard();
 
     const int status = shot ? kelvane::test::TakeMainWindowShot(argv[2], argv[3]) : RUN_ALL_TESTS();
     wxTheApp->OnExit();

@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -103,6 +104,50 @@ bool WaitFor(const std::function<bool()>& condition) {
     return true;
 }
 
+namespace {
+
+// The one dialog RunModal lets through; null outside it.
+wxDialog* g_pAllowedModal = nullptr;
+
+class ModalGuard final : public wxModalDialogHook {
+  protected:
+    int Enter(wxDialog* dialog) override {
+        if (dialog == g_pAllowedModal) {
+            return wxID_NONE;
+        }
+        ADD_FAILURE() << "a modal dialog would have waited for a user: \""
+                      << dialog->GetTitle().utf8_string() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class ProbeHook final : public wxModalDialogHook {
+  public:
+    explicit ProbeHook(std::function<int(wxDialog&)> answer) : m_answer(std::move(answer)) {}
+
+  protected:
+    int Enter(wxDialog* dialog) override { return m_answer(*dialog); }
+    void Exit(wxDialog*) override {}
+
+  private:
+    std::function<int(wxDialog&)> m_answer;
+};
+
+}  // namespace
+
+void InstallModalGuard() {
+    static ModalGuard guard;
+    guard.Register();
+}
+
+ModalProbe::ModalProbe(std::function<int(wxDialog&)> answer)
+    : m_hook(std::make_unique<ProbeHook>(std::move(answer))) {
+    m_hook->Register();
+}
+
+ModalProbe::~ModalProbe() = default;
+
 int RunModal(wxDialog& dialog, std::function<void()> inside) {
     wxTimer safety;
     safety.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
@@ -111,7 +156,10 @@ int RunModal(wxDialog& dialog, std::function<void()> inside) {
     });
     safety.StartOnce(10000);
     dialog.CallAfter(std::move(inside));
-    return dialog.ShowModal();
+    g_pAllowedModal = &dialog;
+    const int result = dialog.ShowModal();
+    g_pAllowedModal = nullptr;
+    return result;
 }
 
 TempFolder::TempFolder() {

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "app/settings_store.h"
 
 class wxDialog;
+class wxModalDialogHook;
 class wxTopLevelWindow;
 
 namespace kelvane::test {
@@ -86,9 +88,27 @@ void Settle();
 // have passed; whether it held in the end.
 bool WaitFor(const std::function<bool()>& condition);
 
-// Runs `inside` within the dialog's modal loop; the loop is ended by force, and the test
-// failed, if the dialog is still up after ten seconds.
+// Shows the dialog modally and runs `inside` within its modal loop; the loop is ended by force,
+// and the test failed, if the dialog is still up after ten seconds.
 int RunModal(wxDialog& dialog, std::function<void()> inside);
+
+// Keeps every modal dialog of the test process from showing, unless a probe answers for it or
+// RunModal runs it: an unexpected one fails the test and is cancelled on the spot, so none can
+// wait for a user who is not there. Installed once, before the tests run.
+void InstallModalGuard();
+
+// While it lives, each modal dialog that would show is handed to `answer` instead, which
+// looks at it and returns the button that ends it; the dialog never appears.
+class ModalProbe {
+  public:
+    explicit ModalProbe(std::function<int(wxDialog&)> answer);
+    ~ModalProbe();
+    ModalProbe(const ModalProbe&) = delete;
+    ModalProbe& operator=(const ModalProbe&) = delete;
+
+  private:
+    std::unique_ptr<wxModalDialogHook> m_hook;
+};
 
 // A folder of its own under the system's temporary folder, removed with its contents.
 class TempFolder {
