@@ -7,9 +7,11 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 
 #include <clocale>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "tests/app/gui_test_support.h"
@@ -56,9 +58,10 @@ int main(int argc, char** argv) {
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
-    kelvane::test::InstallModalGuard();
+    std::unique_ptr<wxModalDialogHook> guard = kelvane::test::InstallModalGuard();
 
     const int status = shot ? kelvane::test::TakeMainWindowShot(argv[2], argv[3]) : RUN_ALL_TESTS();
+    guard.reset();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return status;

@@ -136,9 +136,10 @@ class ProbeHook final : public wxModalDialogHook {
 
 }  // namespace
 
-void InstallModalGuard() {
-    static ModalGuard guard;
-    guard.Register();
+std::unique_ptr<wxModalDialogHook> InstallModalGuard() {
+    auto guard = std::make_unique<ModalGuard>();
+    guard->Register();
+    return guard;
 }
 
 ModalProbe::ModalProbe(std::function<int(wxDialog&)> answer)

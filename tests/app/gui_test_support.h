@@ -94,8 +94,8 @@ int RunModal(wxDialog& dialog, std::function<void()> inside);
 
 // Keeps every modal dialog of the test process from showing, unless a probe answers for it or
 // RunModal runs it: an unexpected one fails the test and is cancelled on the spot, so none can
-// wait for a user who is not there. Installed once, before the tests run.
-void InstallModalGuard();
+// wait for a user who is not there. Active while the returned hook lives.
+std::unique_ptr<wxModalDialogHook> InstallModalGuard();
 
 // While it lives, each modal dialog that would show is handed to `answer` instead, which
 // looks at it and returns the button that ends it; the dialog never appears.
