@@ -29,7 +29,7 @@ int CompareFileNames(std::string_view a, std::string_view b,
 // Entries in non-descending name order; entries with equal names stand in the reverse order
 // of their insertion (most recent first).
 class FileList {
-public:
+  public:
     explicit FileList(NameEncoding encoding = NameEncoding::Cp936) : m_encoding(encoding) {}
 
     void RemoveAll();
@@ -46,7 +46,7 @@ public:
     NameEncoding GetEncoding() const { return m_encoding; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }
 
-private:
+  private:
     NameEncoding m_encoding;
     std::vector<FileEntry> m_entries;
 };

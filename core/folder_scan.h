@@ -24,7 +24,7 @@ struct FolderItem {
 // The platform's folder enumeration, one open folder per level of the walk. Folders are
 // opened relative to their parent, so a walk never needs a path longer than one name.
 class FolderEnumerator {
-public:
+  public:
     virtual ~FolderEnumerator() = default;
 
     // Opens the folder at `path` as the root of a walk and lists its items in the platform's

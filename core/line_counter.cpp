@@ -1,1 +1,353 @@
-// placeholder
+#include "core/line_counter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/line_rules.h"
+
+namespace kelvane {
+namespace {
+
+// The text reader being reproduced asks for one line at a time into a buffer of 256 bytes,
+// which holds 255 bytes and the terminating NUL, and grows by 256 whenever a line does not
+// fit; a line that does not fit is read again from its start. Here every line is scanned
+// once, and the requests that reader would have made are worked out from the positions of
+// the line's end, its first NUL and the buffer size.
+constexpr std::int64_t kFirstLimit = 255;
+constexpr std::int64_t kGrowth = 256;
+constexpr std::int64_t kRequestsPerTick = 100;
+constexpr char kCtrlZ = 0x1A;
+
+// Step-back points kept per line, for the request count of a read error behind a NUL; past
+// this many the later ones are taken as reached.
+constexpr std::size_t kMaxKeptSegments = 1024;
+
+constexpr std::size_t kMinBlockSize = 16;
+
+enum class TextEnd { Lf, Nul, Eof, Error };
+
+// Reads one file through a window of the buffer. Positions named "abs" count bytes of the
+// file from its start; m_nBase is the abs position of buffer[0]. [m_nAt, m_nLen) is unread.
+// Between a CR and an LF nothing else can stand, so abs positions map one to one onto the
+// text-mode stream inside any line, up to the CR that a CR LF drops; the moves back of the
+// reader being reproduced land inside a line, so abs positions serve for them.
+template <class Rule>
+class TextReader {
+  public:
+    TextReader(ByteSource& source, std::vector<char>& buffer, ProgressSink* progress)
+        : m_source(source), m_pBuf(buffer.data()), m_nCap(buffer.size()), m_progress(progress) {}
+
+    FileCount Run() {
+        FileCount result;
+        m_rule.BeginFile();
+        for (;;) {
+            if (m_nAt == m_nLen && !m_bEnd && !Refill()) {
+                // The request that met the error found nothing.
+                AddRequests(1);
+                result.m_status = CountStatus::ReadError;
+                break;
+            }
+            if (m_nAt == m_nLen) {
+                AddRequests(1);  // the request that finds the end
+                break;
+            }
+            if (!ReadLine()) {
+                result.m_status = CountStatus::ReadError;
+                break;
+            }
+        }
+        // The empty line behind a final LF is a blank line, even inside an open block.
+        if (m_bFinalLf) {
+            ++m_counts.m_nBlank;
+        }
+        result.m_counts = m_counts;
+        result.m_nRequests = m_nRequests;
+        return result;
+    }
+
+  private:
+    std::int64_t Abs(std::size_t index) const { return m_nBase + static_cast<std::int64_t>(index); }
+    std::size_t Index(std::int64_t abs) const { return static_cast<std::size_t>(abs - m_nBase); }
+
+    // Keeps [m_nAt, m_nLen) and reads more behind it. False on a read error. At the end, or
+    // at a Ctrl-Z, which ends the text, m_bEnd is set and no more is read.
+    bool Refill() {
+        const std::size_t keep = m_nLen - m_nAt;
+        if (keep > 0 && m_nAt > 0) {
+            std::memmove(m_pBuf, m_pBuf + m_nAt, keep);
+        }
+        m_nBase += static_cast<std::int64_t>(m_nAt);
+        m_nAt = 0;
+        m_nLen = keep;
+        m_bNulKnown = false;
+        const std::int64_t got = m_source.Read(m_pBuf + keep, m_nCap - keep);
+        if (got < 0) {
+            m_bError = true;
+            return false;
+        }
+        if (got == 0) {
+            m_bEnd = true;
+            return true;
+        }
+        std::size_t count = std::min(static_cast<std::size_t>(got), m_nCap - keep);
+        if (const void* z = std::memchr(m_pBuf + keep, kCtrlZ, count)) {
+            count = static_cast<std::size_t>(static_cast<const char*>(z) - (m_pBuf + keep));
+            m_bEnd = true;
+        }
+        m_nLen = keep + count;
+        return true;
+    }
+
+    // Index of the first NUL at or after m_nAt, or m_nLen when the window holds none.
+    std::size_t NextNul() {
+        if (!m_bNulKnown || m_nNul < m_nAt) {
+            const void* z = std::memchr(m_pBuf + m_nAt, 0, m_nLen - m_nAt);
+            m_nNul = z ? static_cast<std::size_t>(static_cast<const char*>(z) - m_pBuf) : m_nLen;
+            m_bNulKnown = true;
+        }
+        return m_nNul;
+    }
+
+    std::size_t NextLf() const {
+        const void* lf = std::memchr(m_pBuf + m_nAt, '\n', m_nLen - m_nAt);
+        return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - m_pBuf) : m_nLen;
+    }
+
+    void AddRequests(std::int64_t count) {
+        m_nRequests += count;
+        if (m_progress == nullptr) {
+            return;
+        }
+        while (m_nRequests >= m_nNextTick) {
+            m_nNextTick += kRequestsPerTick;
+            m_progress->OnTick();
+        }
+    }
+
+    // Re-reads with a grown buffer before a line that needs a limit of `need` fits; the
+    // limit grows with them.
+    std::int64_t Grow(std::int64_t need) {
+        if (need <= m_nLimit) {
+            return 0;
+        }
+        const std::int64_t steps = (need - m_nLimit + kGrowth - 1) / kGrowth;
+        m_nLimit += steps * kGrowth;
+        return steps;
+    }
+
+    void Tally(LineKind kind) {
+        switch (kind) {
+            case LineKind::Code:
+                ++m_counts.m_nCode;
+                break;
+            case LineKind::Comment:
+                ++m_counts.m_nComment;
+                break;
+            case LineKind::Blank:
+                ++m_counts.m_nBlank;
+                break;
+        }
+    }
+
+    // One accepted line with the rests its step backs bring back. False on a read error.
+    bool ReadLine() {
+        const std::int64_t lineStart = Abs(m_nAt);
+        std::int64_t segStart = lineStart;  // where the current request starts
+        std::int64_t origin = lineStart;    // where the rule began taking this request's bytes
+        std::int64_t stepBacks = 0;
+        bool crDropped = false;
+        bool decided = false;
+        m_segments.clear();
+        m_rule.BeginLine();
+
+        TextEnd end = TextEnd::Eof;
+        std::size_t endIndex = 0;
+        for (;;) {
+            const std::size_t lf = NextLf();
+            const std::size_t stop = std::min(lf, NextNul());
+            std::size_t pieceEnd = stop;
+            if (stop < m_nLen) {
+                if (stop == lf && pieceEnd > m_nAt && m_pBuf[pieceEnd - 1] == '\r') {
+                    --pieceEnd;
+                    crDropped = true;
+                }
+            } else if (!m_bEnd && pieceEnd > m_nAt && m_pBuf[pieceEnd - 1] == '\r') {
+                --pieceEnd;  // whether it is dropped depends on the byte that follows
+            }
+            while (!decided && m_nAt < pieceEnd) {
+                FeedResult fed = FeedResult::NeedMore;
+                m_nAt += m_rule.Feed(m_pBuf + m_nAt, pieceEnd - m_nAt, fed);
+                if (fed == FeedResult::StepBack) {
+                    ++stepBacks;
+                    segStart = origin + static_cast<std::int64_t>(m_rule.StepOffset());
+                    if (m_segments.size() < kMaxKeptSegments) {
+                        m_segments.push_back(segStart);
+                    }
+                    origin = Abs(m_nAt);
+                    m_rule.BeginLine();
+                } else {
+                    decided = fed == FeedResult::Decided;
+                }
+            }
+            m_nAt = pieceEnd;
+            if (stop < m_nLen) {
+                end = stop == lf ? TextEnd::Lf : TextEnd::Nul;
+                endIndex = stop;
+                break;
+            }
+            if (m_bEnd) {
+                end = TextEnd::Eof;
+                break;
+            }
+            if (!Refill()) {
+                end = TextEnd::Error;
+                break;
+            }
+        }
+
+        if (end == TextEnd::Error) {
+            // The first request, or a re-read of it with a larger buffer, needed bytes that
+            // never came; re-reads that still fitted in what came did happen.
+            const std::int64_t available = Abs(m_nAt) - lineStart;
+            const std::int64_t fitted =
+                available >= m_nLimit ? (available - m_nLimit) / kGrowth + 1 : 0;
+            AddRequests(fitted + 1);
+            return false;
+        }
+
+        std::int64_t need = 0;
+        switch (end) {
+            case TextEnd::Lf:
+                need = Abs(endIndex) - lineStart + 1 - (crDropped ? 1 : 0);
+                break;
+            case TextEnd::Nul:
+                // The text stops at the NUL, so the line fits once the NUL is inside.
+                need = Abs(endIndex) - lineStart + 1;
+                break;
+            default:
+                // A last line without an LF that fills the limit exactly is read again.
+                need = Abs(m_nLen) - lineStart + 1;
+                break;
+        }
+        const std::int64_t growth = Grow(need);
+        const LineKind kind = m_rule.Finish();
+
+        if (end == TextEnd::Nul) {
+            m_nAt = endIndex;
+            if (!SkipRestOfRequest(segStart)) {
+                const std::int64_t served = ServedStepBacks(lineStart, stepBacks);
+                AddRequests(growth + 1 + (served < 0 ? 0 : served + 1));
+                return false;
+            }
+        } else if (end == TextEnd::Lf) {
+            m_nAt = endIndex + 1;
+        }
+        AddRequests(1 + growth + stepBacks);
+        Tally(kind);
+        m_bFinalLf = end == TextEnd::Lf;
+        return true;
+    }
+
+    // Behind a NUL the request went on reading, unseen, up to the limit or through the LF.
+    // False on a read error before that.
+    bool SkipRestOfRequest(std::int64_t segStart) {
+        const std::int64_t target = segStart + m_nLimit;  // one past a full request
+        bool crBefore = false;
+        for (;;) {
+            const std::int64_t scanEndAbs = std::min(Abs(m_nLen), target + 1);
+            const std::size_t scanEnd = Index(scanEndAbs);
+            const void* found = std::memchr(m_pBuf + m_nAt, '\n', scanEnd - m_nAt);
+            if (found != nullptr) {
+                const std::size_t lf =
+                    static_cast<std::size_t>(static_cast<const char*>(found) - m_pBuf);
+                if (Abs(lf) < target) {
+                    m_nAt = lf + 1;
+                    return true;
+                }
+                // An LF right at the limit is inside only when a dropped CR stands before it.
+                const bool cr = lf > m_nAt ? m_pBuf[lf - 1] == '\r' : crBefore;
+                m_nAt = cr ? lf + 1 : lf;
+                return true;
+            }
+            if (scanEndAbs == target + 1) {
+                m_nAt = Index(target);
+                return true;
+            }
+            if (m_bEnd) {
+                m_nAt = m_nLen;
+                return true;
+            }
+            if (scanEnd > m_nAt) {
+                crBefore = m_pBuf[scanEnd - 1] == '\r';
+            }
+            m_nAt = m_nLen;
+            if (!Refill()) {
+                return false;
+            }
+        }
+    }
+
+    // After a read error behind a NUL, with the window at the error: how many step-back
+    // requests were still served whole before one failed, or -1 when the line's first
+    // request failed.
+    std::int64_t ServedStepBacks(std::int64_t lineStart, std::int64_t stepBacks) const {
+        std::int64_t available = Abs(m_nLen);
+        if (m_nLen > 0 && m_pBuf[m_nLen - 1] == '\r') {
+            --available;  // what a CR becomes depends on the byte that never came
+        }
+        if (lineStart + m_nLimit > available) {
+            return -1;  // the first request itself failed
+        }
+        std::int64_t served = 0;
+        for (const std::int64_t start : m_segments) {
+            if (start + m_nLimit > available) {
+                break;
+            }
+            ++served;
+        }
+        if (served == static_cast<std::int64_t>(m_segments.size()) && stepBacks > served) {
+            return stepBacks - 1;
+        }
+        return served;
+    }
+
+    ByteSource& m_source;
+    char* m_pBuf;
+    std::size_t m_nCap;
+    ProgressSink* m_progress;
+    Rule m_rule;
+
+    std::int64_t m_nBase = 0;
+    std::size_t m_nAt = 0;
+    std::size_t m_nLen = 0;
+    std::size_t m_nNul = 0;  // valid while m_bNulKnown and m_nNul >= m_nAt
+    bool m_bNulKnown = false;
+    bool m_bEnd = false;
+    bool m_bError = false;
+
+    std::int64_t m_nLimit = kFirstLimit;  // buffer size - 1; never shrinks within a file
+    std::int64_t m_nRequests = 0;
+    std::int64_t m_nNextTick = kRequestsPerTick;
+    std::vector<std::int64_t> m_segments;  // step-back points of the current line, in order
+    LineCounts m_counts;
+    bool m_bFinalLf = false;
+};
+
+}  // namespace
+
+LineCounter::LineCounter(std::size_t blockSize) : m_buffer(std::max(blockSize, kMinBlockSize)) {}
+
+FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink* progress) {
+    switch (language) {
+        case Language::Cpp:
+        case Language::Java:
+            return TextReader<CFamilyLineRule>(source, m_buffer, progress).Run();
+        case Language::Basic:
+            return TextReader<BasicLineRule>(source, m_buffer, progress).Run();
+    }
+    FileCount none;
+    none.m_status = CountStatus::NotCounted;
+    return none;
+}
+
+}  // namespace kelvane

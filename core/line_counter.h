@@ -12,7 +12,7 @@ namespace kelvane {
 // A file's bytes, read front to back. Implementations: the platform's files, and in-memory
 // stand-ins for tests.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     // Reads up to `size` bytes into `buffer`: the number read, 0 at the end, -1 on a read
     // error.
@@ -21,7 +21,7 @@ public:
 
 // Told once per 100 line requests within a file; the GUI turns its dial with it.
 class ProgressSink {
-public:
+  public:
     virtual ~ProgressSink() = default;
     virtual void OnTick() = 0;
 };
@@ -51,14 +51,14 @@ struct FileCount {
 // byte is scanned a bounded number of times, and memory stays at one block buffer whatever
 // the length of a line. One counter serves many files in turn (one per thread).
 class LineCounter {
-public:
+  public:
     static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 
     explicit LineCounter(std::size_t blockSize = kDefaultBlockSize);
 
     FileCount Count(ByteSource& source, Language language, ProgressSink* progress = nullptr);
 
-private:
+  private:
     std::vector<char> m_buffer;
 };
 

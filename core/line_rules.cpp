@@ -1,1 +1,36 @@
-// placeholder
+#include "core/line_rules.h"
+
+#include <cstring>
+
+namespace kelvane {
+namespace {
+
+template <class Rule>
+LineKind RunWholeLine(Rule& rule, LineText line, std::size_t& stepTo, bool& stepBack) {
+    rule.BeginLine();
+    FeedResult result = FeedResult::NeedMore;
+    std::size_t taken = rule.Feed(line.m_body.data(), line.m_body.size(), result);
+    stepBack = result == FeedResult::StepBack;
+    stepTo = stepBack ? static_cast<std::size_t>(rule.StepOffset()) : taken;
+    return rule.Finish();
+}
+
+}  // namespace
+
+LineAnswer ClassifyCFamilyLine(LineText line, bool& blockOpen) {
+    CFamilyLineRule rule;
+    rule.BeginFile(blockOpen);
+    LineAnswer answer;
+    answer.m_kind = RunWholeLine(rule, line, answer.m_nStepTo, answer.m_bStepBack);
+    blockOpen = rule.BlockOpen();
+    return answer;
+}
+
+LineKind ClassifyBasicLine(LineText line) {
+    BasicLineRule rule;
+    std::size_t stepTo = 0;
+    bool stepBack = false;
+    return RunWholeLine(rule, line, stepTo, stepBack);
+}
+
+}  // namespace kelvane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kelvane {
@@ -39,8 +41,8 @@ enum class FeedResult {
 // any buffer), and the verdict is asked for with Finish() at the end of its text. Bytes are
 // never looked at twice except the blanks behind a closing "*/", which begin the next line.
 class CFamilyLineRule {
-public:
-    void BeginFile() { m_bBlock = false; }
+  public:
+    void BeginFile(bool blockOpen = false) { m_bBlock = blockOpen; }
     void BeginLine();
 
     // Takes bytes of the current line and returns how many it took. On StepBack the next line
@@ -52,30 +54,246 @@ public:
     std::uint64_t StepOffset() const { return m_nStepOffset; }
     bool BlockOpen() const { return m_bBlock; }
 
-private:
+  private:
     enum class State { Start, Slash, Search, AfterClose, Decided };
 
     bool m_bBlock = false;  // a block comment is open; belongs to the file, not the line
     State m_state = State::Start;
-    bool m_bStar = false;            // Search: the byte before the next one was a usable '*'
+    bool m_bStar = false;  // Search: the byte before the next one was a usable '*'
     LineKind m_decided = LineKind::Code;
     std::uint64_t m_nTaken = 0;       // bytes of the current line taken so far
     std::uint64_t m_nStepOffset = 0;  // AfterClose: offset of the byte behind the "*/"
 };
 
 class BasicLineRule {
-public:
+  public:
     void BeginFile() {}
     void BeginLine();
     std::size_t Feed(const char* data, std::size_t size, FeedResult& result);
     LineKind Finish() const;
     std::uint64_t StepOffset() const { return 0; }
 
-private:
+  private:
     // Start: before the first non-blank; R, RE, REM: that many letters of "rem" matched.
     enum class State { Start, R, RE, REM, Decided };
     State m_state = State::Start;
     LineKind m_decided = LineKind::Code;
 };
+
+// The incremental rules run once per line of every file, so they are inline.
+namespace line_rules_detail {
+
+// The LF is a blank too, but it never reaches a rule inside a line's body.
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+inline bool IsLetter(char c, char lower) {
+    return c == lower || c == lower - ('a' - 'A');
+}
+
+// Index of the first byte at or after `i` that is not a space or a tab, or `size`.
+// Indentation is most of what a rule looks at, so it is passed over eight bytes at a time.
+inline std::size_t SkipBlanks(const char* data, std::size_t i, std::size_t size) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+    constexpr std::uint64_t kTabs = 0x0909090909090909ULL;
+    while (i + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        // The high bit of a byte is set where that byte differs from the pattern.
+        const std::uint64_t notSpace = word ^ kSpaces;
+        const std::uint64_t notTab = word ^ kTabs;
+        const std::uint64_t spaceDiff = (((notSpace & kLow7) + kLow7) | notSpace) & ~kLow7;
+        const std::uint64_t tabDiff = (((notTab & kLow7) + kLow7) | notTab) & ~kLow7;
+        const std::uint64_t other = spaceDiff & tabDiff;
+        if (other != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return i + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+            } else {
+                break;
+            }
+        }
+        i += 8;
+    }
+    while (i < size && IsBlank(data[i])) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace line_rules_detail
+
+inline void CFamilyLineRule::BeginLine() {
+    m_state = State::Start;
+    m_bStar = false;
+    m_nTaken = 0;
+    m_nStepOffset = 0;
+}
+
+inline std::size_t CFamilyLineRule::Feed(const char* data, std::size_t size, FeedResult& result) {
+    std::size_t i = 0;
+    auto decide = [&](LineKind kind) {
+        m_decided = kind;
+        m_state = State::Decided;
+        m_nTaken += i;
+        result = FeedResult::Decided;
+        return i;
+    };
+    while (i < size) {
+        switch (m_state) {
+            case State::Start:
+                i = line_rules_detail::SkipBlanks(data, i, size);
+                if (i == size) {
+                    break;
+                }
+                if (data[i] == '/') {
+                    m_state = State::Slash;
+                    ++i;
+                } else if (m_bBlock) {
+                    // Inside a block only "*/" means anything; this byte may begin it.
+                    m_state = State::Search;
+                    m_bStar = false;
+                } else {
+                    return decide(LineKind::Code);
+                }
+                break;
+            case State::Slash:
+                if (data[i] == '/' && !m_bBlock) {
+                    ++i;
+                    return decide(LineKind::Comment);
+                }
+                if (data[i] == '*') {
+                    // An opening "/*" searches behind itself, so its '*' never closes it; with
+                    // a block already open the "/*" is plain text and its '*' may close it.
+                    m_bStar = m_bBlock;
+                    m_bBlock = true;
+                    m_state = State::Search;
+                    ++i;
+                } else if (!m_bBlock) {
+                    return decide(LineKind::Code);
+                } else {
+                    m_state = State::Search;
+                    m_bStar = false;
+                }
+                break;
+            case State::Search: {
+                if (m_bStar && data[i] == '/') {
+                    ++i;
+                    m_bBlock = false;
+                    m_state = State::AfterClose;
+                    m_nStepOffset = m_nTaken + i;
+                    break;
+                }
+                const void* star = std::memchr(data + i, '*', size - i);
+                if (star == nullptr) {
+                    m_bStar = false;
+                    i = size;
+                    break;
+                }
+                i = static_cast<std::size_t>(static_cast<const char*>(star) - data) + 1;
+                m_bStar = true;
+                break;
+            }
+            case State::AfterClose:
+                i = line_rules_detail::SkipBlanks(data, i, size);
+                if (i < size) {
+                    // The rest of the line, from the byte behind the mark, is judged anew.
+                    m_nTaken += i;
+                    result = FeedResult::StepBack;
+                    return i;
+                }
+                break;
+            case State::Decided:
+                result = FeedResult::Decided;
+                return 0;
+        }
+    }
+    m_nTaken += size;
+    result = FeedResult::NeedMore;
+    return size;
+}
+
+inline LineKind CFamilyLineRule::Finish() const {
+    switch (m_state) {
+        case State::Start:
+            return m_bBlock ? LineKind::Comment : LineKind::Blank;
+        case State::Slash:
+            // A lone '/' is code outside a block; inside one it is text that closes nothing.
+            return m_bBlock ? LineKind::Comment : LineKind::Code;
+        case State::Search:
+        case State::AfterClose:
+            return LineKind::Comment;
+        case State::Decided:
+            break;
+    }
+    return m_decided;
+}
+
+inline void BasicLineRule::BeginLine() {
+    m_state = State::Start;
+}
+
+inline std::size_t BasicLineRule::Feed(const char* data, std::size_t size, FeedResult& result) {
+    std::size_t i = 0;
+    auto decide = [&](LineKind kind) {
+        m_decided = kind;
+        m_state = State::Decided;
+        result = FeedResult::Decided;
+        return i;
+    };
+    for (; i < size; ++i) {
+        const char c = data[i];
+        switch (m_state) {
+            case State::Start:
+                if (line_rules_detail::IsBlank(c)) {
+                    continue;
+                }
+                if (c == '\'') {
+                    return decide(LineKind::Comment);
+                }
+                if (!line_rules_detail::IsLetter(c, 'r')) {
+                    return decide(LineKind::Code);
+                }
+                m_state = State::R;
+                break;
+            case State::R:
+                if (!line_rules_detail::IsLetter(c, 'e')) {
+                    return decide(LineKind::Code);
+                }
+                m_state = State::RE;
+                break;
+            case State::RE:
+                if (!line_rules_detail::IsLetter(c, 'm')) {
+                    return decide(LineKind::Code);
+                }
+                m_state = State::REM;
+                break;
+            case State::REM:
+                return decide(line_rules_detail::IsBlank(c) ? LineKind::Comment : LineKind::Code);
+            case State::Decided:
+                result = FeedResult::Decided;
+                return i;
+        }
+    }
+    result = FeedResult::NeedMore;
+    return size;
+}
+
+inline LineKind BasicLineRule::Finish() const {
+    switch (m_state) {
+        case State::Start:
+            return LineKind::Blank;
+        case State::R:
+        case State::RE:
+            return LineKind::Code;
+        case State::REM:
+            // "rem" ends the text, or only the LF follows it.
+            return LineKind::Comment;
+        case State::Decided:
+            break;
+    }
+    return m_decided;
+}
 
 }  // namespace kelvane
