@@ -4,6 +4,7 @@
 
 #include "res/pictures.h"
 #include "skin/skin_pictures.h"
+#include "skin/stretch_image.h"
 
 namespace kelvane {
 
@@ -26,7 +27,7 @@ bool SkinBackground::Paint(wxDC& dc, const wxSize& size) {
     }
     // A dialog keeps its size, so the scaling runs once and every later erase only copies.
     if (!m_bmpStretched.IsOk() || m_bmpStretched.GetSize() != size) {
-        m_bmpStretched = wxBitmap(m_imgBack.Scale(size.x, size.y, wxIMAGE_QUALITY_NORMAL));
+        m_bmpStretched = wxBitmap(StretchImage(m_imgBack, size));
     }
     dc.DrawBitmap(m_bmpStretched, 0, 0);
     return true;

@@ -5,6 +5,7 @@
 
 #include "res/pictures.h"
 #include "skin/skin_pictures.h"
+#include "skin/stretch_image.h"
 
 namespace kelvane {
 namespace {
@@ -80,15 +81,14 @@ void CSkinButton::OnPaint(wxPaintEvent&) {
     if (m_bPressed || m_bSpacePressed) {
         itemState |= SkinButtonState::kItemSelected;
     }
-    const SkinButtonState::Face face = m_state.OnDraw(itemState);
+    const SkinButtonState::Face faceState = m_state.OnDraw(itemState);
 
-    // Loaded for this one drawing. Nearest-neighbour scaling drops or repeats whole rows and
-    // columns, so the one-pixel frame survives any button size without blurring.
+    // Loaded for this one drawing, and stretched without blending, so the one-pixel frame
+    // shows on every edge at any button size.
     const wxSize size = GetClientSize();
-    wxImage image = LoadPictureImage(FaceBitmapId(face));
-    if (image.IsOk() && size.x > 0 && size.y > 0) {
-        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
-        dc.DrawBitmap(wxBitmap(image), 0, 0);
+    const wxImage face = StretchImage(LoadPictureImage(FaceBitmapId(faceState)), size);
+    if (face.IsOk()) {
+        dc.DrawBitmap(wxBitmap(face), 0, 0);
     }
 
     const wxString caption = GetLabel();
