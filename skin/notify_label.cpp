@@ -14,6 +14,11 @@ CNotifyLabel::CNotifyLabel(wxWindow* parent, wxWindowID id, const wxString& labe
 
 void CNotifyLabel::OnLButtonDown(wxMouseEvent& event) {
     event.Skip();
+    // wxGTK hands a label without a window of its own the presses on the row and the column
+    // just past its edges too.
+    if (!wxRect(GetSize()).Contains(event.GetPosition())) {
+        return;
+    }
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);
     ProcessWindowEvent(click);

@@ -113,6 +113,10 @@ void MovePointer(const wxWindow& window, const wxPoint& clientPoint) {
     Settle();
 }
 
+void ActivateWindow(const wxWindow& window) {
+    MovePointer(window, wxPoint(1, 1));
+}
+
 wxImage CaptureClient(const wxWindow& window) {
     Settle();
     const wxSize size = window.GetClientSize();

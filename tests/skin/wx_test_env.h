@@ -47,6 +47,10 @@ void Settle();
 // settles.
 void MovePointer(const wxWindow& window, const wxPoint& clientPoint);
 
+// Gives a top-level window the keyboard. Without a window manager the X server sends the keys
+// to the window under the pointer, so the pointer goes to the window's top-left corner.
+void ActivateWindow(const wxWindow& window);
+
 // What the screen shows of a window's client area.
 wxImage CaptureClient(const wxWindow& window);
 
