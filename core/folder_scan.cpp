@@ -1,1 +1,135 @@
-// placeholder
+#include "core/folder_scan.h"
+
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+namespace kelvane {
+
+namespace {
+
+constexpr std::string_view kCppExtensions[] = {"cpp", "c", "h"};
+constexpr std::string_view kJavaExtensions[] = {"java"};
+constexpr std::string_view kBasicExtensions[] = {"frm", "cls"};
+
+struct ExtensionSet {
+    const std::string_view* m_pFirst;
+    std::size_t m_nCount;
+};
+
+ExtensionSet ExtensionsOf(Language language) {
+    switch (language) {
+        case Language::Cpp:
+            return {kCppExtensions, std::size(kCppExtensions)};
+        case Language::Java:
+            return {kJavaExtensions, std::size(kJavaExtensions)};
+        case Language::Basic:
+            return {kBasicExtensions, std::size(kBasicExtensions)};
+    }
+    return {nullptr, 0};
+}
+
+bool IsDotOrDotDot(std::string_view name) {
+    return name == "." || name == "..";
+}
+
+// One folder of the walk: the items listed when it was opened and the next one to look at.
+// m_nPathLength is the length of the shared path buffer while this folder is innermost; the
+// buffer then ends with the folder's path and a separator.
+struct ScanLevel {
+    std::vector<FolderItem> m_items;
+    std::size_t m_nNext = 0;
+    std::size_t m_nPathLength = 0;
+};
+
+}  // namespace
+
+bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding encoding) {
+    const std::size_t dot = FindLastChar(fileName, '.', encoding);
+    const std::string_view extension =
+        dot == std::string_view::npos ? fileName : fileName.substr(dot + 1);
+    if (extension.empty()) {
+        return false;
+    }
+    const ExtensionSet set = ExtensionsOf(language);
+    for (std::size_t i = 0; i < set.m_nCount; ++i) {
+        if (CompareFileNames(extension, set.m_pFirst[i], encoding) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
+                FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
+    if (folder.empty()) {
+        return;
+    }
+    const char separator = enumerator.Separator();
+    // One path for the whole walk: each level appends its name and a separator and takes
+    // them off again when it closes, so memory stays linear in the depth.
+    std::string path = folder;
+    if (FindLastChar(path, separator, encoding) != path.size() - 1) {
+        path += separator;
+    }
+
+    std::vector<ScanLevel> levels(1);
+    if (!enumerator.OpenRoot(folder, levels.back().m_items)) {
+        return;
+    }
+    levels.back().m_nPathLength = path.size();
+
+    while (!levels.empty()) {
+        ScanLevel& level = levels.back();
+        if (level.m_nNext == level.m_items.size()) {
+            enumerator.Close();
+            levels.pop_back();
+            if (!levels.empty()) {
+                path.resize(levels.back().m_nPathLength);
+                if (!enumerator.InnermostReadable()) {
+                    levels.back().m_nNext = levels.back().m_items.size();
+                }
+            }
+            continue;
+        }
+        const FolderItem& item = level.m_items[level.m_nNext++];
+        if (IsDotOrDotDot(item.m_strName)) {
+            continue;
+        }
+        switch (item.m_kind) {
+            case ItemKind::Folder: {
+                // Searched at once, before the next item of this folder. Pushing the new
+                // level may move `level` and `item`: both are done with by then.
+                ScanLevel child;
+                if (enumerator.OpenChild(item.m_strName, child.m_items)) {
+                    path += item.m_strName;
+                    path += separator;
+                    child.m_nPathLength = path.size();
+                    levels.push_back(std::move(child));
+                }
+                break;
+            }
+            case ItemKind::FolderLink:
+                break;
+            case ItemKind::File:
+                if (MatchesLanguage(item.m_strName, language, encoding)) {
+                    FileEntry entry;
+                    entry.m_strPath.reserve(path.size() + item.m_strName.size());
+                    entry.m_strPath = path;
+                    entry.m_strPath += item.m_strName;
+                    entry.m_strName = item.m_strName;
+                    found.push_back(std::move(entry));
+                }
+                break;
+        }
+    }
+}
+
+void ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,
+                FileList& list) {
+    std::vector<FileEntry> found;
+    ScanFolder(folder, language, list.GetEncoding(), enumerator, found);
+    list.InsertAllSorted(std::move(found));
+}
+
+}  // namespace kelvane

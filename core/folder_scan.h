@@ -41,6 +41,11 @@ class FolderEnumerator {
 
     // The separator the platform puts between a folder's path and an item's name.
     virtual char Separator() const = 0;
+
+    // False when the innermost open folder can no longer be trusted, for instance because the
+    // tree moved while one of its sub-folders was open; its remaining items are then passed
+    // over as if it had turned unreadable.
+    virtual bool InnermostReadable() const { return true; }
 };
 
 // Whether a file name's extension (the part after the last '.', or the whole name when it

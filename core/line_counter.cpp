@@ -233,9 +233,13 @@ class TextReader {
         const LineKind kind = m_rule.Finish();
 
         if (end == TextEnd::Nul) {
-            m_nAt = endIndex;
-            if (!SkipRestOfRequest(segStart)) {
-                const std::int64_t served = ServedStepBacks(lineStart, stepBacks);
+            m_nAt = endIndex + 1;
+            std::int64_t available = 0;
+            if (!SkipRestOfRequest(segStart, available)) {
+                const std::int64_t served = ServedStepBacks(lineStart, stepBacks, available);
+                if (served >= 0) {
+                    m_bFinalLf = false;  // the first request was accepted, without an LF
+                }
                 AddRequests(growth + 1 + (served < 0 ? 0 : served + 1));
                 return false;
             }
@@ -249,54 +253,47 @@ class TextReader {
     }
 
     // Behind a NUL the request went on reading, unseen, up to the limit or through the LF.
-    // False on a read error before that.
-    bool SkipRestOfRequest(std::int64_t segStart) {
+    // False on a read error before that; `available` then tells where the bytes that came
+    // end, less a CR at the edge, whose fate depended on the byte that never came.
+    bool SkipRestOfRequest(std::int64_t segStart, std::int64_t& available) {
         const std::int64_t target = segStart + m_nLimit;  // one past a full request
-        bool crBefore = false;
         for (;;) {
-            const std::int64_t scanEndAbs = std::min(Abs(m_nLen), target + 1);
-            const std::size_t scanEnd = Index(scanEndAbs);
-            const void* found = std::memchr(m_pBuf + m_nAt, '\n', scanEnd - m_nAt);
-            if (found != nullptr) {
-                const std::size_t lf =
-                    static_cast<std::size_t>(static_cast<const char*>(found) - m_pBuf);
-                if (Abs(lf) < target) {
-                    m_nAt = lf + 1;
+            const std::size_t scanEnd = Index(std::min(Abs(m_nLen), target));
+            if (const void* lf = std::memchr(m_pBuf + m_nAt, '\n', scanEnd - m_nAt)) {
+                m_nAt = static_cast<std::size_t>(static_cast<const char*>(lf) - m_pBuf) + 1;
+                return true;
+            }
+            m_nAt = scanEnd;
+            if (Abs(m_nAt) == target) {
+                // Full, unless its last byte is a CR that an LF right behind it turns into
+                // the line end.
+                if (m_pBuf[m_nAt - 1] != '\r') {
                     return true;
                 }
-                // An LF right at the limit is inside only when a dropped CR stands before it.
-                const bool cr = lf > m_nAt ? m_pBuf[lf - 1] == '\r' : crBefore;
-                m_nAt = cr ? lf + 1 : lf;
-                return true;
-            }
-            if (scanEndAbs == target + 1) {
-                m_nAt = Index(target);
-                return true;
+                if (m_nAt < m_nLen) {
+                    m_nAt += m_pBuf[m_nAt] == '\n' ? 1 : 0;
+                    return true;
+                }
             }
             if (m_bEnd) {
-                m_nAt = m_nLen;
                 return true;
             }
-            if (scanEnd > m_nAt) {
-                crBefore = m_pBuf[scanEnd - 1] == '\r';
-            }
-            m_nAt = m_nLen;
+            // The last byte stays in the window, so that a CR at the edge can be judged.
+            --m_nAt;
             if (!Refill()) {
+                available = Abs(m_nLen) - (m_pBuf[m_nLen - 1] == '\r' ? 1 : 0);
                 return false;
             }
+            ++m_nAt;
         }
     }
 
-    // After a read error behind a NUL, with the window at the error: how many step-back
-    // requests were still served whole before one failed, or -1 when the line's first
-    // request failed.
-    std::int64_t ServedStepBacks(std::int64_t lineStart, std::int64_t stepBacks) const {
-        std::int64_t available = Abs(m_nLen);
-        if (m_nLen > 0 && m_pBuf[m_nLen - 1] == '\r') {
-            --available;  // what a CR becomes depends on the byte that never came
-        }
+    // After a read error behind a NUL: how many step-back requests were still served whole
+    // before one failed, or -1 when the line's first request failed.
+    std::int64_t ServedStepBacks(std::int64_t lineStart, std::int64_t stepBacks,
+                                 std::int64_t available) const {
         if (lineStart + m_nLimit > available) {
-            return -1;  // the first request itself failed
+            return -1;
         }
         std::int64_t served = 0;
         for (const std::int64_t start : m_segments) {

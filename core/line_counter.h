@@ -52,7 +52,7 @@ struct FileCount {
 // the length of a line. One counter serves many files in turn (one per thread).
 class LineCounter {
   public:
-    static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;
 
     explicit LineCounter(std::size_t blockSize = kDefaultBlockSize);
 

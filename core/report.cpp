@@ -1,1 +1,109 @@
-// placeholder
+#include "core/report.h"
+
+#include <charconv>
+#include <limits>
+
+namespace kelvane {
+
+namespace {
+
+using Limits = std::numeric_limits<std::int64_t>;
+
+// Counts come from files and cannot reach the limits, but entries are plain data that any
+// caller may fill: a sum saturates instead of overflowing.
+std::int64_t AddCounts(std::int64_t a, std::int64_t b) {
+    if (b > 0 && a > Limits::max() - b) {
+        return Limits::max();
+    }
+    if (b < 0 && a < Limits::min() - b) {
+        return Limits::min();
+    }
+    return a + b;
+}
+
+void AppendDecimal(std::string& out, std::int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+std::string Decimal(std::int64_t value) {
+    std::string text;
+    AppendDecimal(text, value);
+    return text;
+}
+
+// The share in whole percent, rounded half up, evaluated in exactly this order: the order
+// decides the exact halves (29 of 200 is 14.499999999999998 here, not 14.5).
+std::int64_t Percent(std::int64_t part, std::int64_t divisor) {
+    const double share = static_cast<double>(part) / static_cast<double>(divisor) * 100.0 + 0.5;
+    // Only hand-made negative counts can push the share this far; the bound leaves room for
+    // the remainder 100 - code - comment.
+    constexpr double kLimit = 4.0e18;
+    if (!(share > -kLimit && share < kLimit)) {
+        return share < 0 ? -static_cast<std::int64_t>(kLimit) : static_cast<std::int64_t>(kLimit);
+    }
+    return static_cast<std::int64_t>(share);
+}
+
+}  // namespace
+
+std::array<std::string, 5> FormatResultRow(const FileEntry& entry) {
+    const std::int64_t total =
+        AddCounts(AddCounts(entry.m_nCode, entry.m_nComment), entry.m_nBlank);
+    return {entry.m_strName, Decimal(entry.m_nCode), Decimal(entry.m_nComment),
+            Decimal(entry.m_nBlank), Decimal(total)};
+}
+
+SummaryFigures ComputeSummary(const FileList& list) {
+    SummaryFigures figures;
+    for (const FileEntry& entry : list.Entries()) {
+        figures.m_nCode = AddCounts(figures.m_nCode, entry.m_nCode);
+        figures.m_nComment = AddCounts(figures.m_nComment, entry.m_nComment);
+        figures.m_nBlank = AddCounts(figures.m_nBlank, entry.m_nBlank);
+    }
+    figures.m_nTotal = AddCounts(AddCounts(figures.m_nCode, figures.m_nComment), figures.m_nBlank);
+
+    const std::int64_t divisor = figures.m_nTotal == 0 ? 1 : figures.m_nTotal;
+    figures.m_nCodePercent = Percent(figures.m_nCode, divisor);
+    figures.m_nCommentPercent = Percent(figures.m_nComment, divisor);
+    figures.m_nBlankPercent =
+        figures.m_nTotal == 0 ? 0 : 100 - figures.m_nCodePercent - figures.m_nCommentPercent;
+    return figures;
+}
+
+std::string FormatCountText(std::string_view format, std::initializer_list<std::int64_t> numbers) {
+    std::string out;
+    out.reserve(format.size() + 16);
+    auto next = numbers.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char ch = format[i];
+        if (ch != '%' || i + 1 == format.size()) {
+            out += ch;
+            continue;
+        }
+        const char conversion = format[i + 1];
+        if (conversion == 'd') {
+            if (next != numbers.end()) {
+                AppendDecimal(out, *next++);
+            }
+            ++i;
+        } else if (conversion == '%') {
+            out += '%';
+            ++i;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::array<std::string, 4> FormatSummaryLabels(const SummaryFigures& figures,
+                                               const std::array<std::string_view, 4>& formats) {
+    return {FormatCountText(formats[0], {figures.m_nCode, figures.m_nCodePercent}),
+            FormatCountText(formats[1], {figures.m_nComment, figures.m_nCommentPercent}),
+            FormatCountText(formats[2], {figures.m_nBlank, figures.m_nBlankPercent}),
+            FormatCountText(formats[3], {figures.m_nTotal})};
+}
+
+}  // namespace kelvane

@@ -26,4 +26,9 @@ std::size_t FindLastChar(std::string_view text, char ch, NameEncoding encoding);
 // the system's design code page.
 NameEncoding NameEncodingFromCodeset(std::string_view codeset);
 
+// A to Z as a to z; every other byte unchanged, whatever the locale.
+inline char FoldAsciiLetter(char ch) {
+    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 }  // namespace kelvane

@@ -9,9 +9,13 @@
 namespace kelvane {
 
 // readdir order; d_type spares a stat per entry where the file system fills it in.
+// Folders are opened relative to their parent's descriptor and never through a symbolic link,
+// so depth is bounded neither by PATH_MAX nor by the descriptor limit: past the first levels
+// an ancestor's descriptor is closed and later reopened through "..", checked to be the same
+// folder as before.
 class PosixFolderEnumerator final : public FolderEnumerator {
-public:
-    PosixFolderEnumerator() = default;
+  public:
+    PosixFolderEnumerator();  // out of line: Level is complete only in the source
     PosixFolderEnumerator(const PosixFolderEnumerator&) = delete;
     PosixFolderEnumerator& operator=(const PosixFolderEnumerator&) = delete;
     ~PosixFolderEnumerator() override;
@@ -20,9 +24,16 @@ public:
     bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override;
     void Close() override;
     char Separator() const override { return '/'; }
+    bool InnermostReadable() const override;
 
-private:
+  private:
     struct Level;
+
+    // Takes over `fd`, the descriptor of a folder just opened, and lists its items; false (fd
+    // closed) when it cannot be read or searched.
+    bool PushLevel(int fd, std::vector<FolderItem>& items);
+    void CloseAll();
+
     std::vector<Level> m_levels;
 };
 

@@ -5,7 +5,7 @@
 namespace kelvane {
 
 // The encoding of file names on this system: the ANSI code page on Windows, the locale's
-// codeset elsewhere. Call after setlocale(LC_ALL, "").
+// codeset elsewhere (the plain C locale counts as UTF-8). Call after setlocale(LC_ALL, "").
 NameEncoding SystemNameEncoding();
 
 }  // namespace kelvane

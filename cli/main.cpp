@@ -1,0 +1,11 @@
+#include <clocale>
+#include <iostream>
+
+#include "cli/run.h"
+
+int main(int argc, char** argv) {
+    // The locale's codeset decides how file names split into characters.
+    std::setlocale(LC_ALL, "");
+    std::ios::sync_with_stdio(false);
+    return kelvane::Run(argc, argv, std::cout, std::cerr);
+}

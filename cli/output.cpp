@@ -1,0 +1,158 @@
+#include "cli/output.h"
+
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "cli/text_escape.h"
+#include "core/report.h"
+#include "res/string_table.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr std::size_t kColumnCount = 5;
+constexpr std::string_view kColumnGap = "  ";
+
+std::array<std::string_view, kColumnCount> ColumnHeadings() {
+    return {res::LoadString(res::IDS_COL_NAME), res::LoadString(res::IDS_COL_CODE),
+            res::LoadString(res::IDS_COL_COMMENT), res::LoadString(res::IDS_COL_BLANK),
+            res::LoadString(res::IDS_COL_TOTAL)};
+}
+
+std::array<std::string, 4> SummaryLabels(const FileList& list) {
+    return FormatSummaryLabels(
+        ComputeSummary(list),
+        {res::LoadString(res::IDS_FMT_CODE), res::LoadString(res::IDS_FMT_COMMENT),
+         res::LoadString(res::IDS_FMT_BLANK), res::LoadString(res::IDS_FMT_TOTAL)});
+}
+
+// One table line: the first cell left-aligned, the numbers right-aligned. `cells` are
+// display-ready, `cellWidths` their widths in columns.
+void AppendTableLine(std::string& line, const std::array<std::string_view, kColumnCount>& cells,
+                     const std::array<std::size_t, kColumnCount>& cellWidths,
+                     const std::array<std::size_t, kColumnCount>& columnWidths) {
+    line.append(cells[0]);
+    line.append(columnWidths[0] - cellWidths[0], ' ');
+    for (std::size_t c = 1; c < kColumnCount; ++c) {
+        line.append(kColumnGap);
+        line.append(columnWidths[c] - cellWidths[c], ' ');
+        line.append(cells[c]);
+    }
+    line += '\n';
+}
+
+}  // namespace
+
+void PrintTable(std::ostream& out, const FileList& list) {
+    const NameEncoding encoding = list.GetEncoding();
+    const std::array<std::string_view, kColumnCount> headings = ColumnHeadings();
+
+    // String-table texts are UTF-8 whatever the names' encoding.
+    std::string scratch;
+    std::array<std::size_t, kColumnCount> headingWidths{};
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        headingWidths[c] = AppendDisplayText(scratch, headings[c], NameEncoding::Utf8);
+    }
+    std::array<std::size_t, kColumnCount> columnWidths = headingWidths;
+    for (const FileEntry& entry : list.Entries()) {
+        const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
+        scratch.clear();
+        columnWidths[0] = std::max(columnWidths[0], AppendDisplayText(scratch, row[0], encoding));
+        for (std::size_t c = 1; c < kColumnCount; ++c) {
+            columnWidths[c] = std::max(columnWidths[c], row[c].size());
+        }
+    }
+
+    std::string line;
+    AppendTableLine(line, headings, headingWidths, columnWidths);
+    out << line;
+    for (const FileEntry& entry : list.Entries()) {
+        const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
+        std::string name;
+        const std::size_t nameWidth = AppendDisplayText(name, row[0], encoding);
+        line.clear();
+        AppendTableLine(line, {name, row[1], row[2], row[3], row[4]},
+                        {nameWidth, row[1].size(), row[2].size(), row[3].size(), row[4].size()},
+                        columnWidths);
+        out << line;
+    }
+
+    out << '\n';
+    for (const std::string& label : SummaryLabels(list)) {
+        out << label << '\n';
+    }
+}
+
+void PrintCsv(std::ostream& out, const FileList& list) {
+    out << "path,name,code,comment,blank,total\n";
+    std::string line;
+    for (const FileEntry& entry : list.Entries()) {
+        const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
+        line.clear();
+        AppendCsvField(line, entry.m_strPath);
+        line += ',';
+        AppendCsvField(line, entry.m_strName);
+        for (std::size_t c = 1; c < kColumnCount; ++c) {
+            line += ',';
+            line += row[c];
+        }
+        line += '\n';
+        out << line;
+    }
+}
+
+void PrintJson(std::ostream& out, const FileList& list) {
+    out << "{\n  \"files\": [";
+    bool first = true;
+    for (const FileEntry& entry : list.Entries()) {
+        std::string path;
+        std::string name;
+        const bool pathEscaped = AppendJsonSafeText(path, entry.m_strPath);
+        const bool nameEscaped = AppendJsonSafeText(name, entry.m_strName);
+        nlohmann::ordered_json file = {
+            {"path", std::move(path)},     {"name", std::move(name)}, {"code", entry.m_nCode},
+            {"comment", entry.m_nComment}, {"blank", entry.m_nBlank}, {"total", entry.Total()},
+        };
+        if (pathEscaped) {
+            file["path_escaped"] = true;
+        }
+        if (nameEscaped) {
+            file["name_escaped"] = true;
+        }
+        out << (first ? "\n    " : ",\n    ") << file.dump();
+        first = false;
+    }
+    out << (first ? "],\n" : "\n  ],\n");
+
+    const SummaryFigures figures = ComputeSummary(list);
+    const nlohmann::ordered_json summary = {
+        {"code", figures.m_nCode},
+        {"comment", figures.m_nComment},
+        {"blank", figures.m_nBlank},
+        {"total", figures.m_nTotal},
+        {"code_percent", figures.m_nCodePercent},
+        {"comment_percent", figures.m_nCommentPercent},
+        {"blank_percent", figures.m_nBlankPercent},
+    };
+    out << "  \"summary\": " << summary.dump() << "\n}\n";
+}
+
+void PrintReport(std::ostream& out, const FileList& list, OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Table:
+            PrintTable(out, list);
+            return;
+        case OutputFormat::Csv:
+            PrintCsv(out, list);
+            return;
+        case OutputFormat::Json:
+            PrintJson(out, list);
+            return;
+    }
+}
+
+}  // namespace kelvane

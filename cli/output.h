@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+
+#include "core/file_list.h"
+
+namespace kelvane {
+
+enum class OutputFormat { Table, Csv, Json };
+
+// The five column headings, one row per entry in list order, then the four summary labels
+// as the main window shows them. Names are escaped for the terminal (see AppendDisplayText).
+void PrintTable(std::ostream& out, const FileList& list);
+
+// A header line, then one line per entry: path, name, code, comment, blank, total. Lines end
+// with LF; names pass byte for byte.
+void PrintCsv(std::ostream& out, const FileList& list);
+
+// {"files": [...], "summary": {...}}. Paths and names that are not valid UTF-8 are rewritten
+// as AppendJsonSafeText says, and only those entries carry "path_escaped" or
+// "name_escaped": true. Entries are written one at a time, so a million files never stand
+// in memory as one JSON tree.
+void PrintJson(std::ostream& out, const FileList& list);
+
+void PrintReport(std::ostream& out, const FileList& list, OutputFormat format);
+
+}  // namespace kelvane

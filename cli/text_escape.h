@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/text_encoding.h"
+
+namespace kelvane {
+
+// Appends `text` for a terminal and returns the columns it takes. Characters of `encoding`
+// pass as they are (a wide East Asian character takes two columns). Control characters and
+// bytes that are no valid character of `encoding` become `\xNN`, one escape per byte, so a
+// name always stays on its row and never moves the cursor.
+std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding);
+
+// Appends `text` for a JSON string, which must be valid UTF-8. Valid UTF-8 passes unchanged
+// and the result is false. Otherwise the result is true and the text is rewritten without
+// loss: every '\' is doubled first, then every byte that is not part of a well-formed UTF-8
+// sequence becomes the four characters `\xNN` (upper-case hex). A reader that sees the
+// `..._escaped` flag undoes it by turning `\\` back into '\' and `\xNN` into the byte.
+bool AppendJsonSafeText(std::string& out, std::string_view text);
+
+// Appends one CSV field: quoted, with quotes doubled, when it holds a comma, a quote, CR or
+// LF; any other bytes pass as they are.
+void AppendCsvField(std::string& out, std::string_view field);
+
+}  // namespace kelvane

@@ -1,0 +1,140 @@
+#include "cli/output.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+using namespace std::string_literals;
+
+struct Row {
+    std::string path, name;
+    std::int64_t code, comment, blank;
+};
+
+// Entries in the given order, as a count run leaves them.
+FileList ListOf(const std::vector<Row>& rows, NameEncoding encoding = NameEncoding::Utf8) {
+    FileList list(encoding);
+    for (const Row& row : rows) {
+        FileEntry entry;
+        entry.m_strPath = row.path;
+        entry.m_strName = row.name;
+        entry.m_nCode = row.code;
+        entry.m_nComment = row.comment;
+        entry.m_nBlank = row.blank;
+        list.InsertAt(list.GetSize(), std::move(entry));
+    }
+    return list;
+}
+
+template <typename Printer>
+std::string Print(Printer printer, const FileList& list) {
+    std::ostringstream out;
+    printer(out, list);
+    return out.str();
+}
+
+TEST(PrintTableTest, AlignsByDisplayWidthAndEscapesNames) {
+    const FileList list = ListOf({{"s/main.c", "main.c", 120, 30, 25},
+                                  {"s/代码.c", "代码.c", 3, 3, 2},
+                                  {"s/a\nb.c", "a\nb.c", 0, 0, 0}});
+    EXPECT_EQ(Print(PrintTable, list),
+              "文件名    代码行数  注释行数  空行数  总行数\n"
+              "main.c         120        30      25     175\n"
+              "代码.c           3         3       2       8\n"
+              "a\\x0Ab.c         0         0       0       0\n"
+              "\n"
+              "代码行：123 (S) 百分比：67%\n"
+              "注释行：33 (S) 百分比：18%\n"
+              "空  行：27 (S) 百分比：15%\n"
+              "总行数：183 (S)\n");
+}
+
+TEST(PrintTableTest, WideNumbersWidenTheirColumns) {
+    const FileList list = ListOf({{"x.c", "x.c", 1'234'567'890, 0, 7}});
+    EXPECT_EQ(Print(PrintTable, list),
+              "文件名    代码行数  注释行数  空行数      总行数\n"
+              "x.c     1234567890         0       7  1234567897\n"
+              "\n"
+              "代码行：1234567890 (S) 百分比：100%\n"
+              "注释行：0 (S) 百分比：0%\n"
+              "空  行：7 (S) 百分比：0%\n"
+              "总行数：1234567897 (S)\n");
+}
+
+TEST(PrintTableTest, EmptyList) {
+    EXPECT_EQ(Print(PrintTable, ListOf({})),
+              "文件名  代码行数  注释行数  空行数  总行数\n"
+              "\n"
+              "代码行：0 (S) 百分比：0%\n"
+              "注释行：0 (S) 百分比：0%\n"
+              "空  行：0 (S) 百分比：0%\n"
+              "总行数：0 (S)\n");
+}
+
+TEST(PrintTableTest, Cp936NamesPassAsDoubleByteCharacters) {
+    const FileList list =
+        ListOf({{"s/\xB4\xFA.c", "\xB4\xFA.c", 1, 0, 0}, {"s/\xFF", "\xFF", 0, 0, 1}},
+               NameEncoding::Cp936);
+    const std::string table = Print(PrintTable, list);
+    EXPECT_NE(table.find("\n\xB4\xFA.c  "), std::string::npos) << table;
+    EXPECT_NE(table.find("\n\\xFF  "), std::string::npos) << table;
+}
+
+TEST(PrintCsvTest, QuotesNamesThatNeedIt) {
+    const FileList list = ListOf({{"d/a,b.c", "a,b.c", 1, 2, 3},
+                                  {"d/say \"hi\".c", "say \"hi\".c", 4, 0, 0},
+                                  {"d/two\nlines.c", "two\nlines.c", 0, 0, 1},
+                                  {"d/\xFF.c", "\xFF.c", 0, 0, 0}});
+    EXPECT_EQ(Print(PrintCsv, list),
+              "path,name,code,comment,blank,total\n"
+              "\"d/a,b.c\",\"a,b.c\",1,2,3,6\n"
+              "\"d/say \"\"hi\"\".c\",\"say \"\"hi\"\".c\",4,0,0,4\n"
+              "\"d/two\nlines.c\",\"two\nlines.c\",0,0,1,1\n"
+              "d/\xFF.c,\xFF.c,0,0,0,0\n");
+}
+
+TEST(PrintJsonTest, FilesAndSummary) {
+    const FileList list =
+        ListOf({{"s/main.c", "main.c", 120, 30, 25}, {"s/b.c", "b.c", 3'000'000'000, 0, 0}});
+    const nlohmann::json json = nlohmann::json::parse(Print(PrintJson, list));
+    ASSERT_EQ(json["files"].size(), 2u);
+    EXPECT_EQ(json["files"][0],
+              nlohmann::json::parse(R"({"path": "s/main.c", "name": "main.c", "code": 120,
+                                        "comment": 30, "blank": 25, "total": 175})"));
+    EXPECT_EQ(json["files"][1]["total"], 3'000'000'000);
+    EXPECT_EQ(json["summary"], nlohmann::json::parse(R"({"code": 3000000120, "comment": 30,
+        "blank": 25, "total": 3000000175, "code_percent": 100, "comment_percent": 0,
+        "blank_percent": 0})"));
+}
+
+TEST(PrintJsonTest, InvalidUtf8IsEscapedAndFlagged) {
+    const FileList list = ListOf(
+        {{"s\\\xFF/a\xFF.c", "a\xFF.c", 1, 0, 0}, {"s/\xE4\xBB\xA3.c", "\xE4\xBB\xA3.c", 0, 0, 0}});
+    const std::string text = Print(PrintJson, list);
+    const nlohmann::json json = nlohmann::json::parse(text);  // throws on invalid UTF-8
+    const nlohmann::json& escaped = json["files"][0];
+    EXPECT_EQ(escaped["name"], "a\\xFF.c");
+    EXPECT_EQ(escaped["path"], "s\\\\\\xFF/a\\xFF.c");
+    EXPECT_EQ(escaped["name_escaped"], true);
+    EXPECT_EQ(escaped["path_escaped"], true);
+    const nlohmann::json& valid = json["files"][1];
+    EXPECT_EQ(valid["name"], "\xE4\xBB\xA3.c");
+    EXPECT_FALSE(valid.contains("name_escaped"));
+    EXPECT_FALSE(valid.contains("path_escaped"));
+}
+
+TEST(PrintJsonTest, EmptyList) {
+    const nlohmann::json json = nlohmann::json::parse(Print(PrintJson, ListOf({})));
+    EXPECT_TRUE(json["files"].is_array());
+    EXPECT_TRUE(json["files"].empty());
+    EXPECT_EQ(json["summary"]["total"], 0);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,115 @@
+#include "cli/text_escape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+namespace {
+
+using namespace std::string_view_literals;
+
+struct DisplayCase {
+    const char* name;
+    std::string_view text;
+    NameEncoding encoding;
+    std::string_view shown;
+    std::size_t width;
+};
+
+TEST(AppendDisplayTextTest, Cases) {
+    const DisplayCase cases[] = {
+        {"ascii", "main.c"sv, NameEncoding::Utf8, "main.c"sv, 6},
+        {"cjk is two columns", "代码.c"sv, NameEncoding::Utf8, "代码.c"sv, 6},
+        {"full-width colon is two columns", "\xEF\xBC\x9A"sv, NameEncoding::Utf8, "\xEF\xBC\x9A"sv,
+         2},
+        {"accented latin is one column", "caf\xC3\xA9"sv, NameEncoding::Utf8, "caf\xC3\xA9"sv, 4},
+        {"newline escaped", "a\nb.c"sv, NameEncoding::Utf8, "a\\x0Ab.c"sv, 8},
+        {"nul and escape escaped",
+         "\0\x1B"
+         "a"sv,
+         NameEncoding::Utf8, "\\x00\\x1Ba"sv, 9},
+        {"delete escaped", "\x7F"sv, NameEncoding::Utf8, "\\x7F"sv, 4},
+        {"C1 control escaped byte by byte", "\xC2\x9B"sv, NameEncoding::Utf8, "\\xC2\\x9B"sv, 8},
+        {"invalid byte",
+         "a\xFF"
+         "b"sv,
+         NameEncoding::Utf8, "a\\xFFb"sv, 6},
+        {"overlong slash", "\xC0\xAF"sv, NameEncoding::Utf8, "\\xC0\\xAF"sv, 8},
+        {"surrogate", "\xED\xA0\x80"sv, NameEncoding::Utf8, "\\xED\\xA0\\x80"sv, 12},
+        {"truncated sequence", "\xE4\xBB"sv, NameEncoding::Utf8, "\\xE4\\xBB"sv, 8},
+        {"cp936 pair is two columns", "\xB4\xFA\xC2\xEB.c"sv, NameEncoding::Cp936,
+         "\xB4\xFA\xC2\xEB.c"sv, 6},
+        {"cp936 trail 0x5C stays in its pair",
+         "\x81\x5C"
+         "a"sv,
+         NameEncoding::Cp936,
+         "\x81\x5C"
+         "a"sv,
+         3},
+        {"cp936 lead before a newline", "\xB4\n"sv, NameEncoding::Cp936, "\\xB4\\x0A"sv, 8},
+        {"cp936 lone lead at the end", "a\xB4"sv, NameEncoding::Cp936, "a\\xB4"sv, 5},
+        {"cp936 0x80 and 0xFF", "\x80\xFF"sv, NameEncoding::Cp936, "\\x80\\xFF"sv, 8},
+        {"utf-8 read as cp936 keeps its bytes", "\xE4\xBB\xA3"sv, NameEncoding::Cp936,
+         "\xE4\xBB\\xA3"sv, 6},
+    };
+    for (const DisplayCase& c : cases) {
+        // Appends: what stood before stays.
+        std::string out = ">";
+        EXPECT_EQ(AppendDisplayText(out, c.text, c.encoding), c.width) << c.name;
+        EXPECT_EQ(out.substr(0, 1), ">") << c.name;
+        EXPECT_EQ(out.substr(1), c.shown) << c.name;
+    }
+}
+
+struct JsonCase {
+    const char* name;
+    std::string_view text;
+    std::string_view safe;
+    bool escaped;
+};
+
+TEST(AppendJsonSafeTextTest, Cases) {
+    const JsonCase cases[] = {
+        {"valid utf-8 passes", "src/代码.c"sv, "src/代码.c"sv, false},
+        {"backslash alone is not escaped", "a\\b"sv, "a\\b"sv, false},
+        {"controls are valid utf-8", "a\nb"sv, "a\nb"sv, false},
+        {"0xFF byte", "a\xFF.c"sv, "a\\xFF.c"sv, true},
+        {"backslash doubled once anything is escaped", "a\\x\xFE"sv, "a\\\\x\\xFE"sv, true},
+        {"gbk bytes", "\xB4\xFA.c"sv, "\\xB4\\xFA.c"sv, true},
+        {"valid sequence kept beside an invalid byte", "\xE4\xBB\xA3\xA3"sv, "\xE4\xBB\xA3\\xA3"sv,
+         true},
+    };
+    for (const JsonCase& c : cases) {
+        std::string out;
+        EXPECT_EQ(AppendJsonSafeText(out, c.text), c.escaped) << c.name;
+        EXPECT_EQ(out, c.safe) << c.name;
+    }
+}
+
+struct CsvCase {
+    const char* name;
+    std::string_view field;
+    std::string_view written;
+};
+
+TEST(AppendCsvFieldTest, Cases) {
+    const CsvCase cases[] = {
+        {"plain", "a.c"sv, "a.c"sv},
+        {"empty", ""sv, ""sv},
+        {"comma", "a,b.c"sv, "\"a,b.c\""sv},
+        {"quote doubled", "say \"hi\".c"sv, "\"say \"\"hi\"\".c\""sv},
+        {"newline", "a\nb"sv, "\"a\nb\""sv},
+        {"carriage return", "a\rb"sv, "\"a\rb\""sv},
+        {"other bytes pass", "\xFF\x01 ;\t"sv, "\xFF\x01 ;\t"sv},
+    };
+    for (const CsvCase& c : cases) {
+        std::string out;
+        AppendCsvField(out, c.field);
+        EXPECT_EQ(out, c.written) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace kelvane

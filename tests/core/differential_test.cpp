@@ -1,0 +1,302 @@
+// The engine against the literal reader model: the known cases, then seeded random files
+// built from the bytes the reader and the rules treat specially, read whole, in small
+// blocks, in short reads and with a read error. A failure names the seed that rebuilds its
+// file: KELVANE_DIFF_SEED=<seed> KELVANE_DIFF_FILES=1 runs that file alone.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/line_counter.h"
+#include "core/line_rules.h"
+#include "tests/core/fake_byte_sources.h"
+#include "tests/core/reader_cases.h"
+#include "tests/core/reader_model.h"
+
+namespace kelvane {
+namespace {
+
+using namespace std::string_view_literals;
+
+// How the engine is fed: its block size, and whether the source returns 1 to 7 bytes a read.
+struct EngineSetup {
+    std::size_t m_nBlockSize;
+    bool m_bShortReads;
+};
+
+constexpr EngineSetup kSetups[] = {
+    {LineCounter::kDefaultBlockSize, false}, {16, false}, {64, false}, {300, false},
+    {LineCounter::kDefaultBlockSize, true},  {64, true},
+};
+
+std::string Escaped(std::string_view bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string Describe(const ModelCount& count) {
+    std::ostringstream out;
+    PrintTo(count, &out);
+    return out.str();
+}
+
+// Counts with the engine and compares everything the model predicts.
+testing::AssertionResult EngineMatchesModel(LineCounter& counter, std::string_view bytes,
+                                            Language language, const EngineSetup& setup,
+                                            std::optional<std::size_t> errorAt,
+                                            std::uint64_t shortReadSeed) {
+    const ModelCount expected = ModelCountFile(bytes, language, errorAt);
+    MemoryByteSource source(bytes, errorAt,
+                            setup.m_bShortReads ? std::optional(shortReadSeed) : std::nullopt);
+    TickCounter ticks;
+    const FileCount got = counter.Count(source, language, &ticks);
+    const ModelCount actual{got.m_counts, got.m_status, got.m_nRequests, ticks.m_nTicks};
+    if (actual == expected) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "language " << LanguageTag(language) << ", block size " << setup.m_nBlockSize
+           << (setup.m_bShortReads ? ", short reads" : ", full reads") << ", error at "
+           << (errorAt ? std::to_string(*errorAt) : "none") << "\n  model:  " << Describe(expected)
+           << "\n  engine: " << Describe(actual) << "\n  " << bytes.size() << " bytes: \""
+           << Escaped(bytes) << "\"";
+}
+
+class EngineCasesTest : public testing::TestWithParam<CaseRow> {};
+
+TEST_P(EngineCasesTest, GivesKnownCounts) {
+    const ReaderCase& row = ReaderCases()[GetParam().m_nCase];
+    for (const EngineSetup& setup : kSetups) {
+        LineCounter counter(setup.m_nBlockSize);
+        EXPECT_TRUE(EngineMatchesModel(counter, row.m_strBytes, GetParam().m_language, setup,
+                                       row.m_errorAt, 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineCasesTest, testing::ValuesIn(CaseRows()),
+                         [](const testing::TestParamInfo<CaseRow>& info) {
+                             return CaseRowName(info.param);
+                         });
+
+// One counter serves file after file: neither an open block comment nor a grown buffer
+// may reach the next file.
+TEST(EngineStateTest, NothingCarriesOverToTheNextFile) {
+    const std::string longLine(300, 'x');
+    const std::string files[] = {"/* a\n", "x\n", longLine + "\n", std::string(255, 'y') + "\n"};
+    for (const EngineSetup& setup : kSetups) {
+        LineCounter counter(setup.m_nBlockSize);
+        for (const std::string& file : files) {
+            EXPECT_TRUE(EngineMatchesModel(counter, file, Language::Cpp, setup, std::nullopt, 1));
+        }
+    }
+}
+
+// Builds files from the pieces that matter to the reader and the rules, with lines whose
+// lengths lie around multiples of the buffer growth so that marks straddle the limits.
+class FileGenerator {
+  public:
+    explicit FileGenerator(std::uint64_t seed) : m_rng(seed) {}
+
+    std::string File() {
+        std::string file;
+        const std::size_t lines = Chance(3) ? 95 + Below(110) : Below(16);
+        for (std::size_t i = 0; i < lines; ++i) {
+            file += Line(i + 1 == lines);
+        }
+        if (Chance(5)) {
+            file.insert(Below(file.size() + 1), 1, '\x1A');
+        }
+        return file;
+    }
+
+    // Where a read error is put: anywhere (past the end: none), in place of the end, or at
+    // a buffer limit counted from the start of a line, where a request may stop just short.
+    std::size_t ErrorOffset(const std::string& file) {
+        const int where = static_cast<int>(Below(100));
+        if (where < 40) {
+            return Below(file.size() + 2);
+        }
+        if (where < 70) {
+            return file.size();
+        }
+        std::size_t lineStart = 0;
+        if (const std::size_t lf = file.find('\n', Below(file.size() + 1)); lf != file.npos) {
+            lineStart = lf + 1;
+        }
+        static constexpr std::size_t kLimits[] = {254, 255, 256, 510, 511, 512};
+        return std::min(lineStart + kLimits[Below(std::size(kLimits))], file.size() + 1);
+    }
+
+    std::size_t Below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_rng);
+    }
+    bool Chance(int percent) { return static_cast<int>(Below(100)) < percent; }
+
+  private:
+    static constexpr std::string_view kMarks[] = {"/*",  "*/",  "//",  "/",   "*",  "'",
+                                                  "rem", "REM", "Rem", "rEm", "re", "r"};
+    static constexpr std::string_view kFill[] = {" ", "\t", "  ",     "\x0C", "\v", "\r",
+                                                 "x", "ab", "int a;", ":",    "0",  "\r\r"};
+    static constexpr std::size_t kLongLengths[] = {253, 254, 255, 256, 257, 509, 510,
+                                                   511, 512, 513, 765, 766, 767, 768};
+
+    std::string_view Piece() {
+        if (Chance(2)) {
+            return "\0"sv;
+        }
+        if (Chance(45)) {
+            return kMarks[Below(std::size(kMarks))];
+        }
+        return kFill[Below(std::size(kFill))];
+    }
+
+    std::string Line(bool last) {
+        std::string line;
+        const std::size_t lead = Below(4);
+        for (std::size_t i = 0; i < lead; ++i) {
+            line += Chance(50) ? ' ' : '\t';
+        }
+        if (Chance(25)) {
+            LongBody(line);
+        } else {
+            const std::size_t pieces = Below(9);
+            for (std::size_t i = 0; i < pieces; ++i) {
+                line += Piece();
+            }
+        }
+        if (last && Chance(30)) {
+            return line;
+        }
+        const int end = static_cast<int>(Below(100));
+        if (end < 65) {
+            line += '\n';
+        } else if (end < 85) {
+            line += "\r\n";
+        } else if (end < 90) {
+            line += '\r';
+        } else if (end < 95) {
+            line += "\r\r\n";
+        }
+        return line;
+    }
+
+    // A body whose line, with its end, comes to within a few bytes of a buffer limit, with
+    // marks both at its start and right before that limit.
+    void LongBody(std::string& line) {
+        std::size_t target =
+            Chance(10) ? 990 + Below(40) : kLongLengths[Below(std::size(kLongLengths))];
+        target = target + Below(5) - 2;
+        const std::size_t head = Below(3);
+        for (std::size_t i = 0; i < head; ++i) {
+            line += kMarks[Below(std::size(kMarks))];
+        }
+        const int style = static_cast<int>(Below(3));
+        std::string tail;
+        const std::size_t tailPieces = Below(4);
+        for (std::size_t i = 0; i < tailPieces; ++i) {
+            tail += Piece();
+        }
+        while (line.size() + tail.size() < target) {
+            if (style == 0) {
+                line += 'x';
+            } else if (style == 1) {
+                line += Chance(80) ? ' ' : '\t';
+            } else {
+                line += Piece();
+            }
+        }
+        line += tail;
+    }
+
+    std::mt19937_64 m_rng;
+};
+
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+constexpr std::uint64_t kBaseSeed = 20240611;
+constexpr std::uint64_t kFiles = 2500;
+constexpr Language kLanguages[] = {Language::Cpp, Language::Java, Language::Basic};
+
+TEST(DifferentialTest, RandomFilesCountAsTheModelDoes) {
+    const std::uint64_t baseSeed = EnvNumber("KELVANE_DIFF_SEED", kBaseSeed);
+    const std::uint64_t files = EnvNumber("KELVANE_DIFF_FILES", kFiles);
+    std::vector<LineCounter> counters;
+    for (const EngineSetup& setup : kSetups) {
+        counters.emplace_back(setup.m_nBlockSize);
+    }
+    for (std::uint64_t n = 0; n < files; ++n) {
+        const std::uint64_t seed = baseSeed + n;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        FileGenerator generator(seed);
+        const std::string file = generator.File();
+        for (Language language : kLanguages) {
+            for (std::size_t i = 0; i < std::size(kSetups); ++i) {
+                ASSERT_TRUE(EngineMatchesModel(counters[i], file, language, kSetups[i],
+                                               std::nullopt, seed));
+            }
+            const std::size_t setup = generator.Below(std::size(kSetups));
+            const std::size_t errorAt = generator.ErrorOffset(file);
+            ASSERT_TRUE(
+                EngineMatchesModel(counters[setup], file, language, kSetups[setup], errorAt, seed));
+        }
+    }
+}
+
+// The whole-line forms of the rules against the model's, on single random lines.
+TEST(DifferentialTest, WholeLineRulesAnswerAsTheModelDoes) {
+    const std::uint64_t baseSeed = EnvNumber("KELVANE_DIFF_SEED", kBaseSeed);
+    static constexpr std::string_view kPieces[] = {"/*",  "*/",   "//",  "/",  "*", "'",
+                                                   "rem", "REM",  "rEm", "re", " ", "\t",
+                                                   "\r",  "\x0C", "x",   ":"};
+    std::mt19937_64 rng(baseSeed);
+    for (int n = 0; n < 20000; ++n) {
+        std::string body;
+        const std::size_t pieces = std::uniform_int_distribution<std::size_t>(0, 7)(rng);
+        for (std::size_t i = 0; i < pieces; ++i) {
+            body +=
+                kPieces[std::uniform_int_distribution<std::size_t>(0, std::size(kPieces) - 1)(rng)];
+        }
+        for (bool lf : {false, true}) {
+            const std::string text = lf ? body + "\n" : body;
+            SCOPED_TRACE("line \"" + Escaped(text) + "\"");
+            for (bool open : {false, true}) {
+                bool modelOpen = open;
+                bool engineOpen = open;
+                const ModelAnswer expected = ModelClassifyCFamilyLine(text, modelOpen);
+                const LineAnswer got = ClassifyCFamilyLine(LineText{body, lf}, engineOpen);
+                ASSERT_EQ(got.m_bStepBack, expected.m_bStepBack) << "block open " << open;
+                if (got.m_bStepBack) {
+                    ASSERT_EQ(got.m_nStepTo, expected.m_nStepTo) << "block open " << open;
+                } else {
+                    ASSERT_EQ(got.m_kind, expected.m_kind) << "block open " << open;
+                }
+                ASSERT_EQ(engineOpen, modelOpen) << "block open " << open;
+            }
+            ASSERT_EQ(ClassifyBasicLine(LineText{body, lf}), ModelClassifyBasicLine(text));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,228 @@
+#include "core/file_list.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+using namespace std::string_view_literals;
+
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
+struct CompareRow {
+    const char* m_szName;
+    std::string_view m_a;
+    std::string_view m_b;
+    NameEncoding m_encoding;
+    int m_nExpected;  // sign of CompareFileNames(a, b)
+};
+
+const CompareRow kCompareRows[] = {
+    {"plain order", "a.c"sv, "b.c"sv, NameEncoding::Cp936, -1},
+    {"case ignored", "Main.c"sv, "main.C"sv, NameEncoding::Cp936, 0},
+    {"identical", "util.c"sv, "util.c"sv, NameEncoding::Cp936, 0},
+    {"prefix first", "ab.c"sv, "ab.cpp"sv, NameEncoding::Cp936, -1},
+    {"empty is a prefix", ""sv, "a"sv, NameEncoding::Cp936, -1},
+    {"both empty", ""sv, ""sv, NameEncoding::Cp936, 0},
+    {"full stop below digits", "a.c"sv, "a1.c"sv, NameEncoding::Cp936, -1},
+    {"underscore below lower case", "_x.c"sv, "abc.c"sv, NameEncoding::Cp936, -1},
+    {"underscore below folded upper case", "_x.c"sv, "Abc.c"sv, NameEncoding::Cp936, -1},
+    {"upper case folded before comparing", "Zeta.h"sv, "alpha.h"sv, NameEncoding::Cp936, 1},
+    {"bracket not folded", "[.c"sv, "{.c"sv, NameEncoding::Cp936, -1},
+    {"chinese after ascii", "\xD6\xD0.c"sv, "zzz.c"sv, NameEncoding::Cp936, 1},
+    {"chinese after tilde", "\xB0\xA1"sv, "~"sv, NameEncoding::Cp936, 1},
+    {"chinese order by code", "\xB0\xA1"sv, "\xD6\xD0"sv, NameEncoding::Cp936, -1},
+    {"trail bytes A and a differ", "\x81\x41"sv, "\x81\x61"sv, NameEncoding::Cp936, -1},
+    {"trail bytes Z and z differ", "\xD6\x5A.c"sv, "\xD6\x7A.c"sv, NameEncoding::Cp936, -1},
+    {"full-width a folds", "\xA3\xE1"sv, "\xA3\xC1"sv, NameEncoding::Cp936, 0},
+    {"full-width z folds", "x\xA3\xFA.c"sv, "X\xA3\xDA.C"sv, NameEncoding::Cp936, 0},
+    {"full-width below a is kept", "\xA3\xE0"sv, "\xA3\xC0"sv, NameEncoding::Cp936, 1},
+    {"full-width above z is kept", "\xA3\xFB"sv, "\xA3\xDB"sv, NameEncoding::Cp936, 1},
+    {"full-width letter is no ascii letter", "\xA3\xE1"sv, "a"sv, NameEncoding::Cp936, 1},
+    {"lead byte at the end stands alone", "a\xD6"sv, "a\xD6\xD0"sv, NameEncoding::Cp936, -1},
+    {"single high byte below double-byte", "\xFF"sv, "\x81\x40"sv, NameEncoding::Cp936, -1},
+    {"utf8 multibyte after ascii", "\xC3\xA9.c"sv, "z.c"sv, NameEncoding::Utf8, 1},
+    {"utf8 only ascii letters fold", "\xC3\x89"sv, "\xC3\xA9"sv, NameEncoding::Utf8, -1},
+    {"utf8 ascii folds beside multibyte", "A\xC3\xA9"sv, "a\xC3\xA9"sv, NameEncoding::Utf8, 0},
+    {"utf8 code point order", "\xEF\xBF\xBD"sv, "\xF0\x90\x80\x80"sv, NameEncoding::Utf8, -1},
+    {"utf8 two bytes below three", "\xDF\xBF"sv, "\xE0\xA0\x80"sv, NameEncoding::Utf8, -1},
+    {"utf8 stray byte below multibyte", "\xFF"sv, "\xC3\xA9"sv, NameEncoding::Utf8, -1},
+    {"utf8 has no cp936 pairs", "\xD6\x41"sv, "\xD6\x61"sv, NameEncoding::Utf8, 0},
+    {"utf8 no full-width folding", "\xA3\xE1"sv, "\xA3\xC1"sv, NameEncoding::Utf8, 1},
+};
+
+TEST(CompareFileNamesTest, Table) {
+    for (const CompareRow& row : kCompareRows) {
+        EXPECT_EQ(Sign(CompareFileNames(row.m_a, row.m_b, row.m_encoding)), row.m_nExpected)
+            << row.m_szName;
+        EXPECT_EQ(Sign(CompareFileNames(row.m_b, row.m_a, row.m_encoding)), -row.m_nExpected)
+            << row.m_szName << " (swapped)";
+    }
+}
+
+std::vector<std::string> Paths(const FileList& list) {
+    std::vector<std::string> paths;
+    for (const FileEntry& entry : list.Entries()) {
+        paths.push_back(entry.m_strPath);
+    }
+    return paths;
+}
+
+struct InsertRow {
+    const char* m_szName;
+    std::vector<std::pair<std::string, std::string>> m_inserts;  // path, name
+    std::vector<std::string> m_expectedPaths;
+};
+
+TEST(FileListTest, InsertSortedOrder) {
+    const InsertRow rows[] = {
+        {"into empty", {{"/x/a.c", "a.c"}}, {"/x/a.c"}},
+        {"three names",
+         {{"/b.c", "b.c"}, {"/a.c", "a.c"}, {"/c.c", "c.c"}},
+         {"/a.c", "/b.c", "/c.c"}},
+        {"equal under case: newest first",
+         {{"/Main.c", "Main.c"}, {"/main.C", "main.C"}},
+         {"/main.C", "/Main.c"}},
+        {"same name twice: second first",
+         {{"/one/util.c", "util.c"}, {"/two/util.c", "util.c"}},
+         {"/two/util.c", "/one/util.c"}},
+        {"greater than all: appended",
+         {{"/a.c", "a.c"}, {"/b.c", "b.c"}, {"/z.c", "Z.c"}},
+         {"/a.c", "/b.c", "/z.c"}},
+        {"prefix and chinese",
+         {{"/cn", "\xD6\xD0.c"}, {"/abcpp", "ab.cpp"}, {"/abc", "ab.c"}},
+         {"/abc", "/abcpp", "/cn"}},
+    };
+    for (const InsertRow& row : rows) {
+        FileList list;
+        for (const auto& [path, name] : row.m_inserts) {
+            list.InsertSorted(path, name);
+        }
+        EXPECT_EQ(Paths(list), row.m_expectedPaths) << row.m_szName;
+    }
+}
+
+TEST(FileListTest, NewEntryHasZeroCountsAndBothStrings) {
+    FileList list;
+    list.InsertSorted("/src/a.c", "a.c");
+    ASSERT_EQ(list.GetSize(), 1);
+    const FileEntry& entry = list.GetAt(0);
+    EXPECT_EQ(entry.m_strPath, "/src/a.c");
+    EXPECT_EQ(entry.m_strName, "a.c");
+    EXPECT_EQ(entry.m_nCode, 0);
+    EXPECT_EQ(entry.m_nComment, 0);
+    EXPECT_EQ(entry.m_nBlank, 0);
+}
+
+TEST(FileListTest, RemoveAllEmptiesAndNextInsertGoesFirst) {
+    FileList list;
+    list.InsertSorted("/a.c", "a.c");
+    list.InsertSorted("/b.c", "b.c");
+    list.RemoveAll();
+    EXPECT_EQ(list.GetSize(), 0);
+    list.InsertSorted("/z.c", "z.c");
+    EXPECT_EQ(Paths(list), std::vector<std::string>{"/z.c"});
+}
+
+TEST(FileListTest, WritingCountsKeepsOrder) {
+    FileList list;
+    list.InsertSorted("/b.c", "b.c");
+    list.InsertSorted("/a.c", "a.c");
+    list.ElementAt(0).m_nCode = 7;
+    list.ElementAt(1).m_nBlank = 3;
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a.c", "/b.c"}));
+    EXPECT_EQ(list.GetAt(0).Total(), 7);
+    EXPECT_EQ(list.GetAt(1).Total(), 3);
+}
+
+TEST(FileListTest, InsertAtPositions) {
+    FileList list;
+    list.InsertAt(0, FileEntry{"/b", "b"});
+    list.InsertAt(1, FileEntry{"/d", "d"});  // the count: appends
+    list.InsertAt(0, FileEntry{"/a", "a"});
+    list.InsertAt(2, FileEntry{"/c", "c"});
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a", "/b", "/c", "/d"}));
+    // Outside 0..count lands at the nearer end rather than outside the list.
+    list.InsertAt(-5, FileEntry{"/first", "first"});
+    list.InsertAt(99, FileEntry{"/last", "last"});
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"/first", "/a", "/b", "/c", "/d", "/last"}));
+}
+
+// Names that are equal, or nearly so, under folding, so that most insertions meet equal names.
+const std::string_view kCp936Pool[] = {
+    "a.c"sv,        "A.c"sv,      "a.C"sv,      "A.C"sv,    "b.c"sv,        "B.c"sv,
+    "ab.c"sv,       "AB.c"sv,     "_x.c"sv,     "a1.c"sv,   "\xA3\xE1.c"sv, "\xA3\xC1.c"sv,
+    "\xD6\xD0.c"sv, "\x81\x41"sv, "\x81\x61"sv, "util.c"sv, "UTIL.C"sv,     ""sv,
+};
+const std::string_view kUtf8Pool[] = {
+    "a.c"sv,    "A.c"sv,    "\xC3\xA9.c"sv, "\xC3\x89.c"sv, "\xE4\xB8\xAD.c"sv,
+    "\xFF.c"sv, "\xFF.C"sv, "b.c"sv,        "B.C"sv,        "a"sv,
+};
+
+template <std::size_t N>
+void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], NameEncoding encoding,
+                                         unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, N - 1);
+    int serial = 0;
+    const auto makeEntry = [&] {
+        FileEntry entry;
+        entry.m_strName = std::string(pool[pick(random)]);
+        entry.m_strPath = "/" + std::to_string(serial++) + "/" + entry.m_strName;
+        entry.m_nCode = serial;  // kept by InsertAllSorted, so it tells entries apart too
+        return entry;
+    };
+
+    FileList one(encoding);
+    FileList batch(encoding);
+    for (int i = 0; i < 300; ++i) {
+        FileEntry entry = makeEntry();
+        one.InsertSorted(entry.m_strPath, entry.m_strName);
+        batch.InsertSorted(entry.m_strPath, entry.m_strName);
+    }
+    std::vector<FileEntry> entries;
+    for (int i = 0; i < 700; ++i) {
+        entries.push_back(makeEntry());
+    }
+    for (const FileEntry& entry : entries) {
+        one.InsertSorted(entry.m_strPath, entry.m_strName);
+    }
+    batch.InsertAllSorted(entries);
+
+    ASSERT_EQ(Paths(batch), Paths(one)) << "seed " << seed;
+    for (std::int64_t i = 0; i < batch.GetSize(); ++i) {
+        const FileEntry& entry = batch.GetAt(i);
+        const bool wasBatch = entry.m_nCode != 0;
+        if (wasBatch) {
+            const int serialOf = std::stoi(entry.m_strPath.substr(1));
+            ASSERT_EQ(entry.m_nCode, serialOf + 1) << entry.m_strPath;
+        }
+    }
+}
+
+TEST(FileListTest, InsertAllSortedEqualsSuccessiveInsertSorted) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        ExpectBatchMatchesSuccessiveInserts(kCp936Pool, NameEncoding::Cp936, seed);
+        ExpectBatchMatchesSuccessiveInserts(kUtf8Pool, NameEncoding::Utf8, seed);
+    }
+}
+
+TEST(FileListTest, InsertAllSortedIntoEmptyAndWithNothing) {
+    FileList list;
+    list.InsertAllSorted({});
+    EXPECT_EQ(list.GetSize(), 0);
+    list.InsertAllSorted({FileEntry{"/1/util.c", "util.c"}, FileEntry{"/a.c", "a.c"},
+                          FileEntry{"/2/util.c", "UTIL.c"}});
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a.c", "/2/util.c", "/1/util.c"}));
+}
+
+}  // namespace
+}  // namespace kelvane

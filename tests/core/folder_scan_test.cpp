@@ -1,0 +1,325 @@
+#include "core/folder_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+using namespace std::string_view_literals;
+
+struct MatchRow {
+    std::string_view m_name;
+    NameEncoding m_encoding;
+    bool m_bCpp;
+    bool m_bJava;
+    bool m_bBasic;
+};
+
+const MatchRow kMatchRows[] = {
+    {"main.c"sv, NameEncoding::Cp936, true, false, false},
+    {"Main.CPP"sv, NameEncoding::Cp936, true, false, false},
+    {"util.h"sv, NameEncoding::Cp936, true, false, false},
+    {"X.H"sv, NameEncoding::Cp936, true, false, false},
+    {"util.hpp"sv, NameEncoding::Cp936, false, false, false},
+    {"a.cc"sv, NameEncoding::Cp936, false, false, false},
+    {"a.cxx"sv, NameEncoding::Cp936, false, false, false},
+    {"notes.txt"sv, NameEncoding::Cp936, false, false, false},
+    {"App.java"sv, NameEncoding::Cp936, false, true, false},
+    {"APP.JAVA"sv, NameEncoding::Cp936, false, true, false},
+    {"App.class"sv, NameEncoding::Cp936, false, false, false},
+    {"App.jav"sv, NameEncoding::Cp936, false, false, false},
+    {"Form1.frm"sv, NameEncoding::Cp936, false, false, true},
+    {"Class1.CLS"sv, NameEncoding::Cp936, false, false, true},
+    {"Module1.bas"sv, NameEncoding::Cp936, false, false, false},
+    {"c"sv, NameEncoding::Cp936, true, false, false},
+    {"java"sv, NameEncoding::Cp936, false, true, false},
+    {"FRM"sv, NameEncoding::Cp936, false, false, true},
+    {"README"sv, NameEncoding::Cp936, false, false, false},
+    {".h"sv, NameEncoding::Cp936, true, false, false},
+    {"notes."sv, NameEncoding::Cp936, false, false, false},
+    {""sv, NameEncoding::Cp936, false, false, false},
+    {"archive.tar.c"sv, NameEncoding::Cp936, true, false, false},
+    {"c.txt"sv, NameEncoding::Cp936, false, false, false},
+    {"\xD6\xD0.c"sv, NameEncoding::Cp936, true, false, false},
+    // The full stop is the trail byte of a pair: the name has no dot and is no "c".
+    {"x\x81.c"sv, NameEncoding::Cp936, false, false, false},
+    {"x\x81.c"sv, NameEncoding::Utf8, true, false, false},
+    // A full-width c is not the letter c.
+    {"a.\xA3\xE3"sv, NameEncoding::Cp936, false, false, false},
+    {"\xE4\xB8\xAD.Java"sv, NameEncoding::Utf8, false, true, false},
+};
+
+TEST(MatchesLanguageTest, Table) {
+    for (const MatchRow& row : kMatchRows) {
+        EXPECT_EQ(MatchesLanguage(row.m_name, Language::Cpp, row.m_encoding), row.m_bCpp)
+            << row.m_name;
+        EXPECT_EQ(MatchesLanguage(row.m_name, Language::Java, row.m_encoding), row.m_bJava)
+            << row.m_name;
+        EXPECT_EQ(MatchesLanguage(row.m_name, Language::Basic, row.m_encoding), row.m_bBasic)
+            << row.m_name;
+    }
+}
+
+TEST(MatchesLanguageTest, UnknownLanguageMatchesNothing) {
+    EXPECT_FALSE(MatchesLanguage("main.c", static_cast<Language>(7), NameEncoding::Cp936));
+}
+
+// An in-memory tree keyed by the path below the root ("" is the root, "sub/deep" a folder two
+// levels down). It checks that the walk keeps to the protocol: every Close matches an open
+// folder, and nothing is opened that is not a listed folder.
+class FakeEnumerator final : public FolderEnumerator {
+  public:
+    explicit FakeEnumerator(std::map<std::string, std::vector<FolderItem>> tree,
+                            char separator = '/')
+        : m_tree(std::move(tree)), m_separator(separator) {}
+
+    bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override {
+        m_rootPaths.push_back(path);
+        return Open("", items);
+    }
+    bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override {
+        if (m_open.empty()) {
+            ++m_nProtocolErrors;
+            return false;
+        }
+        const std::string& parent = m_open.back();
+        return Open(parent.empty() ? std::string(name) : parent + "/" + std::string(name), items);
+    }
+    void Close() override {
+        if (m_open.empty()) {
+            ++m_nProtocolErrors;
+            return;
+        }
+        m_open.pop_back();
+        m_bChildClosed = true;
+    }
+    char Separator() const override { return m_separator; }
+    bool InnermostReadable() const override {
+        return !(m_bChildClosed && !m_open.empty() && m_untrusted.count(m_open.back()) != 0);
+    }
+
+    // Folders that turn untrustworthy once one of their sub-folders has been closed.
+    std::set<std::string> m_untrusted;
+    std::vector<std::string> m_opened;  // every folder opened, in order
+    std::vector<std::string> m_rootPaths;
+    std::vector<std::string> m_open;
+    int m_nProtocolErrors = 0;
+
+  private:
+    bool Open(const std::string& key, std::vector<FolderItem>& items) {
+        items.clear();
+        const auto found = m_tree.find(key);
+        if (found == m_tree.end()) {
+            return false;  // unreadable
+        }
+        items = found->second;
+        m_open.push_back(key);
+        m_opened.push_back(key);
+        m_bChildClosed = false;
+        return true;
+    }
+
+    std::map<std::string, std::vector<FolderItem>> m_tree;
+    char m_separator;
+    bool m_bChildClosed = false;
+};
+
+FolderItem File(std::string name) {
+    return {std::move(name), ItemKind::File};
+}
+FolderItem Folder(std::string name) {
+    return {std::move(name), ItemKind::Folder};
+}
+FolderItem Link(std::string name) {
+    return {std::move(name), ItemKind::FolderLink};
+}
+
+std::vector<std::string> Paths(const std::vector<FileEntry>& entries) {
+    std::vector<std::string> paths;
+    for (const FileEntry& entry : entries) {
+        paths.push_back(entry.m_strPath);
+    }
+    return paths;
+}
+
+std::vector<std::string> Scan(FakeEnumerator& fake, Language language,
+                              const std::string& root = "/r") {
+    std::vector<FileEntry> found;
+    ScanFolder(root, language, NameEncoding::Cp936, fake, found);
+    EXPECT_EQ(fake.m_nProtocolErrors, 0);
+    EXPECT_TRUE(fake.m_open.empty()) << "folders left open";
+    return Paths(found);
+}
+
+TEST(ScanFolderTest, DepthFirstInEnumerationOrder) {
+    FakeEnumerator fake({
+        {"", {File("b.c"), Folder("."), Folder("sub"), Folder(".."), File("a.c")}},
+        {"sub", {File("util.c"), Folder("deep"), File("z.h")}},
+        {"sub/deep", {File("x.h")}},
+    });
+    EXPECT_EQ(Scan(fake, Language::Cpp),
+              (std::vector<std::string>{"/r/b.c", "/r/sub/util.c", "/r/sub/deep/x.h", "/r/sub/z.h",
+                                        "/r/a.c"}));
+    EXPECT_EQ(fake.m_opened, (std::vector<std::string>{"", "sub", "sub/deep"}));
+}
+
+TEST(ScanFolderTest, FoldersAreSearchedNeverListed) {
+    FakeEnumerator fake({
+        {"", {Folder("src.c"), Folder("java"), Folder("c"), File("Main.java")}},
+        {"src.c", {File("e.c"), File("App.java")}},
+        {"java", {File("Deep.JAVA")}},
+        {"c", {}},
+    });
+    EXPECT_EQ(Scan(fake, Language::Cpp), (std::vector<std::string>{"/r/src.c/e.c"}));
+    EXPECT_EQ(Scan(fake, Language::Java),
+              (std::vector<std::string>{"/r/src.c/App.java", "/r/java/Deep.JAVA", "/r/Main.java"}));
+}
+
+TEST(ScanFolderTest, FolderLinksAreNeitherSearchedNorListed) {
+    FakeEnumerator fake({
+        {"", {Link("loop.c"), File("a.c")}},
+        {"loop.c", {File("inside.c")}},
+    });
+    EXPECT_EQ(Scan(fake, Language::Cpp), (std::vector<std::string>{"/r/a.c"}));
+    EXPECT_EQ(fake.m_opened, (std::vector<std::string>{""}));
+}
+
+TEST(ScanFolderTest, UnreadableFoldersArePassedOver) {
+    FakeEnumerator fake({
+        {"", {File("a.c"), Folder("locked"), Folder("open"), File("b.c")}},
+        {"open", {File("c.c")}},
+    });
+    EXPECT_EQ(Scan(fake, Language::Cpp),
+              (std::vector<std::string>{"/r/a.c", "/r/open/c.c", "/r/b.c"}));
+
+    FakeEnumerator unreadableRoot({});
+    EXPECT_TRUE(Scan(unreadableRoot, Language::Cpp).empty());
+}
+
+TEST(ScanFolderTest, UntrustedFolderDropsItsRemainingItems) {
+    FakeEnumerator fake({
+        {"", {File("a.c"), Folder("sub"), File("b.c"), Folder("sub2")}},
+        {"sub", {File("x.c")}},
+        {"sub2", {File("y.c")}},
+    });
+    fake.m_untrusted = {""};
+    EXPECT_EQ(Scan(fake, Language::Cpp), (std::vector<std::string>{"/r/a.c", "/r/sub/x.c"}));
+    EXPECT_EQ(fake.m_opened, (std::vector<std::string>{"", "sub"}));
+}
+
+TEST(ScanFolderTest, NothingMatchingLeavesNothing) {
+    FakeEnumerator fake({
+        {"", {File("README"), Folder("doc"), File("notes.")}},
+        {"doc", {File("a.txt")}},
+    });
+    EXPECT_TRUE(Scan(fake, Language::Cpp).empty());
+}
+
+TEST(ScanFolderTest, EmptyPathOpensNothing) {
+    FakeEnumerator fake({{"", {File("a.c")}}});
+    EXPECT_TRUE(Scan(fake, Language::Cpp, "").empty());
+    EXPECT_TRUE(fake.m_rootPaths.empty());
+}
+
+TEST(ScanFolderTest, SeparatorJoinsWithoutDoubling) {
+    const struct {
+        std::string_view m_root;
+        char m_separator;
+        std::string_view m_expected;
+    } rows[] = {
+        {"/r"sv, '/', "/r/a.c"sv},
+        {"/r/"sv, '/', "/r/a.c"sv},
+        {"/"sv, '/', "/a.c"sv},
+        {"C:\\src"sv, '\\', "C:\\src\\a.c"sv},
+        {"C:\\"sv, '\\', "C:\\a.c"sv},
+        // The last byte is the trail byte of a double-byte character, not a separator.
+        {"C:\\\x81\\"sv, '\\', "C:\\\x81\\\\a.c"sv},
+    };
+    for (const auto& row : rows) {
+        FakeEnumerator fake({{"", {File("a.c")}}}, row.m_separator);
+        EXPECT_EQ(Scan(fake, Language::Cpp, std::string(row.m_root)),
+                  std::vector<std::string>{std::string(row.m_expected)})
+            << row.m_root;
+        ASSERT_EQ(fake.m_rootPaths.size(), 1u);
+        EXPECT_EQ(fake.m_rootPaths[0], row.m_root);
+    }
+}
+
+TEST(ScanFolderTest, SameNameLaterFoundStandsFirst) {
+    const struct {
+        const char* m_szName;
+        std::vector<FolderItem> m_rootItems;
+        std::vector<std::string> m_expected;
+    } rows[] = {
+        {"top first", {File("util.c"), Folder("sub")}, {"/r/sub/util.c", "/r/util.c"}},
+        {"sub-folder first", {Folder("sub"), File("util.c")}, {"/r/util.c", "/r/sub/util.c"}},
+    };
+    for (const auto& row : rows) {
+        FakeEnumerator fake({
+            {"", row.m_rootItems},
+            {"sub", {File("util.c"), File("a.h")}},
+        });
+        FileList list;
+        ScanFolder("/r", Language::Cpp, fake, list);
+        std::vector<std::string> paths;
+        for (const FileEntry& entry : list.Entries()) {
+            paths.push_back(entry.m_strPath);
+        }
+        std::vector<std::string> expected = {"/r/sub/a.h"};
+        expected.insert(expected.end(), row.m_expected.begin(), row.m_expected.end());
+        EXPECT_EQ(paths, expected) << row.m_szName;
+    }
+}
+
+TEST(ScanFolderTest, AddsToWhatTheListHolds) {
+    FakeEnumerator fake({{"", {File("b.c")}}});
+    FileList list;
+    list.InsertSorted("/old/b.c", "b.c");
+    list.InsertSorted("/old/c.c", "c.c");
+    ScanFolder("/r", Language::Cpp, fake, list);
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_EQ(list.GetAt(0).m_strPath, "/r/b.c");
+    EXPECT_EQ(list.GetAt(1).m_strPath, "/old/b.c");
+    EXPECT_EQ(list.GetAt(2).m_strPath, "/old/c.c");
+}
+
+// A chain of folders "d" with one file at the bottom, made up as it is walked.
+class ChainEnumerator final : public FolderEnumerator {
+  public:
+    explicit ChainEnumerator(int depth) : m_nDepth(depth) {}
+
+    bool OpenRoot(const std::string&, std::vector<FolderItem>& items) override {
+        m_nOpen = 0;
+        return OpenChild("d", items);
+    }
+    bool OpenChild(std::string_view, std::vector<FolderItem>& items) override {
+        items.assign(1, m_nOpen == m_nDepth ? File("bottom.c") : Folder("d"));
+        ++m_nOpen;
+        return true;
+    }
+    void Close() override { --m_nOpen; }
+    char Separator() const override { return '/'; }
+
+    int m_nDepth;
+    int m_nOpen = 0;
+};
+
+TEST(ScanFolderTest, DeepChainNeedsNoCallStack) {
+    constexpr int kDepth = 100000;
+    ChainEnumerator chain(kDepth);
+    std::vector<FileEntry> found;
+    ScanFolder("/r", Language::Cpp, NameEncoding::Cp936, chain, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].m_strName, "bottom.c");
+    EXPECT_EQ(found[0].m_strPath.size(), std::string("/r").size() + 2 * kDepth + 9);
+    EXPECT_EQ(chain.m_nOpen, 0);
+}
+
+}  // namespace
+}  // namespace kelvane

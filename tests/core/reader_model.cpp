@@ -1,0 +1,251 @@
+#include "tests/core/reader_model.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+constexpr char kLf = '\x0A';
+constexpr char kCr = '\x0D';
+constexpr char kCtrlZ = '\x1A';
+constexpr std::size_t kFirstBufferSize = 256;
+constexpr std::size_t kBufferGrowth = 256;
+constexpr int kRequestsPerTick = 100;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == kLf;
+}
+
+// The file as text mode delivers it. m_nNeed[t] is the raw offset that must have been read
+// before m_text[t] can be handed out: the byte itself, or for a CR kept as an ordinary byte
+// the byte after it, which decided that it is not part of a CR LF.
+struct TextStream {
+    std::string m_text;
+    std::vector<std::size_t> m_nNeed;
+    std::size_t m_nEndNeed = 0;  // raw offset read to find the end: the Ctrl-Z, or the size
+};
+
+TextStream Translate(std::string_view raw) {
+    TextStream stream;
+    std::size_t i = 0;
+    for (; i < raw.size() && raw[i] != kCtrlZ; ++i) {
+        if (raw[i] == kCr && i + 1 < raw.size() && raw[i + 1] == kLf) {
+            continue;  // dropped; the LF that follows carries the line end
+        }
+        stream.m_text.push_back(raw[i]);
+        stream.m_nNeed.push_back(raw[i] == kCr ? i + 1 : i);
+    }
+    stream.m_nEndNeed = i;
+    return stream;
+}
+
+enum class Request { Line, End, Error };
+
+// An fgets-style stream over the translated text; m_nPos is the reading position in it.
+class TextFile {
+  public:
+    TextFile(std::string_view raw, std::optional<std::size_t> errorAt)
+        : m_stream(Translate(raw)), m_errorAt(errorAt) {}
+
+    // Reads at most size - 1 bytes into buffer, stopping after the first LF, and ends them
+    // with a NUL. No result when not a single byte was read, or when a byte could not be.
+    Request Gets(char* buffer, std::size_t size) {
+        std::size_t n = 0;
+        while (n < size - 1) {
+            if (m_nPos == m_stream.m_text.size()) {
+                if (!Readable(m_stream.m_nEndNeed)) {
+                    return Request::Error;
+                }
+                break;
+            }
+            if (!Readable(m_stream.m_nNeed[m_nPos])) {
+                return Request::Error;
+            }
+            const char c = m_stream.m_text[m_nPos++];
+            buffer[n++] = c;
+            if (c == kLf) {
+                break;
+            }
+        }
+        if (n == 0) {
+            return Request::End;
+        }
+        buffer[n] = '\0';
+        return Request::Line;
+    }
+
+    std::size_t Tell() const { return m_nPos; }
+    void Seek(std::size_t pos) { m_nPos = pos; }
+
+  private:
+    bool Readable(std::size_t rawOffset) const { return !m_errorAt || rawOffset < *m_errorAt; }
+
+    TextStream m_stream;
+    std::optional<std::size_t> m_errorAt;
+    std::size_t m_nPos = 0;
+};
+
+// The closing-mark search from s on a line whose last byte is at e.
+ModelAnswer SearchClose(const char* line, std::size_t s, std::size_t e, bool& blockOpen) {
+    for (std::size_t q = s; q + 1 <= e; ++q) {
+        if (line[q] == '*' && line[q + 1] == '/') {
+            blockOpen = false;
+            for (std::size_t k = q + 2; k <= e; ++k) {
+                if (!IsBlank(line[k])) {
+                    return {true, LineKind::Code, q + 2};
+                }
+            }
+            return {false, LineKind::Comment, 0};
+        }
+    }
+    return {false, LineKind::Comment, 0};
+}
+
+// `line` is NUL-terminated after its len bytes, so line[p + 1] is readable for every p < len.
+ModelAnswer CFamilyRule(const char* line, std::size_t len, bool& blockOpen) {
+    std::size_t p = 0;
+    while (p < len && IsBlank(line[p])) {
+        ++p;
+    }
+    if (p == len) {
+        return {false, blockOpen ? LineKind::Comment : LineKind::Blank, 0};
+    }
+    const std::size_t e = len - 1;
+    if (line[p] == '/' && line[p + 1] == '/' && !blockOpen) {
+        return {false, LineKind::Comment, 0};
+    }
+    if (line[p] == '/' && line[p + 1] == '*') {
+        const std::size_t s = blockOpen ? p : p + 2;
+        blockOpen = true;
+        return SearchClose(line, s, e, blockOpen);
+    }
+    if (!blockOpen) {
+        return {false, LineKind::Code, 0};
+    }
+    return SearchClose(line, p, e, blockOpen);
+}
+
+LineKind BasicRule(const char* line, std::size_t len) {
+    std::size_t p = 0;
+    while (p < len && IsBlank(line[p])) {
+        ++p;
+    }
+    if (p == len) {
+        return LineKind::Blank;
+    }
+    const std::size_t e = len - 1;
+    if (line[p] == '\'') {
+        return LineKind::Comment;
+    }
+    if (p + 2 > e) {
+        return LineKind::Code;
+    }
+    const bool keyword = (line[p] == 'r' || line[p] == 'R') &&
+                         (line[p + 1] == 'e' || line[p + 1] == 'E') &&
+                         (line[p + 2] == 'm' || line[p + 2] == 'M');
+    if (keyword &&
+        (p + 2 == e || line[p + 3] == ' ' || line[p + 3] == '\t' || line[p + 3] == kLf)) {
+        return LineKind::Comment;
+    }
+    return LineKind::Code;
+}
+
+void Add(LineCounts& counts, LineKind kind) {
+    switch (kind) {
+        case LineKind::Code:
+            ++counts.m_nCode;
+            break;
+        case LineKind::Comment:
+            ++counts.m_nComment;
+            break;
+        case LineKind::Blank:
+            ++counts.m_nBlank;
+            break;
+    }
+}
+
+}  // namespace
+
+ModelCount ModelCountFile(std::string_view raw, Language language,
+                          std::optional<std::size_t> errorAt) {
+    ModelCount result;
+    if (!UsesCFamilyRule(language) && language != Language::Basic) {
+        result.m_status = CountStatus::NotCounted;  // the file is passed over, not opened
+        return result;
+    }
+    TextFile file(raw, errorAt);
+    std::vector<char> buffer(kFirstBufferSize);
+    int readCounter = 0;
+    bool finalLf = false;
+    bool blockOpen = false;
+
+    for (;;) {
+        const std::size_t lineStart = file.Tell();
+        Request request;
+        for (;;) {
+            const std::size_t limit = buffer.size() - 1;
+            request = file.Gets(buffer.data(), buffer.size());
+            ++result.m_nRequests;
+            if (++readCounter == kRequestsPerTick) {
+                readCounter = 0;
+                ++result.m_nTicks;
+            }
+            if (request != Request::Line) {
+                break;
+            }
+            const std::size_t len = std::strlen(buffer.data());
+            if (len == limit && buffer[len - 1] != kLf) {
+                buffer.resize(buffer.size() + kBufferGrowth);
+                file.Seek(lineStart);
+                continue;
+            }
+            break;
+        }
+        if (request == Request::Error) {
+            result.m_status = CountStatus::ReadError;
+            break;
+        }
+        if (request == Request::End) {
+            break;
+        }
+
+        const std::size_t len = std::strlen(buffer.data());
+        // A line that begins with a NUL has no last byte: it is empty and ends with no LF.
+        finalLf = len > 0 && buffer[len - 1] == kLf;
+        if (UsesCFamilyRule(language)) {
+            const ModelAnswer answer = CFamilyRule(buffer.data(), len, blockOpen);
+            if (answer.m_bStepBack) {
+                file.Seek(lineStart + answer.m_nStepTo);
+            } else {
+                Add(result.m_counts, answer.m_kind);
+            }
+        } else {
+            Add(result.m_counts, BasicRule(buffer.data(), len));
+        }
+    }
+    if (finalLf) {
+        ++result.m_counts.m_nBlank;
+    }
+    return result;
+}
+
+void PrintTo(const ModelCount& count, std::ostream* os) {
+    static const char* const kStatus[] = {"Ok", "NotCounted", "ReadError"};
+    *os << count.m_counts.m_nCode << " / " << count.m_counts.m_nComment << " / "
+        << count.m_counts.m_nBlank << ", " << kStatus[static_cast<int>(count.m_status)] << ", "
+        << count.m_nRequests << " requests, " << count.m_nTicks << " ticks";
+}
+
+ModelAnswer ModelClassifyCFamilyLine(std::string_view text, bool& blockOpen) {
+    const std::string line(text);
+    return CFamilyRule(line.c_str(), line.size(), blockOpen);
+}
+
+LineKind ModelClassifyBasicLine(std::string_view text) {
+    const std::string line(text);
+    return BasicRule(line.c_str(), line.size());
+}
+
+}  // namespace kelvane
