@@ -6,11 +6,11 @@ namespace kelvane::res {
 
 // Picture IDs: bitmaps, the cursor and the icon the program carries.
 enum PictureId : int {
-    IDR_MAINFRAME = 128,      // application icon, one image a size (kIconSizes)
-    IDB_ABOUT = 137,          // About box picture, 32 x 22
-    IDC_HAND = 210,           // pointing-hand cursor, 32 x 32, hot spot kHandHotSpot
-    IDB_BACKGROUND = 220,     // dialog background gradient, 500 x 400
-    IDB_FACE_NORMAL = 222,    // button faces, 60 x 20 each
+    IDR_MAINFRAME = 128,    // application icon, one image a size (kIconSizes)
+    IDB_ABOUT = 137,        // About box picture, 32 x 22
+    IDC_HAND = 210,         // pointing-hand cursor, 32 x 32, hot spot kHandHotSpot
+    IDB_BACKGROUND = 220,   // dialog background gradient, 500 x 400
+    IDB_FACE_NORMAL = 222,  // button faces, 60 x 20 each
     IDB_FACE_HOVER = 223,
     IDB_FACE_DISABLED = 224,
 };

@@ -1,11 +1,11 @@
 #include "skin/about_dlg.h"
 
-#include <string_view>
-
 #include <wx/dcclient.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+
+#include <string_view>
 
 #include "res/pictures.h"
 #include "res/string_table.h"
@@ -72,9 +72,9 @@ wxBEGIN_EVENT_TABLE(CAboutDlg, wxDialog)
     EVT_BUTTON(IDC_OK, CAboutDlg::OnOkButton)
     EVT_CHAR_HOOK(CAboutDlg::OnCharHook)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener* opener)
+    CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener* opener)
     : wxDialog(parent, wxID_ANY, FromUtf8(kCaption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_pOpener(opener != nullptr ? opener : &m_desktopOpener) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
-
 #include <wx/cursor.h>
 #include <wx/dialog.h>
+
+#include <array>
 
 #include "skin/link_opener.h"
 #include "skin/skin_background.h"
@@ -19,7 +19,7 @@ class CSkinButton;
 // Escape and Enter close the box at the key-down; Space goes to the focused control.
 // Run it on the stack; it keeps nothing between two openings.
 class CAboutDlg : public wxDialog {
-public:
+  public:
     // `opener` is not owned and must outlive the dialog; null means the desktop's handlers.
     explicit CAboutDlg(wxWindow* parent = nullptr, LinkOpener* opener = nullptr);
 
@@ -32,7 +32,7 @@ public:
     CSkinButton* GetOkButton() const { return m_btnOK; }
     bool IsSkinSetUp() const { return m_skin.IsSetUp(); }
 
-private:
+  private:
     void OnPaint(wxPaintEvent& event);
     void OnEraseBkgnd(wxEraseEvent& event);
     void OnSetCursor(wxSetCursorEvent& event);

@@ -1,9 +1,9 @@
 #include "skin/dialog_units.h"
 
-#include <algorithm>
-
 #include <wx/fontenum.h>
 #include <wx/window.h>
+
+#include <algorithm>
 
 namespace kelvane {
 namespace {
@@ -12,11 +12,7 @@ constexpr int kDialogFontPoints = 10;
 
 // SimSun first; the others are the CJK faces Linux distributions install most often.
 constexpr const char* kDialogFontFaces[] = {
-    "SimSun",
-    "WenQuanYi Zen Hei",
-    "Noto Sans CJK SC",
-    "Source Han Sans SC",
-    "AR PL UMing CN",
+    "SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "Source Han Sans SC", "AR PL UMing CN",
 };
 
 // value * numerator / denominator, rounded half away from zero as dialog managers do.

@@ -1,8 +1,8 @@
 #include "skin/help_dlg.h"
 
-#include <string_view>
-
 #include <wx/stattext.h>
+
+#include <string_view>
 
 #include "skin/dialog_ids.h"
 #include "skin/dialog_units.h"
@@ -25,8 +25,8 @@ constexpr int kOkX = 78, kOkY = 150, kOkWidth = 38, kOkHeight = 14;
 
 // Template order, after the OK button.
 constexpr LabelTemplate kLabels[] = {
-    {"目前支持三种类型的工程，在后期版本中将增加对HTML/JSP、HTML/ASP类工程的支持。", 20, 22, 160, 18,
-     false},
+    {"目前支持三种类型的工程，在后期版本中将增加对HTML/JSP、HTML/ASP类工程的支持。", 20, 22, 160,
+     18, false},
     {"1：选择程序语言", 8, 8, 66, 11, true},
     {"2：选择程序文件", 8, 43, 66, 11, true},
     {"通过文件选择按扭，可以选择一个或多个文件；通过目录选择按扭，可以选择该目录及其子目录下的所"
@@ -51,9 +51,9 @@ wxBEGIN_EVENT_TABLE(CHelpDlg, wxDialog)
     EVT_CLOSE(CHelpDlg::OnClose)
     EVT_CHAR_HOOK(CHelpDlg::OnCharHook)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CHelpDlg::CHelpDlg(wxWindow* parent)
+    CHelpDlg::CHelpDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, FromUtf8(kCaption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
     SetFont(MakeDialogFont());
@@ -64,8 +64,8 @@ CHelpDlg::CHelpDlg(wxWindow* parent)
     for (const LabelTemplate& label : kLabels) {
         const wxRect rect =
             DialogUnitsToPixels(*this, label.m_nX, label.m_nY, label.m_nWidth, label.m_nHeight);
-        auto* text = new wxStaticText(this, wxID_ANY, FromUtf8(label.m_strText),
-                                      rect.GetPosition(), rect.GetSize(), wxST_NO_AUTORESIZE);
+        auto* text = new wxStaticText(this, wxID_ANY, FromUtf8(label.m_strText), rect.GetPosition(),
+                                      rect.GetSize(), wxST_NO_AUTORESIZE);
         text->SetSize(FitLabelRect(*text, rect, label.m_bSingleLine));
     }
 

@@ -13,13 +13,13 @@ class CSkinButton;
 // and so do the OK button and the close box; every way ends the modal run with wxID_OK.
 // Run it on the stack; it keeps nothing between two openings.
 class CHelpDlg : public wxDialog {
-public:
+  public:
     explicit CHelpDlg(wxWindow* parent = nullptr);
 
     CSkinButton* GetOkButton() const { return m_btnOK; }
     bool IsSkinSetUp() const { return m_skin.IsSetUp(); }
 
-private:
+  private:
     void OnEraseBkgnd(wxEraseEvent& event);
     void OnOkButton(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);

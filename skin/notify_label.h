@@ -8,11 +8,11 @@ namespace kelvane {
 // with its ID, so a dialog routes it through its event table like a button. Like any
 // wxStaticText on GTK it has no window of its own and writes over the parent's background.
 class CNotifyLabel : public wxStaticText {
-public:
+  public:
     CNotifyLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                  const wxSize& size);
 
-private:
+  private:
     void OnLButtonDown(wxMouseEvent& event);
 
     wxDECLARE_EVENT_TABLE();

@@ -15,7 +15,7 @@ namespace kelvane {
 // transparent. Buttons, lists and combo boxes have windows of their own and keep their own
 // backgrounds.
 class SkinBackground {
-public:
+  public:
     // Loads bitmap 220.
     void SetUp();
     // Drops the picture; Paint does nothing afterwards.
@@ -27,8 +27,8 @@ public:
     // Returns false when the picture is not set up.
     bool Paint(wxDC& dc, const wxSize& size);
 
-private:
-    wxImage m_imgBack;       // bitmap 220 at its own size
+  private:
+    wxImage m_imgBack;        // bitmap 220 at its own size
     wxBitmap m_bmpStretched;  // m_imgBack scaled to the last size painted, made on demand
 };
 

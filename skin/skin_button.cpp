@@ -38,10 +38,10 @@ wxBEGIN_EVENT_TABLE(CSkinButton, wxControl)
     EVT_SET_FOCUS(CSkinButton::OnFocusChange)
     EVT_KILL_FOCUS(CSkinButton::OnFocusChange)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CSkinButton::CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,
-                         const wxPoint& pos, const wxSize& size) {
+    CSkinButton::CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                             const wxPoint& pos, const wxSize& size) {
     // The face covers the whole window, so the toolkit has nothing to erase.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, wxBORDER_NONE);

@@ -14,7 +14,7 @@ namespace kelvane {
 // While the pointer is over the button it holds the mouse capture, so the first move away from
 // it is seen even when the pointer lands on another window.
 class CSkinButton : public wxControl {
-public:
+  public:
     CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
     ~CSkinButton() override;
@@ -25,10 +25,10 @@ public:
     SkinButtonState::Face GetFace() const { return m_state.GetState(); }
     bool HoldsHoverCapture() const { return m_state.IsCaptured(); }
 
-protected:
+  protected:
     wxSize DoGetBestClientSize() const override;
 
-private:
+  private:
     void OnPaint(wxPaintEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);

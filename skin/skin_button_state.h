@@ -8,7 +8,7 @@ namespace kelvane {
 // m_nState is the face to draw; m_bCaptured is true exactly while the button holds a mouse
 // capture it took itself (a capture the toolkit takes away clears it through OnCaptureLost).
 class SkinButtonState {
-public:
+  public:
     enum Face : int { kDisabled = 1, kNormal = 2, kHover = 3 };
 
     // Item state flags of a draw request; several may be set at once.
@@ -44,7 +44,7 @@ public:
     Face GetState() const { return m_nState; }
     bool IsCaptured() const { return m_bCaptured; }
 
-private:
+  private:
     Effects ApplyHoverRule(bool inside);
 
     Face m_nState = kNormal;

@@ -1,12 +1,12 @@
 #include "skin/about_dlg.h"
 
-#include <string>
-#include <vector>
-
+#include <gtest/gtest.h>
 #include <wx/statbmp.h>
 #include <wx/uiaction.h>
 
-#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "res/pictures.h"
 #include "skin/dialog_ids.h"
@@ -25,7 +25,7 @@ using test::RunModal;
 using test::Settle;
 
 class RecordingOpener : public LinkOpener {
-public:
+  public:
     void Open(const wxString& target) override { m_targets.push_back(target.utf8_string()); }
     std::vector<std::string> m_targets;
 };
@@ -43,7 +43,7 @@ void ClickAt(const wxDialog& dlg, const wxPoint& point) {
 }
 
 class AboutDlgTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { KELVANE_REQUIRE_DISPLAY(); }
     RecordingOpener m_opener;
 };
@@ -56,8 +56,7 @@ struct Link {
 
 const Link kLinks[] = {
     {"HomePage", IDC_HOMEPAGE_LINK, "http://www.kelvane.example"},
-    {"SupportMail", IDC_SUPPORT_MAIL_LINK,
-     "mailto:support@kelvane.example?subject=Kelvane 用户"},
+    {"SupportMail", IDC_SUPPORT_MAIL_LINK, "mailto:support@kelvane.example?subject=Kelvane 用户"},
     {"SalesMail", IDC_SALES_MAIL_LINK, "mailto:sales@kelvane.example?subject=Kelvane 用户"},
 };
 
@@ -128,8 +127,7 @@ const Spot kSpots[] = {
     {"TopLeft", [](const wxRect& r) { return r.GetTopLeft(); }, true},
     {"BottomRight", [](const wxRect& r) { return wxPoint(Right(r) - 1, Bottom(r) - 1); }, true},
     {"FirstRowBelow", [](const wxRect& r) { return wxPoint(r.x, Bottom(r)); }, true},
-    {"SecondRowBelow", [](const wxRect& r) { return wxPoint(Right(r) - 1, Bottom(r) + 1); },
-     true},
+    {"SecondRowBelow", [](const wxRect& r) { return wxPoint(Right(r) - 1, Bottom(r) + 1); }, true},
     {"UnderlineRow", [](const wxRect& r) { return wxPoint(r.x, Bottom(r) + 2); }, false},
     {"RightEdge", [](const wxRect& r) { return wxPoint(Right(r), r.y); }, false},
     {"LeftOfControl", [](const wxRect& r) { return wxPoint(r.x - 1, r.y); }, false},
@@ -182,6 +180,10 @@ struct Key {
     bool m_bClosesAtUp;  // with the OK button focused
 };
 
+void PrintTo(const Key& value, std::ostream* os) {
+    *os << value.m_szName;
+}
+
 const Key kKeys[] = {
     {"Escape", WXK_ESCAPE, true, true},
     {"Enter", WXK_RETURN, true, true},
@@ -190,7 +192,7 @@ const Key kKeys[] = {
 };
 
 class AboutDlgKeyTest : public ::testing::TestWithParam<Key> {
-protected:
+  protected:
     void SetUp() override { KELVANE_REQUIRE_DISPLAY(); }
 };
 
@@ -247,7 +249,8 @@ TEST_F(AboutDlgTest, CentredOverItsParent) {
         dlgCentre = dlg.ClientToScreen(wxPoint(0, 0)) + dlg.GetClientSize() / 2;
         dlg.Close();
     });
-    const wxPoint parentCentre = parent->ClientToScreen(wxPoint(0, 0)) + parent->GetClientSize() / 2;
+    const wxPoint parentCentre =
+        parent->ClientToScreen(wxPoint(0, 0)) + parent->GetClientSize() / 2;
     EXPECT_LE(std::abs(dlgCentre.x - parentCentre.x), 1);
     EXPECT_LE(std::abs(dlgCentre.y - parentCentre.y), 1);
 }
@@ -277,8 +280,7 @@ TEST_F(AboutDlgTest, ShowsPictureLinksAndUnderlinesOnTheGradient) {
     ASSERT_EQ(pictureRect.GetSize(), keypad.GetSize());
     for (int y = 0; y < keypad.GetHeight(); ++y) {
         for (int x = 0; x < keypad.GetWidth(); ++x) {
-            ASSERT_EQ(PixelHex(shown, pictureRect.x + x, pictureRect.y + y),
-                      PixelHex(keypad, x, y))
+            ASSERT_EQ(PixelHex(shown, pictureRect.x + x, pictureRect.y + y), PixelHex(keypad, x, y))
                 << x << ", " << y;
         }
     }

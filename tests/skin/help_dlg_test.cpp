@@ -1,11 +1,11 @@
 #include "skin/help_dlg.h"
 
-#include <cstring>
-
+#include <gtest/gtest.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
-#include <gtest/gtest.h>
+#include <cstring>
+#include <ostream>
 
 #include "res/pictures.h"
 #include "skin/skin_button.h"
@@ -27,13 +27,17 @@ struct Key {
     bool m_bCloses;
 };
 
+void PrintTo(const Key& value, std::ostream* os) {
+    *os << value.m_szName;
+}
+
 const Key kKeys[] = {
     {"Escape", WXK_ESCAPE, true}, {"Enter", WXK_RETURN, true}, {"Space", WXK_SPACE, true},
     {"Letter", 'A', false},       {"Tab", WXK_TAB, false},
 };
 
 class HelpDlgKeyTest : public ::testing::TestWithParam<Key> {
-protected:
+  protected:
     void SetUp() override { KELVANE_REQUIRE_DISPLAY(); }
 };
 
@@ -65,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, HelpDlgKeyTest, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.m_szName); });
 
 class HelpDlgTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { KELVANE_REQUIRE_DISPLAY(); }
 };
 

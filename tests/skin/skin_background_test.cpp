@@ -1,8 +1,9 @@
 #include "skin/skin_background.h"
 
+#include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
-#include <gtest/gtest.h>
+#include <ostream>
 
 #include "tests/skin/wx_test_env.h"
 
@@ -27,8 +28,12 @@ struct Area {
     int m_nWidth, m_nHeight;
 };
 
+void PrintTo(const Area& value, std::ostream* os) {
+    *os << value.m_szName;
+}
+
 class SkinBackgroundTest : public ::testing::TestWithParam<Area> {
-protected:
+  protected:
     void SetUp() override { KELVANE_REQUIRE_DISPLAY(); }
 };
 
@@ -48,7 +53,7 @@ TEST_P(SkinBackgroundTest, WholeGradientStretchedToAnyArea) {
 }
 
 const Area kAreas[] = {
-    {"OwnSize", 500, 400},   {"Shrunk", 250, 200},   {"TallerThanWide", 300, 600},
+    {"OwnSize", 500, 400},       {"Shrunk", 250, 200},     {"TallerThanWide", 300, 600},
     {"WiderThanTall", 900, 150}, {"MainWindow", 509, 540}, {"Tiny", 3, 5},
 };
 

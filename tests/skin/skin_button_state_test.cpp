@@ -1,9 +1,10 @@
 #include "skin/skin_button_state.h"
 
+#include <gtest/gtest.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace kelvane {
 namespace {
@@ -26,6 +27,10 @@ struct Case {
     const char* m_szName;
     std::vector<Step> m_steps;
 };
+
+void PrintTo(const Case& value, std::ostream* os) {
+    *os << value.m_szName;
+}
 
 constexpr unsigned kDisabled = SkinButtonState::kItemDisabled;
 constexpr unsigned kFocus = SkinButtonState::kItemFocus;

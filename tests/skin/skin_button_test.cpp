@@ -1,10 +1,9 @@
 #include "skin/skin_button.h"
 
+#include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
-
-#include <gtest/gtest.h>
 
 #include "res/pictures.h"
 #include "skin/skin_pictures.h"
@@ -25,7 +24,7 @@ const wxSize kButtonSize(65, 30);  // 37 x 14 dialog units in the dialog font
 
 // A modeless window with one skin button, the pointer parked away from both.
 class SkinButtonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         KELVANE_REQUIRE_DISPLAY();
         m_host = test::MakeHostDialog(wxPoint(100, 100), wxSize(300, 200));

@@ -1,10 +1,10 @@
 #include "skin/skin_pictures.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "res/pictures.h"
 
@@ -44,10 +44,10 @@ struct Size {
 
 TEST(SkinPicturesTest, EveryPictureHasItsSize) {
     const Size kSizes[] = {
-        {res::IDB_BACKGROUND, 0, 500, 400},  {res::IDB_FACE_NORMAL, 0, 60, 20},
-        {res::IDB_FACE_HOVER, 0, 60, 20},    {res::IDB_FACE_DISABLED, 0, 60, 20},
-        {res::IDB_ABOUT, 0, 32, 22},         {res::IDC_HAND, 0, 32, 32},
-        {res::IDR_MAINFRAME, 32, 32, 32},    {res::IDR_MAINFRAME, 16, 16, 16},
+        {res::IDB_BACKGROUND, 0, 500, 400}, {res::IDB_FACE_NORMAL, 0, 60, 20},
+        {res::IDB_FACE_HOVER, 0, 60, 20},   {res::IDB_FACE_DISABLED, 0, 60, 20},
+        {res::IDB_ABOUT, 0, 32, 22},        {res::IDC_HAND, 0, 32, 32},
+        {res::IDR_MAINFRAME, 32, 32, 32},   {res::IDR_MAINFRAME, 16, 16, 16},
     };
     for (const Size& size : kSizes) {
         SCOPED_TRACE(size.m_nId);
@@ -73,7 +73,7 @@ TEST(SkinPicturesTest, BackgroundRowsAreUniformWithTheStatedColours) {
         unsigned m_nColour;
     };
     const Row kRows[] = {
-        {0, 0x2D8EF8},   {28, 0x88C5FC},  {56, 0xCDEEFF}, {128, 0xCDEEFF},
+        {0, 0x2D8EF8},   {28, 0x88C5FC},  {56, 0xCDEEFF},  {128, 0xCDEEFF},
         {200, 0xCDEEFF}, {300, 0xA8D9FE}, {399, 0x78BBFB},
     };
     for (const Row& row : kRows) {
@@ -217,8 +217,8 @@ TEST(SkinPicturesTest, IconIsAGreenCalculatorInSixteenColours) {
         EXPECT_EQ(bytes[25], 3);  // palette
         const wxImage image = LoadPictureImage(res::IDR_MAINFRAME, size);
         ASSERT_TRUE(image.IsOk());
-        EXPECT_EQ(ToHex(PixelAt(image, 0, 0)), "#00FF00");                // rim
-        EXPECT_EQ(ToHex(PixelAt(image, size - 1, size - 1)), "#00FF00");  // rim
+        EXPECT_EQ(ToHex(PixelAt(image, 0, 0)), "#00FF00");                        // rim
+        EXPECT_EQ(ToHex(PixelAt(image, size - 1, size - 1)), "#00FF00");          // rim
         EXPECT_EQ(ToHex(PixelAt(image, size / 8 + 1, size / 8 + 1)), "#FFFFFF");  // display bar
         EXPECT_EQ(ToHex(PixelAt(image, size - 3, size / 2)), "#008000");          // body
     }

@@ -1,8 +1,7 @@
 #include "tests/skin/wx_test_env.h"
 
-#include <cstdio>
-#include <string>
-
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -13,8 +12,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <cstdio>
+#include <string>
 
 namespace kelvane::test {
 namespace {
@@ -26,13 +25,12 @@ constexpr int kModalSafetyMs = 20000;
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str(), line)
-        << "wx assertion " << cond.utf8_str() << " in " << func.utf8_str() << ": "
-        << msg.utf8_str();
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond.utf8_str() << " in "
+                                          << func.utf8_str() << ": " << msg.utf8_str();
 }
 
 class WxEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         wxSetAssertHandler(FailOnAssert);
         static char arg0[] = "kelvane-test";
@@ -58,7 +56,7 @@ const ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 class ModalWatchdog : public wxTimer {
-public:
+  public:
     void Notify() override {
         ADD_FAILURE() << "a modal dialog was still open after " << kModalSafetyMs << " ms";
         for (wxWindow* window : wxTopLevelWindows) {

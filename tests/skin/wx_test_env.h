@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
+#include <gtest/gtest.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
-#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <string>
 
 class wxDialog;
 class wxWindow;
@@ -19,11 +18,11 @@ namespace kelvane::test {
 // to stderr, so nothing modal ever waits for a user.
 bool HasDisplay();
 
-#define KELVANE_REQUIRE_DISPLAY()                  \
-    do {                                           \
-        if (!::kelvane::test::HasDisplay()) {      \
-            GTEST_SKIP() << "no X display";        \
-        }                                          \
+#define KELVANE_REQUIRE_DISPLAY()             \
+    do {                                      \
+        if (!::kelvane::test::HasDisplay()) { \
+            GTEST_SKIP() << "no X display";   \
+        }                                     \
     } while (false)
 
 // Runs `dialog` modally; `whileOpen` runs once inside its modal loop. Should the dialog still
