@@ -60,7 +60,6 @@ wxString FromUtf8(std::string_view text) {
 
 }  // namespace
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CAboutDlg, wxDialog)
     EVT_PAINT(CAboutDlg::OnPaint)
     EVT_ERASE_BACKGROUND(CAboutDlg::OnEraseBkgnd)
@@ -72,9 +71,8 @@ wxBEGIN_EVENT_TABLE(CAboutDlg, wxDialog)
     EVT_BUTTON(IDC_OK, CAboutDlg::OnOkButton)
     EVT_CHAR_HOOK(CAboutDlg::OnCharHook)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener* opener)
+CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener* opener)
     : wxDialog(parent, wxID_ANY, FromUtf8(kCaption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_pOpener(opener != nullptr ? opener : &m_desktopOpener) {

@@ -44,16 +44,14 @@ wxString FromUtf8(std::string_view text) {
 
 }  // namespace
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CHelpDlg, wxDialog)
     EVT_ERASE_BACKGROUND(CHelpDlg::OnEraseBkgnd)
     EVT_BUTTON(IDC_OK, CHelpDlg::OnOkButton)
     EVT_CLOSE(CHelpDlg::OnClose)
     EVT_CHAR_HOOK(CHelpDlg::OnCharHook)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    CHelpDlg::CHelpDlg(wxWindow* parent)
+CHelpDlg::CHelpDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, FromUtf8(kCaption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
     SetFont(MakeDialogFont());

@@ -2,14 +2,12 @@
 
 namespace kelvane {
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CNotifyLabel, wxStaticText)
     EVT_LEFT_DOWN(CNotifyLabel::OnLButtonDown)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    CNotifyLabel::CNotifyLabel(wxWindow* parent, wxWindowID id, const wxString& label,
-                               const wxPoint& pos, const wxSize& size)
+CNotifyLabel::CNotifyLabel(wxWindow* parent, wxWindowID id, const wxString& label,
+                           const wxPoint& pos, const wxSize& size)
     : wxStaticText(parent, id, label, pos, size, wxST_NO_AUTORESIZE) {}
 
 void CNotifyLabel::OnLButtonDown(wxMouseEvent& event) {

@@ -24,7 +24,6 @@ int FaceBitmapId(SkinButtonState::Face face) {
 
 }  // namespace
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CSkinButton, wxControl)
     EVT_PAINT(CSkinButton::OnPaint)
     EVT_MOTION(CSkinButton::OnMouseMove)
@@ -38,10 +37,9 @@ wxBEGIN_EVENT_TABLE(CSkinButton, wxControl)
     EVT_SET_FOCUS(CSkinButton::OnFocusChange)
     EVT_KILL_FOCUS(CSkinButton::OnFocusChange)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    CSkinButton::CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,
-                             const wxPoint& pos, const wxSize& size) {
+CSkinButton::CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                         const wxSize& size) {
     // The face covers the whole window, so the toolkit has nothing to erase.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, wxBORDER_NONE);
