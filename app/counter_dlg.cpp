@@ -4,7 +4,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/filefn.h>
-#include <wx/fontenum.h>
 #include <wx/stattext.h>
 
 #include <chrono>
@@ -32,6 +31,7 @@
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
 #include "res/string_table.h"
+#include "skin/dialog_units.h"
 
 namespace kelvane {
 namespace {
@@ -53,33 +53,10 @@ constexpr std::string_view kOpenFilters[kLanguageCount] = {
     "Basic Filess (*.frm; *.cls)|*.frm;*.cls",
 };
 
-// After the template's own face, CJK faces that Linux desktops commonly carry: the layout was
-// drawn for a CJK font's metrics and its Chinese captions need the glyphs.
-constexpr std::string_view kFallbackFaces[] = {
-    "SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Sans SC", "Droid Sans Fallback",
-};
-
 constexpr int kDialStep = 6;
 
 bool IsLanguage(int index) {
     return index >= 0 && index < kLanguageCount;
-}
-
-wxFont DialogFont(const DialogTemplate& layout) {
-    wxFontInfo info(layout.m_nFontPoints);
-    if (wxFontEnumerator::IsValidFacename(Utf8Text(layout.m_strFontFace))) {
-        return wxFont(info.FaceName(Utf8Text(layout.m_strFontFace)));
-    }
-    for (std::string_view face : kFallbackFaces) {
-        if (wxFontEnumerator::IsValidFacename(Utf8Text(face))) {
-            return wxFont(info.FaceName(Utf8Text(face)));
-        }
-    }
-    return wxFont(info);
-}
-
-wxRect ToRect(const PixelRect& rect) {
-    return wxRect(rect.m_nX, rect.m_nY, rect.m_nWidth, rect.m_nHeight);
 }
 
 std::string FileNameOf(const std::string& path, NameEncoding encoding) {
@@ -100,7 +77,7 @@ CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
     Create(parent, wxID_ANY, Utf8Text(layout.m_strCaption), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT);
     // Before any child exists, so that they all inherit it and the units follow it.
-    SetFont(DialogFont(layout));
+    SetFont(MakeDialogFont());
     SetIcons(LoadAppIcons());
     CreateControls();
     CentreOnScreen();
@@ -109,16 +86,12 @@ CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
 
 void CCounterDlg::CreateControls() {
     const DialogTemplate& layout = MainDialogTemplate();
-    const wxSize letters = GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const DialogUnitBase base = DialogUnitBaseFromLetters(letters.x, letters.y);
-    const wxRect client =
-        ToRect(DialogUnitsToPixels(base, 0, 0, layout.m_nWidth, layout.m_nHeight));
-    SetClientSize(client.GetSize());
+    SetClientSize(DialogUnitsToPixels(*this, 0, 0, layout.m_nWidth, layout.m_nHeight).GetSize());
 
     // Made in template order: wx's tab order is the order of creation.
     for (const TemplateControl& control : layout.m_controls) {
-        const wxRect rect = ToRect(DialogUnitsToPixels(base, control.m_nX, control.m_nY,
-                                                       control.m_nWidth, control.m_nHeight));
+        const wxRect rect = DialogUnitsToPixels(*this, control.m_nX, control.m_nY, control.m_nWidth,
+                                                control.m_nHeight);
         const wxString text = Utf8Text(control.m_strText);
         switch (control.m_kind) {
             case ControlKind::Button: {
@@ -150,11 +123,11 @@ void CCounterDlg::CreateControls() {
                                                rect.GetSize(), m_fileList);
                 break;
             case ControlKind::Label: {
-                // One line, as a vertically centred label is: a text too long for its box
-                // (the prompt, in a CJK font of the usual width) is cut, not wrapped.
-                auto* label =
-                    new wxStaticText(this, control.m_nId, text, rect.GetPosition(), rect.GetSize(),
-                                     wxALIGN_LEFT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+                // One line, vertically centred, widened to its text as the other dialogs'
+                // labels are: a CJK font of the usual width overruns the prompt's box.
+                auto* label = new wxStaticText(this, control.m_nId, text, rect.GetPosition(),
+                                               rect.GetSize(), wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+                label->SetSize(FitLabelRect(*label, rect, true));
                 if (control.m_nId >= IDC_SUM_CODE && control.m_nId <= IDC_SUM_TOTAL) {
                     m_labelSummary[static_cast<std::size_t>(control.m_nId - IDC_SUM_CODE)] = label;
                 }

@@ -27,30 +27,13 @@ constexpr std::array kMainControls{
 };
 
 constexpr DialogTemplate kMainTemplate{
-    IDD_COUNTER_DIALOG, "Kelvane（代码行数统计工具）", 291, 254, "宋体", 10, kMainControls,
+    IDD_COUNTER_DIALOG, "Kelvane（代码行数统计工具）", 291, 254, kMainControls,
 };
-
-// Rounds n * numerator / denominator to the nearest integer, halves away from zero.
-int ScaleRounded(int n, int numerator, int denominator) {
-    const long long product = static_cast<long long>(n) * numerator;
-    const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                         : (product - half) / denominator);
-}
 
 }  // namespace
 
 const DialogTemplate& MainDialogTemplate() {
     return kMainTemplate;
-}
-
-DialogUnitBase DialogUnitBaseFromLetters(int lettersWidth, int charHeight) {
-    return {(lettersWidth / 26 + 1) / 2, charHeight};
-}
-
-PixelRect DialogUnitsToPixels(const DialogUnitBase& base, int x, int y, int width, int height) {
-    return {ScaleRounded(x, base.m_nCharWidth, 4), ScaleRounded(y, base.m_nCharHeight, 8),
-            ScaleRounded(width, base.m_nCharWidth, 4), ScaleRounded(height, base.m_nCharHeight, 8)};
 }
 
 }  // namespace kelvane

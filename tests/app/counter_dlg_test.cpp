@@ -294,6 +294,7 @@ TEST(CounterDlg, EnterEscAndTheCloseBoxEndIt) {
     for (const EndCase& row : cases) {
         DialogRig rig;
         rig.m_dlg.Hide();
+        const test::AllowModal allow(rig.m_dlg);
         const int result = test::RunModal(rig.m_dlg, [&] {
             if (row.m_nKey == 0) {
                 rig.m_dlg.Close();

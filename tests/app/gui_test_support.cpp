@@ -1,11 +1,11 @@
 #include "tests/app/gui_test_support.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -74,14 +74,6 @@ std::vector<std::vector<std::string>> DialogRig::Rows() const {
     return rows;
 }
 
-void Settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-    while (std::chrono::steady_clock::now() < until) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
-
 void ShowAndSettle(wxTopLevelWindow& window) {
     window.Show();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -106,7 +98,10 @@ bool WaitFor(const std::function<bool()>& condition) {
 
 namespace {
 
-// The one dialog RunModal lets through; null outside it.
+// A process that runs this long is hung on something no test can end.
+constexpr unsigned kProcessLimitSeconds = 300;
+
+// The one dialog an AllowModal lets through; null outside one.
 wxDialog* g_pAllowedModal = nullptr;
 
 class ModalGuard final : public wxModalDialogHook {
@@ -122,6 +117,21 @@ class ModalGuard final : public wxModalDialogHook {
     void Exit(wxDialog*) override {}
 };
 
+class GuardEnvironment final : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ::alarm(kProcessLimitSeconds);
+        m_guard.Register();
+    }
+    void TearDown() override { m_guard.Unregister(); }
+
+  private:
+    ModalGuard m_guard;
+};
+
+const ::testing::Environment* const kGuardEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GuardEnvironment);
+
 class ProbeHook final : public wxModalDialogHook {
   public:
     explicit ProbeHook(std::function<int(wxDialog&)> answer) : m_answer(std::move(answer)) {}
@@ -136,10 +146,12 @@ class ProbeHook final : public wxModalDialogHook {
 
 }  // namespace
 
-std::unique_ptr<wxModalDialogHook> InstallModalGuard() {
-    auto guard = std::make_unique<ModalGuard>();
-    guard->Register();
-    return guard;
+AllowModal::AllowModal(wxDialog& dialog) {
+    g_pAllowedModal = &dialog;
+}
+
+AllowModal::~AllowModal() {
+    g_pAllowedModal = nullptr;
 }
 
 ModalProbe::ModalProbe(std::function<int(wxDialog&)> answer)
@@ -148,20 +160,6 @@ ModalProbe::ModalProbe(std::function<int(wxDialog&)> answer)
 }
 
 ModalProbe::~ModalProbe() = default;
-
-int RunModal(wxDialog& dialog, std::function<void()> inside) {
-    wxTimer safety;
-    safety.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-        ADD_FAILURE() << "the dialog was still open after ten seconds";
-        dialog.EndModal(wxID_ABORT);
-    });
-    safety.StartOnce(10000);
-    dialog.CallAfter(std::move(inside));
-    g_pAllowedModal = &dialog;
-    const int result = dialog.ShowModal();
-    g_pAllowedModal = nullptr;
-    return result;
-}
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-app-XXXXXX").string();

@@ -16,6 +16,7 @@
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
 #include "app/settings_store.h"
+#include "tests/skin/wx_test_env.h"
 
 class wxDialog;
 class wxModalDialogHook;
@@ -81,21 +82,23 @@ struct DialogRig {
 
 // Shows the window and lets the toolkit map and paint it.
 void ShowAndSettle(wxTopLevelWindow& window);
-// Handles pending events, paints included, for a little while.
-void Settle();
 
 // Asks `condition` again and again, without handling events, until it holds or two seconds
 // have passed; whether it held in the end.
 bool WaitFor(const std::function<bool()>& condition);
 
-// Shows the dialog modally and runs `inside` within its modal loop; the loop is ended by force,
-// and the test failed, if the dialog is still up after ten seconds.
-int RunModal(wxDialog& dialog, std::function<void()> inside);
+// Every modal dialog of the test program is kept from showing unless a probe answers for it or
+// an AllowModal lets it through: an unexpected one fails the test and is cancelled on the spot,
+// so none can wait for a user who is not there.
 
-// Keeps every modal dialog of the test process from showing, unless a probe answers for it or
-// RunModal runs it: an unexpected one fails the test and is cancelled on the spot, so none can
-// wait for a user who is not there. Active while the returned hook lives.
-std::unique_ptr<wxModalDialogHook> InstallModalGuard();
+// Lets `dialog` show modally while it lives (through RunModal, whose watchdog ends it).
+class AllowModal {
+  public:
+    explicit AllowModal(wxDialog& dialog);
+    ~AllowModal();
+    AllowModal(const AllowModal&) = delete;
+    AllowModal& operator=(const AllowModal&) = delete;
+};
 
 // While it lives, each modal dialog that would show is handed to `answer` instead, which
 // looks at it and returns the button that ends it; the dialog never appears.

@@ -17,7 +17,8 @@ TEST(CreateUserConfig, MakesItsFolderUnderTheUsersConfigFolder) {
 
     const std::unique_ptr<wxConfigBase> config = CreateUserConfig("Kelvane");
     EXPECT_TRUE(wxFileName::DirExists(configHome + "/Kelvane"));
-    ConfigSettingsStore(*config).WriteString("Settings", "OpenFilePath", "/src/中");
+    ConfigSettingsStore(*config).WriteString("Settings", "OpenFilePath",
+                                             wxString::FromUTF8("/src/中"));
 
     // A second store over the same file, as at the next start of the program.
     const std::unique_ptr<wxConfigBase> again = CreateUserConfig("Kelvane");
