@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_icon.h"
 #include "app/dialog_template.h"
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
@@ -30,8 +29,10 @@
 #include "platform/posix_folder_enumerator.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
+#include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/dialog_units.h"
+#include "skin/skin_pictures.h"
 
 namespace kelvane {
 namespace {
@@ -78,7 +79,7 @@ CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT);
     // Before any child exists, so that they all inherit it and the units follow it.
     SetFont(MakeDialogFont());
-    SetIcons(LoadAppIcons());
+    SetIcons(LoadPictureIcons(res::IDR_MAINFRAME));
     CreateControls();
     CentreOnScreen();
     m_btnHelp->SetFocus();

@@ -8,9 +8,6 @@ namespace kelvane {
 // Dialog template of the main window.
 inline constexpr int IDD_COUNTER_DIALOG = 200;
 
-// The program's icon.
-inline constexpr int IDR_MAINFRAME = 128;
-
 // Controls of the main dialog.
 inline constexpr int IDC_LANGUAGE = 310;
 inline constexpr int IDC_SELECT_FILES = 311;

@@ -65,6 +65,7 @@ TEST(CounterDlg, StartsReady) {
     EXPECT_FALSE(dlg.HasFlag(wxRESIZE_BORDER));
     EXPECT_FALSE(dlg.HasFlag(wxMINIMIZE_BOX));
     EXPECT_FALSE(dlg.HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_EQ(dlg.GetIcons().GetIconCount(), 2u) << "icon 128 at 32 and 16 pixels";
 
     auto* combo = wxDynamicCast(dlg.FindWindow(IDC_LANGUAGE), wxChoice);
     ASSERT_NE(combo, nullptr);
