@@ -1,0 +1,43 @@
+#include "app/counter_app.h"
+
+#include <wx/config.h>
+
+#include <clocale>
+
+#include "app/counter_dlg.h"
+#include "app/file_picker.h"
+#include "app/message_reporter.h"
+#include "app/settings_store.h"
+
+namespace kelvane {
+namespace {
+
+const wxString kAppName = "Kelvane";
+
+}  // namespace
+
+CCounterApp::CCounterApp() = default;
+CCounterApp::~CCounterApp() = default;
+
+bool CCounterApp::OnInit() {
+    // File names come in the environment's encoding; the C library must know which it is.
+    std::setlocale(LC_ALL, "");
+    SetAppName(kAppName);
+    SetVendorName(kAppName);
+    SetAppDisplayName(kAppName);
+    m_config = CreateUserConfig(kAppName);
+    return true;
+}
+
+int CCounterApp::OnRun() {
+    DialogFilePicker picker;
+    ConfigSettingsStore settings(*m_config);
+    BoxMessageReporter reporter;
+    SleepTickPause pause;
+    CCounterDlg dialog(nullptr, {picker, settings, reporter, pause});
+    SetTopWindow(&dialog);
+    dialog.ShowModal();
+    return 0;
+}
+
+}  // namespace kelvane

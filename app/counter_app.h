@@ -1,0 +1,26 @@
+#pragma once
+
+#include <wx/app.h>
+
+#include <memory>
+
+class wxConfigBase;
+
+namespace kelvane {
+
+// The program: one modal main window; the program ends, with status 0, when it closes.
+class CCounterApp : public wxApp {
+  public:
+    CCounterApp();
+    ~CCounterApp() override;
+
+    // Takes no command-line arguments: whatever GTK leaves over is ignored.
+    bool OnInit() override;
+    // Runs the main window modally in place of an event loop of the program's own.
+    int OnRun() override;
+
+  private:
+    std::unique_ptr<wxConfigBase> m_config;  // the per-user settings named "Kelvane"
+};
+
+}  // namespace kelvane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <array>
+
+#include "app/command_button.h"
+#include "core/file_list.h"
+#include "core/line_counter.h"
+
+class wxChoice;
+class wxKeyEvent;
+class wxStaticText;
+
+namespace kelvane {
+
+class CResultList;
+class FilePicker;
+class MessageReporter;
+class SettingsStore;
+
+// The pause that follows every drawing of the dial during a count run.
+class TickPause {
+  public:
+    virtual ~TickPause() = default;
+    virtual void Pause() = 0;
+};
+
+// About a millisecond, as the dial's pace was designed for.
+class SleepTickPause final : public TickPause {
+  public:
+    void Pause() override;
+};
+
+// What the main window needs from around it: the program's real dialogs, store and pause, or
+// stand-ins in tests. The caller keeps them alive while the dialog lives.
+struct CounterDlgServices {
+    FilePicker& m_picker;
+    SettingsStore& m_settings;
+    MessageReporter& m_reporter;
+    TickPause& m_pause;
+};
+
+// The main window, run modally: pick files or a folder, count them, show the counts.
+class CCounterDlg : public wxDialog, private ProgressSink {
+  public:
+    // `parent` is always none in the program; the window centres itself on the screen.
+    CCounterDlg(wxWindow* parent, const CounterDlgServices& services);
+
+    int GetLanguage() const { return m_nLanguage; }
+    int GetDialAngle() const { return m_nDialAngle; }
+    const FileList& GetFileList() const { return m_fileList; }
+
+    // The table from m_fileList, row i showing entry i.
+    void RefreshList();
+    // The four summary labels from m_fileList, then a repaint of the whole window, which
+    // also wipes out the dial.
+    void RefreshSummary();
+    // Draws the dial at once, straight onto the window, with the hand at m_nDialAngle.
+    void DrawProgressDial();
+
+    // Count one file in place with the C-family or the Basic rule.
+    void CountCFamilyFile(FileEntry& entry);
+    void CountBasicFile(FileEntry& entry);
+
+  private:
+    void CreateControls();
+    void CountFile(FileEntry& entry, Language language);
+    void OnTick() override;
+
+    void OnLanguageChange(wxCommandEvent& event);
+    void OnSelectFiles(wxCommandEvent& event);
+    void OnSelectFolder(wxCommandEvent& event);
+    void OnCountLines(wxCommandEvent& event);
+    void OnHelpButton(wxCommandEvent& event);
+    void OnAboutButton(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    FileList m_fileList;   // always in name order; the table's rows mirror it
+    int m_nDialAngle = 0;  // 0 outside a count run, +6 at each tick within one
+
+    // Child windows belong to the dialog; these only point at them.
+    CommandButton* m_btnSelectFiles = nullptr;
+    CommandButton* m_btnSelectFolder = nullptr;
+    CommandButton* m_btnCount = nullptr;
+    CommandButton* m_btnAbout = nullptr;
+    CommandButton* m_btnHelp = nullptr;
+    CResultList* m_listResult = nullptr;
+    wxChoice* m_comboLanguage = nullptr;
+    std::array<wxStaticText*, 4> m_labelSummary{};  // code, comment, blank, total
+
+    int m_nLanguage = 0;  // the combo's item index, a Language; -1 if none is chosen
+
+    CounterDlgServices m_services;
+    LineCounter m_counter;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace kelvane

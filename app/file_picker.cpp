@@ -1,0 +1,45 @@
+#include "app/file_picker.h"
+
+#include <wx/arrstr.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+
+namespace kelvane {
+namespace {
+
+// File names travel as the bytes the file system holds: wx's file-name conversion undoes the
+// one the dialog made on the way in.
+std::string PathBytes(const wxString& path) {
+    const wxScopedCharBuffer bytes = path.mb_str(*wxConvFileName);
+    return std::string(bytes.data(), bytes.length());
+}
+
+}  // namespace
+
+std::optional<FilePick> DialogFilePicker::PickFiles(wxWindow* parent, const wxString& title,
+                                                    const wxString& filter,
+                                                    const wxString& startFolder) {
+    wxFileDialog dialog(parent, title, startFolder, wxEmptyString, filter,
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    FilePick pick;
+    pick.m_strFolder = dialog.GetDirectory();
+    for (const wxString& path : paths) {
+        pick.m_paths.push_back(PathBytes(path));
+    }
+    return pick;
+}
+
+std::optional<std::string> DialogFilePicker::PickFolder(wxWindow* parent, const wxString& message) {
+    wxDirDialog dialog(parent, message, wxEmptyString, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) {
+        return std::nullopt;
+    }
+    return PathBytes(dialog.GetPath());
+}
+
+}  // namespace kelvane

@@ -1,0 +1,3 @@
+#include "app/counter_app.h"
+
+wxIMPLEMENT_APP(kelvane::CCounterApp);

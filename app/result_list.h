@@ -1,0 +1,26 @@
+#pragma once
+
+#include <wx/listctrl.h>
+
+#include "core/file_list.h"
+
+namespace kelvane {
+
+// The result table: a virtual report view whose row i is entry i of the file list, so a list
+// of any length shows at once; only the rows on screen are ever formatted.
+class CResultList : public wxListCtrl {
+  public:
+    // `files` belongs to the caller and outlives the control.
+    CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                const FileList& files);
+
+    // Rebuilds the rows from the file list: as many rows as entries, none selected.
+    void Rebuild();
+
+  private:
+    wxString OnGetItemText(long item, long column) const override;
+
+    const FileList& m_files;
+};
+
+}  // namespace kelvane

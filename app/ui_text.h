@@ -1,0 +1,23 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <string_view>
+
+#include "core/text_encoding.h"
+
+namespace kelvane {
+
+// Text bound for the screen. The program's own texts are UTF-8; a narrow literal handed to wx
+// directly would be read in the C locale's encoding and come out empty.
+wxString Utf8Text(std::string_view utf8);
+
+// A text of the string table.
+wxString UiText(int id);
+
+// A file name's bytes as shown in the table, decoded by the system's encoding. A byte that
+// does not decode shows as \xNN, so a name is never shown empty or cut short; the bytes
+// themselves are kept for every file operation.
+wxString DisplayFileName(std::string_view name, NameEncoding encoding);
+
+}  // namespace kelvane

@@ -1,0 +1,222 @@
+// Prints what the main window's progress tick costs beyond its 1 ms pause, and how long a
+// list of 100,000 files takes to show. Needs a display: xvfb-run -a build/bin/gui_bench
+#include <X11/Xlib.h>  // last: its macros clash with names above
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/counter_dlg.h"
+#include "app/file_picker.h"
+#include "app/message_reporter.h"
+#include "app/resource_ids.h"
+#include "app/settings_store.h"
+#include "core/line_counter.h"
+#include "platform/source_file.h"
+
+namespace kelvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+class BenchPicker final : public FilePicker {
+  public:
+    FilePick m_pick;
+    std::string m_strFolder;
+    std::optional<FilePick> PickFiles(wxWindow*, const wxString&, const wxString&,
+                                      const wxString&) override {
+        return m_pick;
+    }
+    std::optional<std::string> PickFolder(wxWindow*, const wxString&) override {
+        return m_strFolder;
+    }
+};
+
+class SilentReporter final : public MessageReporter {
+  public:
+    void ShowMessage(wxWindow*, const wxString&) override {}
+};
+
+class CountingPause final : public TickPause {
+  public:
+    TickPause* m_pInner = nullptr;
+    long m_nTicks = 0;
+    void Pause() override {
+        ++m_nTicks;
+        if (m_pInner != nullptr) {
+            m_pInner->Pause();
+        }
+    }
+};
+
+void Settle(wxWindow& window) {
+    const auto until = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < until) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    window.Update();
+}
+
+// Waits until the X server has carried out everything sent so far.
+void SyncDisplay() {
+    const wxDisplayInfo display = wxGetDisplayInfo();
+    if (display.type == wxDisplayX11) {
+        XSync(static_cast<Display*>(display.dpy), False);
+    }
+}
+
+void Click(wxWindow& dlg, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dlg.FindWindow(id));
+    dlg.FindWindow(id)->HandleWindowEvent(click);
+}
+
+template <typename F>
+double Median(int runs, F&& f) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        times.push_back(f());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int Run() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("kelvane-gui-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "long.c").string();
+    constexpr int kLines = 1'000'000;
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < kLines; ++i) {
+            out << "x;\n";
+        }
+    }
+
+    BenchPicker picker;
+    MemorySettingsStore settings;
+    SilentReporter reporter;
+    CountingPause pause;
+    SleepTickPause sleep;
+    CCounterDlg dlg(nullptr, {picker, settings, reporter, pause});
+    dlg.Show();
+    Settle(dlg);
+
+    LineCounter counter;
+    const double core = Median(5, [&] {
+        const auto start = Clock::now();
+        CountSourceFile(counter, file, Language::Cpp);
+        return Seconds(Clock::now() - start);
+    });
+
+    picker.m_pick = FilePick{{file}, wxString::FromUTF8(folder.string())};
+    Click(dlg, IDC_SELECT_FILES);
+    Settle(dlg);
+    const auto timedRun = [&] {
+        pause.m_nTicks = 0;
+        const auto start = Clock::now();
+        Click(dlg, IDC_COUNT);
+        SyncDisplay();
+        const double seconds = Seconds(Clock::now() - start);
+        Settle(dlg);
+        return seconds;
+    };
+    pause.m_pInner = nullptr;
+    const double runNoPause = Median(3, timedRun);
+    const long ticks = pause.m_nTicks;
+
+    pause.m_pInner = &sleep;
+    const double runWithPause = Median(3, timedRun);
+    const double sleepMean = Median(3, [&] {
+        const auto start = Clock::now();
+        for (long i = 0; i < ticks; ++i) {
+            sleep.Pause();
+        }
+        return Seconds(Clock::now() - start) / static_cast<double>(ticks);
+    });
+
+    std::printf("count run over %d lines: %ld ticks\n", kLines, ticks);
+    std::printf("  core count alone                  %8.1f ms\n", core * 1e3);
+    std::printf("  run, ticks without pause          %8.1f ms\n", runNoPause * 1e3);
+    std::printf("  tick beyond its pause (no sleep)  %8.1f us  (draw + flush + X server)\n",
+                (runNoPause - core) / static_cast<double>(ticks) * 1e6);
+    std::printf("  run with the 1 ms pause           %8.1f ms\n", runWithPause * 1e3);
+    std::printf("  the pause itself, measured        %8.1f us\n", sleepMean * 1e6);
+    std::printf("  tick beyond its pause (with sleep)%8.1f us\n",
+                ((runWithPause - core) / static_cast<double>(ticks) - sleepMean) * 1e6);
+
+    constexpr int kFiles = 100'000;
+    FilePick many;
+    many.m_strFolder = "/bench";
+    for (int i = kFiles; i-- > 0;) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/bench/src/file%06d.c", i);
+        many.m_paths.emplace_back(name);
+    }
+    picker.m_pick = many;
+    const auto pickStart = Clock::now();
+    Click(dlg, IDC_SELECT_FILES);
+    const auto listed = Clock::now();
+    dlg.Update();
+    SyncDisplay();
+    const auto painted = Clock::now();
+    std::printf("list of %d files\n", kFiles);
+    std::printf("  pick to list built (sort, table, labels)  %8.1f ms\n",
+                Seconds(listed - pickStart) * 1e3);
+    std::printf("  first paint of the window                 %8.1f ms\n",
+                Seconds(painted - listed) * 1e3);
+    std::printf("  shown in                                  %8.1f ms\n",
+                Seconds(painted - pickStart) * 1e3);
+
+    const auto countStart = Clock::now();
+    pause.m_pInner = nullptr;
+    Click(dlg, IDC_COUNT);
+    dlg.Update();
+    SyncDisplay();
+    std::printf("  count of the 100,000 (missing) files, refreshed and painted %8.1f ms\n",
+                Seconds(Clock::now() - countStart) * 1e3);
+
+    dlg.Hide();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
+class BenchApp : public wxApp {
+  public:
+    bool OnInit() override {
+        std::setlocale(LC_ALL, "");
+        return true;
+    }
+};
+
+}  // namespace
+}  // namespace kelvane
+
+int main(int argc, char** argv) {
+    wxApp::SetInstance(new kelvane::BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "gui_bench: no display\n");
+        return 2;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    const int status = kelvane::Run();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}

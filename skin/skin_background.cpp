@@ -1,0 +1,36 @@
+#include "skin/skin_background.h"
+
+#include <wx/dc.h>
+
+#include "res/pictures.h"
+#include "skin/skin_pictures.h"
+#include "skin/stretch_image.h"
+
+namespace kelvane {
+
+void SkinBackground::SetUp() {
+    m_imgBack = LoadPictureImage(res::IDB_BACKGROUND);
+    m_bmpStretched = wxBitmap();
+}
+
+void SkinBackground::Release() {
+    m_bmpStretched = wxBitmap();
+    m_imgBack.Destroy();
+}
+
+bool SkinBackground::Paint(wxDC& dc, const wxSize& size) {
+    if (!m_imgBack.IsOk()) {
+        return false;
+    }
+    if (size.x <= 0 || size.y <= 0) {
+        return true;
+    }
+    // A dialog keeps its size, so the scaling runs once and every later erase only copies.
+    if (!m_bmpStretched.IsOk() || m_bmpStretched.GetSize() != size) {
+        m_bmpStretched = wxBitmap(StretchImage(m_imgBack, size));
+    }
+    dc.DrawBitmap(m_bmpStretched, 0, 0);
+    return true;
+}
+
+}  // namespace kelvane

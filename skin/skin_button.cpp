@@ -1,0 +1,201 @@
+#include "skin/skin_button.h"
+
+#include <wx/dcclient.h>
+#include <wx/utils.h>
+
+#include "res/pictures.h"
+#include "skin/skin_pictures.h"
+#include "skin/stretch_image.h"
+
+namespace kelvane {
+namespace {
+
+int FaceBitmapId(SkinButtonState::Face face) {
+    switch (face) {
+        case SkinButtonState::kDisabled:
+            return res::IDB_FACE_DISABLED;
+        case SkinButtonState::kHover:
+            return res::IDB_FACE_HOVER;
+        case SkinButtonState::kNormal:
+            break;
+    }
+    return res::IDB_FACE_NORMAL;
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CSkinButton, wxControl)
+    EVT_PAINT(CSkinButton::OnPaint)
+    EVT_MOTION(CSkinButton::OnMouseMove)
+    EVT_LEAVE_WINDOW(CSkinButton::OnLeaveWindow)
+    EVT_LEFT_DOWN(CSkinButton::OnLButtonDown)
+    EVT_LEFT_DCLICK(CSkinButton::OnLButtonDown)
+    EVT_LEFT_UP(CSkinButton::OnLButtonUp)
+    EVT_MOUSE_CAPTURE_LOST(CSkinButton::OnCaptureLost)
+    EVT_KEY_DOWN(CSkinButton::OnKeyDown)
+    EVT_KEY_UP(CSkinButton::OnKeyUp)
+    EVT_SET_FOCUS(CSkinButton::OnFocusChange)
+    EVT_KILL_FOCUS(CSkinButton::OnFocusChange)
+wxEND_EVENT_TABLE()
+
+CSkinButton::CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                         const wxSize& size) {
+    // The face covers the whole window, so the toolkit has nothing to erase.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Create(parent, id, pos, size, wxBORDER_NONE);
+    SetLabel(label);
+    SetInitialSize(size);
+}
+
+CSkinButton::~CSkinButton() {
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+}
+
+bool CSkinButton::Enable(bool enable) {
+    if (!enable && HasCapture()) {
+        ReleaseMouse();
+    }
+    m_bPressed = false;
+    m_bSpacePressed = false;
+    return wxControl::Enable(enable);
+}
+
+wxSize CSkinButton::DoGetBestClientSize() const {
+    return wxSize(60, 20);
+}
+
+void CSkinButton::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    unsigned itemState = 0;
+    // The button's own flag: a parent disabled while a modal dialog runs does not grey it.
+    if (!IsThisEnabled()) {
+        itemState |= SkinButtonState::kItemDisabled;
+    }
+    if (HasFocus()) {
+        itemState |= SkinButtonState::kItemFocus;
+    }
+    if (m_bPressed || m_bSpacePressed) {
+        itemState |= SkinButtonState::kItemSelected;
+    }
+    const SkinButtonState::Face faceState = m_state.OnDraw(itemState);
+
+    // Loaded for this one drawing, and stretched without blending, so the one-pixel frame
+    // shows on every edge at any button size.
+    const wxSize size = GetClientSize();
+    const wxImage face = StretchImage(LoadPictureImage(FaceBitmapId(faceState)), size);
+    if (face.IsOk()) {
+        dc.DrawBitmap(wxBitmap(face), 0, 0);
+    }
+
+    const wxString caption = GetLabel();
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxSize extent = dc.GetTextExtent(caption);
+    // Signed division truncating toward zero: a caption wider than the button overflows
+    // equally on both sides.
+    dc.DrawText(caption, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
+}
+
+void CSkinButton::OnMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    Apply(m_state.OnMouseMove(IsInside(event.GetPosition())));
+}
+
+void CSkinButton::OnLeaveWindow(wxMouseEvent& event) {
+    event.Skip();
+    // Without the capture (the toolkit took it away) no move outside arrives; the crossing is
+    // the last news of the pointer.
+    if (!HasCapture()) {
+        Apply(m_state.OnMouseMove(IsPointerInside()));
+    }
+}
+
+void CSkinButton::OnLButtonDown(wxMouseEvent& event) {
+    event.Skip();
+    m_bPressed = true;
+    if (AcceptsFocusFromKeyboard()) {
+        SetFocus();
+    }
+    if (!HasCapture()) {
+        CaptureMouse();
+    }
+}
+
+void CSkinButton::OnLButtonUp(wxMouseEvent& event) {
+    event.Skip();
+    // The press ends as a push button's does: its capture goes, and a release over the button
+    // is a click, whose handler runs to its end (a modal dialog included) before we go on.
+    const bool clicked = m_bPressed && IsInside(event.GetPosition());
+    m_bPressed = false;
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+    if (clicked) {
+        Click();
+    }
+    // The click may have ended the dialog; a hidden window must not take the mouse.
+    if (!IsShownOnScreen() || !IsEnabled()) {
+        m_state.OnCaptureLost();
+        return;
+    }
+    Apply(m_state.OnButtonUp(IsPointerInside()));
+}
+
+void CSkinButton::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    m_bPressed = false;
+    m_state.OnCaptureLost();
+}
+
+void CSkinButton::OnKeyDown(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_SPACE) {
+        m_bSpacePressed = true;
+        return;
+    }
+    event.Skip();
+}
+
+void CSkinButton::OnKeyUp(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_SPACE && m_bSpacePressed) {
+        m_bSpacePressed = false;
+        Click();
+        return;
+    }
+    event.Skip();
+}
+
+void CSkinButton::OnFocusChange(wxFocusEvent& event) {
+    event.Skip();
+    m_bSpacePressed = false;
+}
+
+bool CSkinButton::IsInside(const wxPoint& clientPoint) const {
+    return wxRect(GetClientSize()).Contains(clientPoint);
+}
+
+bool CSkinButton::IsPointerInside() const {
+    return IsInside(ScreenToClient(wxGetMousePosition()));
+}
+
+void CSkinButton::Apply(const SkinButtonState::Effects& effects) {
+    if (effects.m_bCapture && !HasCapture()) {
+        CaptureMouse();
+    }
+    if (effects.m_bRelease && HasCapture()) {
+        ReleaseMouse();
+    }
+    if (effects.m_bRepaint) {
+        Refresh();
+        Update();
+    }
+}
+
+void CSkinButton::Click() {
+    wxCommandEvent click(wxEVT_BUTTON, GetId());
+    click.SetEventObject(this);
+    ProcessWindowEvent(click);
+}
+
+}  // namespace kelvane

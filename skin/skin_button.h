@@ -1,0 +1,54 @@
+#pragma once
+
+#include <wx/control.h>
+
+#include "skin/skin_button_state.h"
+
+namespace kelvane {
+
+// The push button of every dialog: paints one of three faces stretched over its whole area
+// with its caption centred on top, and lights up while the pointer is over it. A click, with
+// the mouse or with Space while it has the focus, sends wxEVT_BUTTON with the button's ID to
+// the parent, like a wxButton.
+//
+// While the pointer is over the button it holds the mouse capture, so the first move away from
+// it is seen even when the pointer lands on another window.
+class CSkinButton : public wxControl {
+  public:
+    CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+    ~CSkinButton() override;
+
+    bool Enable(bool enable = true) override;
+
+    // The face the button shows.
+    SkinButtonState::Face GetFace() const { return m_state.GetState(); }
+    bool HoldsHoverCapture() const { return m_state.IsCaptured(); }
+
+  protected:
+    wxSize DoGetBestClientSize() const override;
+
+  private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    void OnLButtonDown(wxMouseEvent& event);
+    void OnLButtonUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnFocusChange(wxFocusEvent& event);
+
+    bool IsInside(const wxPoint& clientPoint) const;
+    bool IsPointerInside() const;
+    void Apply(const SkinButtonState::Effects& effects);
+    void Click();
+
+    SkinButtonState m_state;
+    bool m_bPressed = false;       // the left button went down here and is not yet released
+    bool m_bSpacePressed = false;  // Space went down here and is not yet released
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace kelvane

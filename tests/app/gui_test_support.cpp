@@ -1,0 +1,224 @@
+#include "tests/app/gui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/resource_ids.h"
+
+// Last: Xlib's macros (None, Status, Bool) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace kelvane::test {
+namespace {
+
+wxListCtrl& ResultList(const CCounterDlg& dlg) {
+    return *wxDynamicCast(dlg.FindWindow(IDC_RESULT_LIST), wxListCtrl);
+}
+
+}  // namespace
+
+std::optional<FilePick> StandInPicker::PickFiles(wxWindow*, const wxString& title,
+                                                 const wxString& filter,
+                                                 const wxString& startFolder) {
+    m_filesRequests.push_back({title, filter, startFolder});
+    return m_nextFiles;
+}
+
+std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& message) {
+    m_folderMessages.push_back(message);
+    return m_nextFolder;
+}
+
+DialogRig::DialogRig(SettingsStore* settings)
+    : m_dlg(nullptr, {m_picker, settings ? *settings : m_memorySettings, m_reporter, m_pause}) {
+    ShowAndSettle(m_dlg);
+}
+
+DialogRig::~DialogRig() {
+    m_dlg.Hide();
+}
+
+void DialogRig::Click(int id) {
+    wxWindow* button = m_dlg.FindWindow(id);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->HandleWindowEvent(click);
+}
+
+wxString DialogRig::LabelText(int id) const {
+    return m_dlg.FindWindow(id)->GetLabel();
+}
+
+std::vector<std::vector<std::string>> DialogRig::Rows() const {
+    const wxListCtrl& list = ResultList(m_dlg);
+    std::vector<std::vector<std::string>> rows;
+    for (long row = 0; row < list.GetItemCount(); ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < list.GetColumnCount(); ++column) {
+            cells.push_back(list.GetItemText(row, column).utf8_string());
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+void ShowAndSettle(wxTopLevelWindow& window) {
+    window.Show();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!window.IsShownOnScreen() && std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    Settle();
+    window.Update();
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        wxMilliSleep(2);
+    }
+    return true;
+}
+
+namespace {
+
+// A process that runs this long is hung on something no test can end.
+constexpr unsigned kProcessLimitSeconds = 300;
+
+// The one dialog an AllowModal lets through; null outside one.
+wxDialog* g_pAllowedModal = nullptr;
+
+class ModalGuard final : public wxModalDialogHook {
+  protected:
+    int Enter(wxDialog* dialog) override {
+        if (dialog == g_pAllowedModal) {
+            return wxID_NONE;
+        }
+        ADD_FAILURE() << "a modal dialog would have waited for a user: \""
+                      << dialog->GetTitle().utf8_string() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class GuardEnvironment final : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ::alarm(kProcessLimitSeconds);
+        m_guard.Register();
+    }
+    void TearDown() override { m_guard.Unregister(); }
+
+  private:
+    ModalGuard m_guard;
+};
+
+const ::testing::Environment* const kGuardEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GuardEnvironment);
+
+class ProbeHook final : public wxModalDialogHook {
+  public:
+    explicit ProbeHook(std::function<int(wxDialog&)> answer) : m_answer(std::move(answer)) {}
+
+  protected:
+    int Enter(wxDialog* dialog) override { return m_answer(*dialog); }
+    void Exit(wxDialog*) override {}
+
+  private:
+    std::function<int(wxDialog&)> m_answer;
+};
+
+}  // namespace
+
+AllowModal::AllowModal(wxDialog& dialog) {
+    g_pAllowedModal = &dialog;
+}
+
+AllowModal::~AllowModal() {
+    g_pAllowedModal = nullptr;
+}
+
+ModalProbe::ModalProbe(std::function<int(wxDialog&)> answer)
+    : m_hook(std::make_unique<ProbeHook>(std::move(answer))) {
+    m_hook->Register();
+}
+
+ModalProbe::~ModalProbe() = default;
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-app-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a temporary folder";
+    }
+    m_strPath = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_strPath, ignored);
+}
+
+std::string TempFolder::Write(const std::string& relative, std::string_view bytes) const {
+    const std::filesystem::path path = std::filesystem::path(m_strPath) / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+    return path.string();
+}
+
+ScreenReader::ScreenReader() : m_display(XOpenDisplay(nullptr)) {
+    if (m_display == nullptr) {
+        ADD_FAILURE() << "no second connection to the display";
+    }
+}
+
+ScreenReader::~ScreenReader() {
+    if (m_display != nullptr) {
+        XCloseDisplay(static_cast<Display*>(m_display));
+    }
+}
+
+wxImage ScreenReader::Grab(const wxRect& rect) const {
+    wxImage image(rect.GetWidth(), rect.GetHeight());
+    if (m_display == nullptr) {
+        return image;
+    }
+    Display* display = static_cast<Display*>(m_display);
+    // The root window is always viewable, so this cannot fail for a rectangle on the screen.
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), rect.GetX(), rect.GetY(),
+                             rect.GetWidth(), rect.GetHeight(), AllPlanes, ZPixmap);
+    if (shot == nullptr) {
+        ADD_FAILURE() << "cannot read the screen";
+        return image;
+    }
+    for (int y = 0; y < rect.GetHeight(); ++y) {
+        for (int x = 0; x < rect.GetWidth(); ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+wxColour ScreenReader::Pixel(const wxPoint& point) const {
+    const wxImage image = Grab(wxRect(point, wxSize(1, 1)));
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+}
+
+}  // namespace kelvane::test

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class wxDialog;
+class wxWindow;
+
+namespace kelvane::test {
+
+// True once wx has started on a display. The environment that starts it comes with this file:
+// a wx assertion fails the running test instead of opening a message box, and log messages go
+// to stderr, so nothing modal ever waits for a user.
+bool HasDisplay();
+
+#define KELVANE_REQUIRE_DISPLAY()             \
+    do {                                      \
+        if (!::kelvane::test::HasDisplay()) { \
+            GTEST_SKIP() << "no X display";   \
+        }                                     \
+    } while (false)
+
+// Runs `dialog` modally; `whileOpen` runs once inside its modal loop. Should the dialog still
+// be open after a generous while, every modal dialog is ended with wxID_ABORT, so a broken
+// close path fails the test rather than hanging it.
+int RunModal(wxDialog& dialog, std::function<void()> whileOpen);
+
+// A plain modeless dialog at a place of the screen, not yet shown. Without a window manager GTK
+// ignores a position given at creation; a move before showing is honoured.
+// Destroyed the wx way, after pending events for it are handled.
+struct DestroyWindow {
+    void operator()(wxWindow* window) const;
+};
+using HostDialog = std::unique_ptr<wxDialog, DestroyWindow>;
+HostDialog MakeHostDialog(const wxPoint& pos, const wxSize& size);
+
+// Lets the toolkit handle what is pending (mapping, painting, pointer moves) for a short while.
+void Settle();
+
+// Moves the pointer to a point of a window's client area (through the X server), then
+// settles.
+void MovePointer(const wxWindow& window, const wxPoint& clientPoint);
+
+// Gives a top-level window the keyboard. Without a window manager the X server sends the keys
+// to the window under the pointer, so the pointer goes to the window's top-left corner.
+void ActivateWindow(const wxWindow& window);
+
+// What the screen shows of a window's client area.
+wxImage CaptureClient(const wxWindow& window);
+
+// The colour of a pixel as #RRGGBB, for readable failure messages.
+std::string PixelHex(const wxImage& image, int x, int y);
+
+}  // namespace kelvane::test
