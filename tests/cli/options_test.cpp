@@ -110,6 +110,28 @@ TEST(ParseOptionsTest, Accepted) {
     }
 }
 
+TEST(ParseOptionsTest, JobsAndProgress) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        unsigned jobs;
+        bool progress;
+    } cases[] = {
+        {"defaults", {"a"}, DefaultJobs(), true},
+        {"one job", {"--jobs", "1", "a"}, 1, true},
+        {"short form", {"-j", "8", "a"}, 8, true},
+        {"the most", {"--jobs=1024", "a"}, 1024, true},
+        {"no progress line", {"--no-progress", "a"}, DefaultJobs(), false},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Parse(c.args);
+        ASSERT_TRUE(outcome.parsed.m_options) << c.name << ": " << outcome.err;
+        EXPECT_EQ(outcome.parsed.m_options->m_nJobs, c.jobs) << c.name;
+        EXPECT_EQ(outcome.parsed.m_options->m_bProgress, c.progress) << c.name;
+    }
+    EXPECT_GE(DefaultJobs(), 1u);
+}
+
 struct StopCase {
     const char* name;
     std::vector<std::string> args;
@@ -130,6 +152,9 @@ TEST(ParseOptionsTest, Stops) {
         {"unknown option", {"--fast", "a"}, 2, "", "--fast"},
         {"missing option value", {"a", "--lang"}, 2, "", "--lang"},
         {"option given twice", {"--format", "csv", "--format", "json", "a"}, 2, "", "--format"},
+        {"no jobs", {"--jobs", "0", "a"}, 2, "", "--jobs"},
+        {"too many jobs", {"--jobs", "1025", "a"}, 2, "", "--jobs"},
+        {"jobs not a number", {"--jobs", "all", "a"}, 2, "", "--jobs"},
     };
     for (const StopCase& c : cases) {
         const Outcome outcome = Parse(c.args);
