@@ -231,7 +231,7 @@ class TextReader {
         };
         const std::size_t start = at;
 
-        // One line [at, lf), its LF at lf. Its request is added by the caller.
+        // One line [at, lf), its LF at lf. The caller adds its request and moves on.
         const auto countLine = [&](std::size_t lf) {
             std::size_t bodyEnd = lf;
             if (lf > at && buf[lf - 1] == '\r') {
@@ -252,7 +252,6 @@ class TextReader {
             }
             // An addition rather than a branch on a kind that no predictor foresees.
             tally += std::uint64_t{1} << (kTallyBits * static_cast<int>(kind));
-            at = lf + 1;
         };
         // Ticks come a span at a time: only their number per file is promised.
         const auto tick = [&] {
@@ -284,6 +283,7 @@ class TextReader {
             }
             for (std::size_t i = 0; i < count; ++i) {
                 countLine(lineEnds[i]);
+                at = lineEnds[i] + std::size_t{1};
             }
             requests += static_cast<std::int64_t>(count);
             flushTally();

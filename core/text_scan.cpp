@@ -10,7 +10,7 @@ std::uint64_t GatherFlags(std::uint64_t flags) {
 
 std::uint64_t LineFeedsPortable(const char* p) {
     std::uint64_t bits = 0;
-    for (int part = 0; part < 8; ++part) {
+    for (std::size_t part = 0; part < 8; ++part) {
         const std::uint64_t word = text_scan_detail::LoadLittle(p + part * 8);
         bits |= GatherFlags(text_scan_detail::EqualBytes(word, '\n')) << (part * 8);
     }
@@ -21,7 +21,7 @@ std::uint64_t LineFeedsPortable(const char* p) {
 std::uint64_t LineFeedsSse2(const char* p) {
     const __m128i lf = _mm_set1_epi8('\n');
     std::uint64_t bits = 0;
-    for (int part = 0; part < 4; ++part) {
+    for (std::size_t part = 0; part < 4; ++part) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
         bits |= std::uint64_t{found} << (part * 16);
