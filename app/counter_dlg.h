@@ -53,6 +53,7 @@ class CCounterDlg : public wxDialog, private ProgressSink {
     int GetLanguage() const { return m_nLanguage; }
     int GetDialAngle() const { return m_nDialAngle; }
     const FileList& GetFileList() const { return m_fileList; }
+    bool IsSkinSetUp() const { return m_skin.IsSetUp(); }
 
     // The table from m_fileList, row i showing entry i.
     void RefreshList();

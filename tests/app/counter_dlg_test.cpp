@@ -323,7 +323,17 @@ TEST(CounterDlg, ShowsTheGradientBehindItsLabelsAndSkinnedButtons) {
     const wxPoint faceMiddle(help.width / 2, help.height / 2);
     EXPECT_EQ(PixelHex(face, faceMiddle.x, faceMiddle.y), "#FCFDFF");
     EXPECT_EQ(PixelHex(shown, help.x + faceMiddle.x, help.y + faceMiddle.y), "#FCFDFF");
-    EXPECT_EQ(PixelHex(shown, help.x, help.y), "#000000") << "the face's frame";
+    // Every command button is skinned (all five have the help button's size): the face's frame
+    // at its corners, the normal face just inside.
+    for (const int id : {IDC_HELP, IDC_SELECT_FILES, IDC_SELECT_FOLDER, IDC_COUNT, IDC_ABOUT}) {
+        const auto* button = wxDynamicCast(dlg.FindWindow(id), CSkinButton);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetFace(), SkinButtonState::kNormal) << id;
+        const wxRect rect = button->GetRect();
+        EXPECT_EQ(PixelHex(shown, rect.x, rect.y), "#000000") << id;
+        EXPECT_EQ(PixelHex(shown, rect.GetRight(), rect.GetBottom()), "#000000") << id;
+        EXPECT_EQ(PixelHex(shown, rect.x + 1, rect.y + 1), PixelHex(face, 1, 1)) << id;
+    }
 }
 
 TEST(CounterDlg, AButtonsTipShowsWhileItHoldsTheMouse) {
@@ -411,13 +421,14 @@ struct EndCase {
     const char* m_name;
     int m_nKey;  // 0: the close box
     int m_nResult;
+    bool m_bSkinReleased;  // by the close path itself; otherwise the destructor releases it
 };
 
 TEST(CounterDlg, EnterEscAndTheCloseBoxEndIt) {
-    const EndCase cases[] = {{"Enter", WXK_RETURN, wxID_OK},
-                             {"keypad Enter", WXK_NUMPAD_ENTER, wxID_OK},
-                             {"Esc", WXK_ESCAPE, wxID_CANCEL},
-                             {"close box", 0, wxID_CANCEL}};
+    const EndCase cases[] = {{"Enter", WXK_RETURN, wxID_OK, false},
+                             {"keypad Enter", WXK_NUMPAD_ENTER, wxID_OK, false},
+                             {"Esc", WXK_ESCAPE, wxID_CANCEL, false},
+                             {"close box", 0, wxID_CANCEL, true}};
     for (const EndCase& row : cases) {
         DialogRig rig;
         rig.m_dlg.Hide();
@@ -433,6 +444,7 @@ TEST(CounterDlg, EnterEscAndTheCloseBoxEndIt) {
             rig.m_dlg.HandleWindowEvent(key);
         });
         EXPECT_EQ(result, row.m_nResult) << row.m_name;
+        EXPECT_EQ(!rig.m_dlg.IsSkinSetUp(), row.m_bSkinReleased) << row.m_name;
     }
 }
 
