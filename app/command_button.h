@@ -1,13 +1,12 @@
 #pragma once
 
-#include <wx/button.h>
+#include "skin/skin_button.h"
 
 namespace kelvane {
 
-// The command buttons of the main window. A plain button stands in until the skinned button
-// takes its place; the dialog makes them here and nowhere else, so the swap touches this
-// header alone.
-using CommandButton = wxButton;
+// The command buttons of the main window, skinned like every button of the program. The
+// dialog makes them here and nowhere else.
+using CommandButton = CSkinButton;
 
 inline CommandButton* MakeCommandButton(wxWindow* parent, int id, const wxString& caption,
                                         const wxPoint& pos, const wxSize& size) {

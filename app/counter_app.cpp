@@ -8,6 +8,7 @@
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
 #include "app/settings_store.h"
+#include "skin/link_opener.h"
 
 namespace kelvane {
 namespace {
@@ -34,7 +35,8 @@ int CCounterApp::OnRun() {
     ConfigSettingsStore settings(*m_config);
     BoxMessageReporter reporter;
     SleepTickPause pause;
-    CCounterDlg dialog(nullptr, {picker, settings, reporter, pause});
+    DesktopLinkOpener linkOpener;
+    CCounterDlg dialog(nullptr, {picker, settings, reporter, pause, linkOpener});
     SetTopWindow(&dialog);
     dialog.ShowModal();
     return 0;

@@ -16,7 +16,6 @@
 #include "app/dialog_template.h"
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
-#include "app/placeholder_dlg.h"
 #include "app/progress_dial.h"
 #include "app/resource_ids.h"
 #include "app/result_list.h"
@@ -31,7 +30,9 @@
 #include "platform/system_encoding.h"
 #include "res/pictures.h"
 #include "res/string_table.h"
+#include "skin/about_dlg.h"
 #include "skin/dialog_units.h"
+#include "skin/help_dlg.h"
 #include "skin/skin_pictures.h"
 
 namespace kelvane {
@@ -81,6 +82,7 @@ CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
     SetFont(MakeDialogFont());
     SetIcons(LoadPictureIcons(res::IDR_MAINFRAME));
     CreateControls();
+    m_skin.SetUp();
     CentreOnScreen();
     m_btnHelp->SetFocus();
 }
@@ -298,14 +300,21 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     m_nDialAngle = 0;
 }
 
+// Both boxes are owned by the main window, so they centre over it and stay above it.
 void CCounterDlg::OnHelpButton(wxCommandEvent&) {
-    CPlaceholderDlg dialog(UiText(res::IDS_TIP_HELP), Utf8Text(MainDialogTemplate().m_strCaption));
-    dialog.ShowModal();
+    CHelpDlg dlg(this);
+    dlg.ShowModal();
 }
 
 void CCounterDlg::OnAboutButton(wxCommandEvent&) {
-    CPlaceholderDlg dialog(UiText(res::IDS_TIP_ABOUT), Utf8Text(MainDialogTemplate().m_strCaption));
-    dialog.ShowModal();
+    CAboutDlg dlg(this, &m_services.m_linkOpener);
+    dlg.ShowModal();
+}
+
+void CCounterDlg::OnEraseBkgnd(wxEraseEvent& event) {
+    if (!m_skin.Paint(*event.GetDC(), GetClientSize())) {
+        event.Skip();
+    }
 }
 
 void CCounterDlg::OnCharHook(wxKeyEvent& event) {
@@ -326,11 +335,13 @@ void CCounterDlg::OnCharHook(wxKeyEvent& event) {
 }
 
 void CCounterDlg::OnClose(wxCloseEvent&) {
+    m_skin.Release();
     EndDialog(wxID_CANCEL);
 }
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CCounterDlg, wxDialog)
+    EVT_ERASE_BACKGROUND(CCounterDlg::OnEraseBkgnd)
     EVT_BUTTON(IDC_SELECT_FILES, CCounterDlg::OnSelectFiles)
     EVT_BUTTON(IDC_SELECT_FOLDER, CCounterDlg::OnSelectFolder)
     EVT_BUTTON(IDC_COUNT, CCounterDlg::OnCountLines)

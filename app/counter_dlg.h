@@ -7,6 +7,7 @@
 #include "app/command_button.h"
 #include "core/file_list.h"
 #include "core/line_counter.h"
+#include "skin/skin_background.h"
 
 class wxChoice;
 class wxKeyEvent;
@@ -16,6 +17,7 @@ namespace kelvane {
 
 class CResultList;
 class FilePicker;
+class LinkOpener;
 class MessageReporter;
 class SettingsStore;
 
@@ -39,6 +41,7 @@ struct CounterDlgServices {
     SettingsStore& m_settings;
     MessageReporter& m_reporter;
     TickPause& m_pause;
+    LinkOpener& m_linkOpener;  // for the About box's links
 };
 
 // The main window, run modally: pick files or a folder, count them, show the counts.
@@ -50,6 +53,7 @@ class CCounterDlg : public wxDialog, private ProgressSink {
     int GetLanguage() const { return m_nLanguage; }
     int GetDialAngle() const { return m_nDialAngle; }
     const FileList& GetFileList() const { return m_fileList; }
+    bool IsSkinSetUp() const { return m_skin.IsSetUp(); }
 
     // The table from m_fileList, row i showing entry i.
     void RefreshList();
@@ -74,6 +78,7 @@ class CCounterDlg : public wxDialog, private ProgressSink {
     void OnCountLines(wxCommandEvent& event);
     void OnHelpButton(wxCommandEvent& event);
     void OnAboutButton(wxCommandEvent& event);
+    void OnEraseBkgnd(wxEraseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
 
@@ -91,6 +96,10 @@ class CCounterDlg : public wxDialog, private ProgressSink {
     std::array<wxStaticText*, 4> m_labelSummary{};  // code, comment, blank, total
 
     int m_nLanguage = 0;  // the combo's item index, a Language; -1 if none is chosen
+
+    // Set up once every control exists, released by the close box; until then, and after,
+    // the window shows the toolkit's own background.
+    SkinBackground m_skin;
 
     CounterDlgServices m_services;
     LineCounter m_counter;

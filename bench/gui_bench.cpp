@@ -23,6 +23,7 @@
 #include "app/settings_store.h"
 #include "core/line_counter.h"
 #include "platform/source_file.h"
+#include "skin/link_opener.h"
 
 namespace kelvane {
 namespace {
@@ -114,7 +115,8 @@ int Run() {
     SilentReporter reporter;
     CountingPause pause;
     SleepTickPause sleep;
-    CCounterDlg dlg(nullptr, {picker, settings, reporter, pause});
+    DesktopLinkOpener linkOpener;
+    CCounterDlg dlg(nullptr, {picker, settings, reporter, pause, linkOpener});
     dlg.Show();
     Settle(dlg);
 

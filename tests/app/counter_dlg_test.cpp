@@ -6,18 +6,28 @@
 #include <wx/filefn.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/resource_ids.h"
 #include "core/dial_geometry.h"
+#include "res/pictures.h"
+#include "skin/about_dlg.h"
+#include "skin/dialog_ids.h"
+#include "skin/help_dlg.h"
+#include "skin/skin_button.h"
+#include "skin/skin_pictures.h"
+#include "skin/stretch_image.h"
 #include "tests/app/gui_test_support.h"
 
 namespace kelvane {
 namespace {
 
 using test::DialogRig;
+using test::PixelHex;
 using test::TempFolder;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -261,37 +271,164 @@ TEST(CounterDlg, TheDialTurnsOnScreenDuringARunAndIsGoneAfter) {
     EXPECT_EQ(angles, (std::vector<int>{6, 12, 18}));
     EXPECT_EQ(rig.m_dlg.GetDialAngle(), 0);
 
+    // The repaint covers the dial with the background: the gradient where hub and disc were.
+    const wxImage gradient =
+        StretchImage(LoadPictureImage(res::IDB_BACKGROUND), rig.m_dlg.GetClientSize());
+    const auto gradientAt = [&](int dx, int dy) {
+        return PixelHex(gradient, box.m_nCenterX + dx, box.m_nCenterY + dy);
+    };
+    const auto shownAt = [&](int dx, int dy) {
+        return Utf8(screen.Pixel(onScreen(dx, dy)).GetAsString(wxC2S_HTML_SYNTAX));
+    };
     EXPECT_TRUE(test::WaitFor([&] {
         test::Settle();
-        return screen.Pixel(onScreen(0, 0)) != *wxBLACK;
-    })) << "the repaint covers the dial";
+        return shownAt(0, 0) == gradientAt(0, 0);
+    })) << "hub";
+    EXPECT_EQ(shownAt(-8, 8), gradientAt(-8, 8)) << "disc";
 }
 
-TEST(CounterDlg, HelpAndAboutEachOpenAModalDialog) {
+// What the main window shows right after start-up, read off the screen.
+TEST(CounterDlg, ShowsTheGradientBehindItsLabelsAndSkinnedButtons) {
     DialogRig rig;
-    for (const int id : {IDC_HELP, IDC_ABOUT}) {
-        int opened = 0;
-        const test::ModalProbe probe([&](wxDialog& dialog) {
-            ++opened;
-            EXPECT_NE(&dialog, &rig.m_dlg);
-            return wxID_OK;
-        });
-        rig.Click(id);
-        EXPECT_EQ(opened, 1) << id;
+    CCounterDlg& dlg = rig.m_dlg;
+    // The pointer rests on the list, away from every button and sampled point.
+    const wxRect list = dlg.FindWindow(IDC_RESULT_LIST)->GetRect();
+    test::MovePointer(dlg, wxPoint(list.x + list.width / 2, list.y + list.height / 2));
+    const wxImage shown = test::CaptureClient(dlg);
+    const wxSize size = dlg.GetClientSize();
+    ASSERT_EQ(shown.GetSize(), size);
+    const wxImage gradient = StretchImage(LoadPictureImage(res::IDB_BACKGROUND), size);
+    const auto expectGradientAt = [&](const char* where, int x, int y) {
+        EXPECT_EQ(PixelHex(shown, x, y), PixelHex(gradient, x, y))
+            << where << " " << x << ", " << y;
+    };
+
+    const int middleX = size.x / 2;
+    EXPECT_EQ(PixelHex(shown, middleX, 0), "#2D8EF8") << "top edge";
+    EXPECT_EQ(PixelHex(shown, middleX, size.y - 1), "#78BBFB") << "bottom edge";
+    // Left of the list, half-way down.
+    expectGradientAt("middle", 2, size.y / 2);
+
+    const wxRect code = dlg.FindWindow(IDC_SUM_CODE)->GetRect();
+    const wxRect comment = dlg.FindWindow(IDC_SUM_COMMENT)->GetRect();
+    const int labelRowY = code.y + code.height / 2;
+    ASSERT_LT(code.GetRight() + 1, comment.x) << "a gap between the labels";
+    expectGradientAt("between labels", (code.GetRight() + 1 + comment.x) / 2, labelRowY);
+    // "代码行：" leaves the right part of its box empty.
+    expectGradientAt("behind a label", code.GetRight() - 1, labelRowY);
+
+    // The middle of the normal face; the caption's space leaves it bare.
+    const wxRect help = dlg.FindWindow(IDC_HELP)->GetRect();
+    const wxImage face = StretchImage(LoadPictureImage(res::IDB_FACE_NORMAL), help.GetSize());
+    const wxPoint faceMiddle(help.width / 2, help.height / 2);
+    EXPECT_EQ(PixelHex(face, faceMiddle.x, faceMiddle.y), "#FCFDFF");
+    EXPECT_EQ(PixelHex(shown, help.x + faceMiddle.x, help.y + faceMiddle.y), "#FCFDFF");
+    // Every command button is skinned (all five have the help button's size): the face's frame
+    // at its corners, the normal face just inside.
+    for (const int id : {IDC_HELP, IDC_SELECT_FILES, IDC_SELECT_FOLDER, IDC_COUNT, IDC_ABOUT}) {
+        const auto* button = wxDynamicCast(dlg.FindWindow(id), CSkinButton);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetFace(), SkinButtonState::kNormal) << id;
+        const wxRect rect = button->GetRect();
+        EXPECT_EQ(PixelHex(shown, rect.x, rect.y), "#000000") << id;
+        EXPECT_EQ(PixelHex(shown, rect.GetRight(), rect.GetBottom()), "#000000") << id;
+        EXPECT_EQ(PixelHex(shown, rect.x + 1, rect.y + 1), PixelHex(face, 1, 1)) << id;
     }
+}
+
+TEST(CounterDlg, AButtonsTipShowsWhileItHoldsTheMouse) {
+    DialogRig rig;
+    auto* count = wxDynamicCast(rig.m_dlg.FindWindow(IDC_COUNT), CSkinButton);
+    ASSERT_NE(count, nullptr);
+    const test::ScreenReader screen;
+    test::MovePointer(rig.m_dlg, wxPoint(2, 2));
+    ASSERT_EQ(screen.CountPopups(), 0);
+    test::MovePointer(*count, wxPoint(4, 4));
+    test::MovePointer(*count, wxPoint(5, 5));
+    ASSERT_TRUE(count->HoldsHoverCapture());
+    bool tipShown = false;
+    for (int i = 0; i < 100 && !tipShown; ++i) {
+        test::Settle();
+        tipShown = screen.CountPopups() == 1;
+    }
+    EXPECT_TRUE(tipShown);
+    EXPECT_TRUE(count->HoldsHoverCapture());
+    test::MovePointer(rig.m_dlg, wxPoint(2, 2));
+}
+
+struct BoxCase {
+    const char* m_name;
+    int m_nButton;
+    int m_nKey;
+};
+
+TEST(CounterDlg, HelpAndAboutOpenFromTheirButtonsAndCloseByTheirKeys) {
+    const BoxCase cases[] = {
+        {"help, Escape", IDC_HELP, WXK_ESCAPE},  {"help, Enter", IDC_HELP, WXK_RETURN},
+        {"help, Space", IDC_HELP, WXK_SPACE},    {"About, Escape", IDC_ABOUT, WXK_ESCAPE},
+        {"About, Enter", IDC_ABOUT, WXK_RETURN},
+    };
+    DialogRig rig;
+    // Away from the middle of the screen, where a box would also land centred on the screen.
+    rig.m_dlg.Move(40, 30);
+    test::Settle();
+    const wxPoint mainCentre = rig.m_dlg.GetScreenRect().GetPosition() + rig.m_dlg.GetSize() / 2;
+    for (const BoxCase& row : cases) {
+        SCOPED_TRACE(row.m_name);
+        bool rightBox = false;
+        bool closedAtKeyDown = false;
+        wxPoint boxCentre;
+        const test::RunNextModal run([&](wxDialog& box) {
+            rightBox = row.m_nButton == IDC_HELP ? dynamic_cast<CHelpDlg*>(&box) != nullptr
+                                                 : dynamic_cast<CAboutDlg*>(&box) != nullptr;
+            boxCentre = box.GetScreenRect().GetPosition() + box.GetSize() / 2;
+            test::ActivateWindow(box);
+            wxUIActionSimulator keys;
+            keys.KeyDown(row.m_nKey);
+            test::Settle();
+            closedAtKeyDown = !box.IsModal();
+            keys.KeyUp(row.m_nKey);
+            test::Settle();
+        });
+        rig.Click(row.m_nButton);
+        ASSERT_TRUE(run.HasRun());
+        EXPECT_TRUE(rightBox);
+        EXPECT_TRUE(closedAtKeyDown);
+        EXPECT_LE(std::abs(boxCentre.x - mainCentre.x), 1) << "centred over the main window";
+        EXPECT_LE(std::abs(boxCentre.y - mainCentre.y), 1) << "centred over the main window";
+        EXPECT_TRUE(rig.m_dlg.IsShown()) << "the key stays in the box";
+    }
+}
+
+TEST(CounterDlg, AnAboutLinkReachesTheOpenerWithItsTarget) {
+    DialogRig rig;
+    const test::RunNextModal run([&](wxDialog& box) {
+        test::Settle();
+        const wxRect link = box.FindWindow(IDC_SUPPORT_MAIL_LINK)->GetRect();
+        test::MovePointer(box, wxPoint(link.x + 3, link.y + link.height / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseClick();
+        test::Settle();
+        box.Close();
+    });
+    rig.Click(IDC_ABOUT);
+    ASSERT_TRUE(run.HasRun());
+    EXPECT_EQ(rig.m_linkOpener.m_targets,
+              std::vector<std::string>{"mailto:support@kelvane.example?subject=Kelvane 用户"});
 }
 
 struct EndCase {
     const char* m_name;
     int m_nKey;  // 0: the close box
     int m_nResult;
+    bool m_bSkinReleased;  // by the close path itself; otherwise the destructor releases it
 };
 
 TEST(CounterDlg, EnterEscAndTheCloseBoxEndIt) {
-    const EndCase cases[] = {{"Enter", WXK_RETURN, wxID_OK},
-                             {"keypad Enter", WXK_NUMPAD_ENTER, wxID_OK},
-                             {"Esc", WXK_ESCAPE, wxID_CANCEL},
-                             {"close box", 0, wxID_CANCEL}};
+    const EndCase cases[] = {{"Enter", WXK_RETURN, wxID_OK, false},
+                             {"keypad Enter", WXK_NUMPAD_ENTER, wxID_OK, false},
+                             {"Esc", WXK_ESCAPE, wxID_CANCEL, false},
+                             {"close box", 0, wxID_CANCEL, true}};
     for (const EndCase& row : cases) {
         DialogRig rig;
         rig.m_dlg.Hide();
@@ -307,6 +444,7 @@ TEST(CounterDlg, EnterEscAndTheCloseBoxEndIt) {
             rig.m_dlg.HandleWindowEvent(key);
         });
         EXPECT_EQ(result, row.m_nResult) << row.m_name;
+        EXPECT_EQ(!rig.m_dlg.IsSkinSetUp(), row.m_bSkinReleased) << row.m_name;
     }
 }
 

@@ -41,7 +41,8 @@ std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& 
 }
 
 DialogRig::DialogRig(SettingsStore* settings)
-    : m_dlg(nullptr, {m_picker, settings ? *settings : m_memorySettings, m_reporter, m_pause}) {
+    : m_dlg(nullptr, {m_picker, settings ? *settings : m_memorySettings, m_reporter, m_pause,
+                      m_linkOpener}) {
     ShowAndSettle(m_dlg);
 }
 
@@ -144,6 +145,38 @@ class ProbeHook final : public wxModalDialogHook {
     std::function<int(wxDialog&)> m_answer;
 };
 
+class RunNextHook final : public wxModalDialogHook {
+  public:
+    explicit RunNextHook(std::function<void(wxDialog&)> whileOpen)
+        : m_whileOpen(std::move(whileOpen)) {}
+
+    bool HasRun() const { return m_pDialog != nullptr; }
+
+  protected:
+    // Called before the guard, which then lets the dialog through.
+    int Enter(wxDialog* dialog) override {
+        if (m_pDialog != nullptr) {
+            return wxID_NONE;
+        }
+        m_pDialog = dialog;
+        g_pAllowedModal = dialog;
+        m_watchdog = std::make_unique<ModalWatchdog>();
+        dialog->CallAfter([this, dialog] { m_whileOpen(*dialog); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        if (dialog == m_pDialog) {
+            g_pAllowedModal = nullptr;
+            m_watchdog.reset();
+        }
+    }
+
+  private:
+    std::function<void(wxDialog&)> m_whileOpen;
+    wxDialog* m_pDialog = nullptr;  // the one dialog let through; never dereferenced after Exit
+    std::unique_ptr<ModalWatchdog> m_watchdog;
+};
+
 }  // namespace
 
 AllowModal::AllowModal(wxDialog& dialog) {
@@ -160,6 +193,17 @@ ModalProbe::ModalProbe(std::function<int(wxDialog&)> answer)
 }
 
 ModalProbe::~ModalProbe() = default;
+
+RunNextModal::RunNextModal(std::function<void(wxDialog&)> whileOpen)
+    : m_hook(std::make_unique<RunNextHook>(std::move(whileOpen))) {
+    m_hook->Register();
+}
+
+RunNextModal::~RunNextModal() = default;
+
+bool RunNextModal::HasRun() const {
+    return static_cast<const RunNextHook&>(*m_hook).HasRun();
+}
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-app-XXXXXX").string();
@@ -214,6 +258,30 @@ wxImage ScreenReader::Grab(const wxRect& rect) const {
     }
     XDestroyImage(shot);
     return image;
+}
+
+int ScreenReader::CountPopups() const {
+    if (m_display == nullptr) {
+        return 0;
+    }
+    Display* display = static_cast<Display*>(m_display);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    int popups = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && attributes.override_redirect) {
+            ++popups;
+        }
+    }
+    XFree(children);
+    return popups;
 }
 
 wxColour ScreenReader::Pixel(const wxPoint& point) const {

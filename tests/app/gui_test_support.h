@@ -16,6 +16,7 @@
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
 #include "app/settings_store.h"
+#include "skin/link_opener.h"
 #include "tests/skin/wx_test_env.h"
 
 class wxDialog;
@@ -62,12 +63,20 @@ class StandInPause final : public TickPause {
     }
 };
 
+// Remembers every target instead of handing it to the desktop.
+class StandInLinkOpener final : public LinkOpener {
+  public:
+    std::vector<std::string> m_targets;  // UTF-8
+    void Open(const wxString& target) override { m_targets.push_back(target.utf8_string()); }
+};
+
 // A main window over stand-ins, shown on screen and painted.
 struct DialogRig {
     StandInPicker m_picker;
     MemorySettingsStore m_memorySettings;
     StandInReporter m_reporter;
     StandInPause m_pause;
+    StandInLinkOpener m_linkOpener;
     CCounterDlg m_dlg;
 
     explicit DialogRig(SettingsStore* settings = nullptr);
@@ -113,6 +122,22 @@ class ModalProbe {
     std::unique_ptr<wxModalDialogHook> m_hook;
 };
 
+// While it lives, the first modal dialog that would show does show, under a ModalWatchdog, and
+// `whileOpen` runs once inside its modal loop; later ones meet the guard as usual.
+class RunNextModal {
+  public:
+    explicit RunNextModal(std::function<void(wxDialog&)> whileOpen);
+    ~RunNextModal();
+    RunNextModal(const RunNextModal&) = delete;
+    RunNextModal& operator=(const RunNextModal&) = delete;
+
+    // Whether a dialog has shown.
+    bool HasRun() const;
+
+  private:
+    std::unique_ptr<wxModalDialogHook> m_hook;
+};
+
 // A folder of its own under the system's temporary folder, removed with its contents.
 class TempFolder {
   public:
@@ -137,6 +162,9 @@ class ScreenReader {
 
     wxImage Grab(const wxRect& screenRect) const;
     wxColour Pixel(const wxPoint& screenPoint) const;
+    // The pop-up windows on the screen (tooltips, menus): viewable, and placed by the program
+    // itself rather than a window manager.
+    int CountPopups() const;
 
   private:
     void* m_display = nullptr;

@@ -47,11 +47,14 @@ TEST(HostileTreeTest, EveryFileCountsAsTheReaderModelSays) {
     std::mt19937 random(20261222);
     std::map<std::string, ModelCount> expected;
     for (int i = 0; i < 300; ++i) {
-        const fs::path folder =
-            root / ("d" + std::to_string(i % 7)) / ("e" + std::to_string(i % 3));
+        char folderName[16];
+        std::snprintf(folderName, sizeof folderName, "d%d/e%d", i % 7, i % 3);
+        const fs::path folder = root / folderName;
         fs::create_directories(folder);
         const std::string bytes = HostileBytes(random);
-        const fs::path file = folder / ("f" + std::to_string(i) + ".c");
+        char fileName[16];
+        std::snprintf(fileName, sizeof fileName, "f%d.c", i);
+        const fs::path file = folder / fileName;
         std::ofstream(file, std::ios::binary) << bytes;
         expected[file.string()] = ModelCountFile(bytes, Language::Cpp);
     }

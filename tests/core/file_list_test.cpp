@@ -176,7 +176,9 @@ void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], Name
     const auto makeEntry = [&] {
         FileEntry entry;
         entry.m_strName = std::string(pool[pick(random)]);
-        entry.m_strPath = "/" + std::to_string(serial++) + "/" + entry.m_strName;
+        entry.m_strPath = '/' + std::to_string(serial++);
+        entry.m_strPath += '/';
+        entry.m_strPath += entry.m_strName;
         entry.m_nCode = serial;  // kept by InsertAllSorted, so it tells entries apart too
         return entry;
     };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -451,8 +452,9 @@ TEST(PosixFolderEnumeratorTest, HundredThousandItemsInOneFolder) {
     for (int i = 0; i < kFiles; ++i) {
         const bool isC = i % 10 != 0;
         matching += isC ? 1 : 0;
-        const std::string name = "f" + std::to_string(i) + (isC ? ".c" : ".txt");
-        MakeFileAt(fd, name.c_str());
+        char name[32];
+        std::snprintf(name, sizeof name, "f%d%s", i, isC ? ".c" : ".txt");
+        MakeFileAt(fd, name);
     }
     close(fd);
     PosixFolderEnumerator enumerator;

@@ -55,7 +55,7 @@ class WxEnvironment : public ::testing::Environment {
 const ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
-class ModalWatchdog : public wxTimer {
+class EndModalsTimer : public wxTimer {
   public:
     void Notify() override {
         ADD_FAILURE() << "a modal dialog was still open after " << kModalSafetyMs << " ms";
@@ -74,9 +74,14 @@ bool HasDisplay() {
     return g_bDisplay;
 }
 
+ModalWatchdog::ModalWatchdog() : m_timer(std::make_unique<EndModalsTimer>()) {
+    m_timer->StartOnce(kModalSafetyMs);
+}
+
+ModalWatchdog::~ModalWatchdog() = default;
+
 int RunModal(wxDialog& dialog, std::function<void()> whileOpen) {
-    ModalWatchdog watchdog;
-    watchdog.StartOnce(kModalSafetyMs);
+    const ModalWatchdog watchdog;
     dialog.CallAfter([whileOpen = std::move(whileOpen)] { whileOpen(); });
     return dialog.ShowModal();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class wxDialog;
+class wxTimer;
 class wxWindow;
 
 namespace kelvane::test {
@@ -25,9 +26,20 @@ bool HasDisplay();
         }                                     \
     } while (false)
 
-// Runs `dialog` modally; `whileOpen` runs once inside its modal loop. Should the dialog still
-// be open after a generous while, every modal dialog is ended with wxID_ABORT, so a broken
-// close path fails the test rather than hanging it.
+// While it lives: should a modal dialog still be open after a generous while, the test fails
+// and every modal dialog is ended with wxID_ABORT, so a broken close path cannot hang a run.
+class ModalWatchdog {
+  public:
+    ModalWatchdog();
+    ~ModalWatchdog();
+    ModalWatchdog(const ModalWatchdog&) = delete;
+    ModalWatchdog& operator=(const ModalWatchdog&) = delete;
+
+  private:
+    std::unique_ptr<wxTimer> m_timer;
+};
+
+// Runs `dialog` modally under a ModalWatchdog; `whileOpen` runs once inside its modal loop.
 int RunModal(wxDialog& dialog, std::function<void()> whileOpen);
 
 // A plain modeless dialog at a place of the screen, not yet shown. Without a window manager GTK
