@@ -96,11 +96,38 @@ void FileList::InsertAllSorted(std::vector<FileEntry> entries) {
     };
     // Successive insertions put each new entry before every equal one already present, so
     // among equal names the batch comes first, in reverse order of its own insertion: a
-    // stable sort of the reversed batch, merged in front of equal existing entries.
-    std::reverse(entries.begin(), entries.end());
-    std::stable_sort(entries.begin(), entries.end(), less);
+    // stable sort of the reversed batch, merged in front of equal existing entries. The sort
+    // orders positions, not entries, so that its scratch space is a word per file rather
+    // than a second copy of a list that may hold millions of files.
+    const std::size_t count = entries.size();
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = count - 1 - i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return less(entries[a], entries[b]); });
+    // Moves entries[order[i]] to i, one cycle of the permutation at a time.
+    for (std::size_t start = 0; start < count; ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        FileEntry carried = std::move(entries[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            entries[at] = std::move(entries[from]);
+            order[at] = at;
+            at = from;
+        }
+        entries[at] = std::move(carried);
+        order[at] = at;
+    }
+    if (m_entries.empty()) {
+        m_entries = std::move(entries);
+        return;
+    }
     std::vector<FileEntry> merged;
-    merged.reserve(entries.size() + m_entries.size());
+    merged.reserve(count + m_entries.size());
     std::merge(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
                std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
                std::back_inserter(merged), less);

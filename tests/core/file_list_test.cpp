@@ -197,8 +197,15 @@ void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], Name
     for (const FileEntry& entry : entries) {
         one.InsertSorted(entry.m_strPath, entry.m_strName);
     }
+    FileList alone(encoding);
+    FileList aloneOneByOne(encoding);
+    for (const FileEntry& entry : entries) {
+        aloneOneByOne.InsertSorted(entry.m_strPath, entry.m_strName);
+    }
+    alone.InsertAllSorted(entries);
     batch.InsertAllSorted(entries);
 
+    ASSERT_EQ(Paths(alone), Paths(aloneOneByOne)) << "seed " << seed;
     ASSERT_EQ(Paths(batch), Paths(one)) << "seed " << seed;
     for (std::int64_t i = 0; i < batch.GetSize(); ++i) {
         const FileEntry& entry = batch.GetAt(i);
