@@ -5,25 +5,18 @@
 #include <string>
 #include <string_view>
 
-#include "tests/core/memory_source.h"
+#include "tests/core/fake_byte_sources.h"
 
 namespace kelvane {
 namespace {
 
 using namespace std::string_view_literals;
-using test::MemorySource;
 
 struct Case {
     const char* m_szName;
     std::string m_strBytes;
     LineCounts m_expected;
     std::int64_t m_nRequests = -1;  // -1: not checked
-};
-
-class TickCounter final : public ProgressSink {
-  public:
-    void OnTick() override { ++m_nTicks; }
-    int m_nTicks = 0;
 };
 
 std::string Repeat(std::string_view piece, int times) {
@@ -35,8 +28,9 @@ std::string Repeat(std::string_view piece, int times) {
 }
 
 FileCount CountWith(const std::string& bytes, Language language, std::size_t block,
-                    std::size_t chunk = SIZE_MAX) {
-    MemorySource source(bytes, chunk);
+                    bool shortReads) {
+    MemoryByteSource source(bytes, std::nullopt,
+                            shortReads ? std::optional<std::uint64_t>(block) : std::nullopt);
     LineCounter counter(block);
     return counter.Count(source, language);
 }
@@ -46,10 +40,10 @@ void ExpectCases(const std::vector<Case>& cases, Language language) {
         // Small blocks and short reads put block edges inside lines and between CR and LF.
         for (std::size_t block :
              {std::size_t{16}, std::size_t{300}, LineCounter::kDefaultBlockSize}) {
-            for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, SIZE_MAX}) {
-                const FileCount got = CountWith(c.m_strBytes, language, block, chunk);
-                SCOPED_TRACE(::testing::Message()
-                             << c.m_szName << " block " << block << " chunk " << chunk);
+            for (bool shortReads : {false, true}) {
+                const FileCount got = CountWith(c.m_strBytes, language, block, shortReads);
+                SCOPED_TRACE(::testing::Message() << c.m_szName << " block " << block
+                                                  << (shortReads ? " short reads" : ""));
                 EXPECT_EQ(got.m_status, CountStatus::Ok);
                 EXPECT_EQ(got.m_counts.m_nCode, c.m_expected.m_nCode);
                 EXPECT_EQ(got.m_counts.m_nComment, c.m_expected.m_nComment);
@@ -177,8 +171,8 @@ TEST(LineCounterTest, BasicRule) {
 
 TEST(LineCounterTest, BlockCommentEndsWithTheFile) {
     LineCounter counter;
-    MemorySource first("/* open\n");
-    MemorySource second("x\n");
+    MemoryByteSource first("/* open\n");
+    MemoryByteSource second("x\n");
     EXPECT_EQ(counter.Count(first, Language::Java).m_counts, (LineCounts{0, 1, 1}));
     EXPECT_EQ(counter.Count(second, Language::Java).m_counts, (LineCounts{1, 0, 1}));
 }
@@ -194,7 +188,7 @@ TEST(LineCounterTest, TicksOncePerHundredRequestsOfAFile) {
         {std::string(256 * 100, 'x') + "\n", 1},  // 100 re-reads and the end: 102 requests
     };
     for (const auto& row : rows) {
-        MemorySource source(row.m_strBytes);
+        MemoryByteSource source(row.m_strBytes);
         LineCounter counter;
         TickCounter ticks;
         counter.Count(source, Language::Cpp, &ticks);
@@ -205,7 +199,7 @@ TEST(LineCounterTest, TicksOncePerHundredRequestsOfAFile) {
 TEST(LineCounterTest, ReadErrorKeepsWhatWasCounted) {
     const std::string bytes = "a\n// b\nc\nd";
     LineCounter counter(16);
-    MemorySource source(bytes, 3, 8);  // fails after "a\n// b\nc"
+    MemoryByteSource source(bytes, 8);  // fails after "a\n// b\nc"
     const FileCount got = counter.Count(source, Language::Cpp);
     EXPECT_EQ(got.m_status, CountStatus::ReadError);
     // "c" never completed; the last accepted line ended with an LF, so its blank counts.
@@ -214,7 +208,7 @@ TEST(LineCounterTest, ReadErrorKeepsWhatWasCounted) {
 }
 
 TEST(LineCounterTest, UnknownLanguageCountsNothing) {
-    MemorySource source("x\n");
+    MemoryByteSource source("x\n");
     LineCounter counter;
     const FileCount got = counter.Count(source, static_cast<Language>(7));
     EXPECT_EQ(got.m_status, CountStatus::NotCounted);
