@@ -15,44 +15,18 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
     out += kHexDigits[byte & 0x0F];
 }
 
-// Length of the well-formed UTF-8 sequence at text[pos] (no overlong forms, no surrogates,
-// nothing past U+10FFFF), with its code point; 0 when the byte there starts none.
+// Length of the well-formed UTF-8 sequence at text[pos], with its code point; 0 when the
+// byte there starts none. Which sequences are well-formed is the name walk's own rule.
 std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    const std::size_t length = CharLength(text, pos, NameEncoding::Utf8);
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1 && lead >= 0x80) {
         return 0;
     }
-    if (text.size() - pos < length) {
-        return 0;
-    }
+    codePoint = lead & kLeadBits[length];
     for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(i);
-        // Only the second byte has the narrowed range.
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
     }
     return length;
 }
