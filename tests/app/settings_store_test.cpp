@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -64,7 +65,9 @@ TEST(ConfigSettingsStore, AFolderComesBackByteForByte) {
         {"one quote", "/tmp/\"q"},
         {"newline", "/tmp/a\nb"},
         {"carriage return and tab", "/tmp/a\rb\tc"},
-        {"control byte", "/tmp/a\x01" "b"},
+        {"control byte",
+         "/tmp/a\x01"
+         "b"},
         {"not UTF-8", "/tmp/\xFF\xFE/g\x81/\xC3"},
         {"UTF-8", "/tmp/中文/é"},
         {"empty", ""},
@@ -119,7 +122,8 @@ TEST(ConfigSettingsStore, ABrokenStoreIsSilentAndThePickWorks) {
         {"binary garbage in the file",
          [](const test::TempFolder& temp) {
              temp.Write("Kelvane/Kelvane.conf",
-                        "\x7F" "ELF\0\x01\xFF\xFE[Settings\n=\nOpenFilePath\n\xC3(]]\n\0\0"s);
+                        "\x7F"
+                        "ELF\0\x01\xFF\xFE[Settings\n=\nOpenFilePath\n\xC3(]]\n\0\0"s);
              return std::pair(temp.Path(), wxString("Kelvane"));
          }},
         {"garbage that is UTF-8",
@@ -161,7 +165,8 @@ TEST(ConfigSettingsStore, ABrokenStoreIsSilentAndThePickWorks) {
             rig.Click(IDC_SELECT_FILES);
             ASSERT_EQ(rig.m_picker.m_filesRequests.size(), 1u);
             EXPECT_EQ(rig.m_picker.m_filesRequests[0].m_strStartFolder, wxGetCwd());
-            EXPECT_EQ(rig.Rows(), (std::vector<std::vector<std::string>>{{"a.c", "0", "0", "0", "0"}}));
+            EXPECT_EQ(rig.Rows(),
+                      (std::vector<std::vector<std::string>>{{"a.c", "0", "0", "0", "0"}}));
             test::Settle();
         }
         // Writes itself out once more on its way.
@@ -180,7 +185,8 @@ TEST(CleanConfigText, KeepsTheLinesTheParserTakesAndDropsTheRest) {
         {"the program's own file", "[Settings]\nOpenFilePath=/tmp/a=b [c] # d\n",
          "[Settings]\nOpenFilePath=/tmp/a=b [c] # d\n"},
         {"blank lines and comments", "\n  \t\n# x\n ; y\n", "\n  \t\n# x\n ; y\n"},
-        {"CR LF line ends", "[Settings]\r\nOpenFilePath=/x\r\n", "[Settings]\r\nOpenFilePath=/x\r\n"},
+        {"CR LF line ends", "[Settings]\r\nOpenFilePath=/x\r\n",
+         "[Settings]\r\nOpenFilePath=/x\r\n"},
         {"nested group", "[a/b.c_d-e]\n", "[a/b.c_d-e]\n"},
         {"no final line end", "[Settings]\nk=v", "[Settings]\nk=v\n"},
         {"an empty name", "=x\n  = y\n[S]\n", "[S]\n"},
