@@ -48,17 +48,11 @@ constexpr char kPathSeparator = '\\';
 constexpr char kPathSeparator = '/';
 #endif
 
-// The file-open dialog's filter per language, in wx form ("description|patterns").
-constexpr std::string_view kOpenFilters[kLanguageCount] = {
-    "C/C++ Filess (*.c; *.cpp; *.h)|*.c;*.cpp;*.h",
-    "JAVA Filess (*.java)|*.java",
-    "Basic Filess (*.frm; *.cls)|*.frm;*.cls",
-};
-
 constexpr int kDialStep = 6;
 
-bool IsLanguage(int index) {
-    return index >= 0 && index < kLanguageCount;
+// The table row of the combo's choice; nullptr when none is chosen.
+const LanguageRow* ChosenRow(int index) {
+    return index < 0 ? nullptr : FindLanguageRow(static_cast<Language>(index));
 }
 
 std::string FileNameOf(const std::string& path, NameEncoding encoding) {
@@ -140,8 +134,8 @@ void CCounterDlg::CreateControls() {
                 // A drop-down list, not editable: the template's height is the dropped-down
                 // one, the closed box keeps the toolkit's own height.
                 wxArrayString items;
-                for (std::string_view name : kLanguageNames) {
-                    items.Add(Utf8Text(name));
+                for (const LanguageRow& row : LanguageTable()) {
+                    items.Add(Utf8Text(row.m_strComboText));
                 }
                 m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
                                                wxSize(rect.GetWidth(), -1), items);
@@ -238,8 +232,8 @@ void CCounterDlg::OnLanguageChange(wxCommandEvent&) {
 void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
     const wxString startFolder =
         m_services.m_settings.ReadString(kSettingsSection, kOpenPathKey).value_or(wxGetCwd());
-    const wxString filter =
-        IsLanguage(m_nLanguage) ? Utf8Text(kOpenFilters[m_nLanguage]) : wxString();
+    const LanguageRow* row = ChosenRow(m_nLanguage);
+    const wxString filter = row != nullptr ? Utf8Text(row->m_strOpenFilter) : wxString();
     const std::optional<FilePick> pick =
         m_services.m_picker.PickFiles(this, UiText(res::IDS_OPEN_TITLE), filter, startFolder);
     if (!pick) {
@@ -268,9 +262,9 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
         return;
     }
     m_fileList.RemoveAll();
-    if (IsLanguage(m_nLanguage)) {
+    if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
         PosixFolderEnumerator enumerator;
-        ScanFolder(*folder, static_cast<Language>(m_nLanguage), enumerator, m_fileList);
+        ScanFolder(*folder, row->m_language, enumerator, m_fileList);
     }
     RefreshList();
     RefreshSummary();
@@ -281,18 +275,17 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     if (m_fileList.GetSize() == 0) {
         return;
     }
-    for (std::int64_t i = 0; i < m_fileList.GetSize(); ++i) {
+    // An unknown language leaves the counts as they were.
+    const LanguageRow* row = ChosenRow(m_nLanguage);
+    for (std::int64_t i = 0; row != nullptr && i < m_fileList.GetSize(); ++i) {
         FileEntry& entry = m_fileList.ElementAt(i);
-        switch (m_nLanguage) {
-            case static_cast<int>(Language::Cpp):
-            case static_cast<int>(Language::Java):
+        switch (row->m_family) {
+            case RuleFamily::CFamily:
                 CountCFamilyFile(entry);
                 break;
-            case static_cast<int>(Language::Basic):
+            case RuleFamily::Basic:
                 CountBasicFile(entry);
                 break;
-            default:
-                break;  // an unknown language leaves the counts as they were
         }
     }
     RefreshList();
