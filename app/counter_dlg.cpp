@@ -31,8 +31,8 @@
 #include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/about_dlg.h"
-#include "skin/dialog_units.h"
 #include "skin/help_dlg.h"
+#include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
 
 namespace kelvane {
@@ -48,17 +48,11 @@ constexpr char kPathSeparator = '\\';
 constexpr char kPathSeparator = '/';
 #endif
 
-// The file-open dialog's filter per language, in wx form ("description|patterns").
-constexpr std::string_view kOpenFilters[kLanguageCount] = {
-    "C/C++ Filess (*.c; *.cpp; *.h)|*.c;*.cpp;*.h",
-    "JAVA Filess (*.java)|*.java",
-    "Basic Filess (*.frm; *.cls)|*.frm;*.cls",
-};
-
 constexpr int kDialStep = 6;
 
-bool IsLanguage(int index) {
-    return index >= 0 && index < kLanguageCount;
+// The table row of the combo's choice; nullptr when none is chosen.
+const LanguageRow* ChosenRow(int index) {
+    return index < 0 ? nullptr : FindLanguageRow(static_cast<Language>(index));
 }
 
 std::string FileNameOf(const std::string& path, NameEncoding encoding) {
@@ -73,85 +67,22 @@ void SleepTickPause::Pause() {
 }
 
 CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
-    : m_fileList(SystemNameEncoding()), m_services(services) {
-    const DialogTemplate& layout = MainDialogTemplate();
-    // Not resizable, no minimise or maximise box; its own task-bar entry.
-    Create(parent, wxID_ANY, Utf8Text(layout.m_strCaption), wxDefaultPosition, wxDefaultSize,
-           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT);
-    // Before any child exists, so that they all inherit it and the units follow it.
-    SetFont(MakeDialogFont());
+    // Its own task-bar entry; the close box ends the program as Esc does.
+    : CSkinnedDialog(parent, MainDialogTemplate(), wxDIALOG_NO_PARENT, wxID_CANCEL),
+      m_fileList(SystemNameEncoding()),
+      m_services(services) {
     SetIcons(LoadPictureIcons(res::IDR_MAINFRAME));
     CreateControls();
-    m_skin.SetUp();
-    CentreOnScreen();
-    m_btnHelp->SetFocus();
-}
-
-void CCounterDlg::CreateControls() {
-    const DialogTemplate& layout = MainDialogTemplate();
-    SetClientSize(DialogUnitsToPixels(*this, 0, 0, layout.m_nWidth, layout.m_nHeight).GetSize());
-
-    // Made in template order: wx's tab order is the order of creation.
-    for (const TemplateControl& control : layout.m_controls) {
-        const wxRect rect = DialogUnitsToPixels(*this, control.m_nX, control.m_nY, control.m_nWidth,
-                                                control.m_nHeight);
-        const wxString text = Utf8Text(control.m_strText);
-        switch (control.m_kind) {
-            case ControlKind::Button: {
-                CommandButton* button = MakeCommandButton(this, control.m_nId, text,
-                                                          rect.GetPosition(), rect.GetSize());
-                switch (control.m_nId) {
-                    case IDC_SELECT_FILES:
-                        m_btnSelectFiles = button;
-                        break;
-                    case IDC_SELECT_FOLDER:
-                        m_btnSelectFolder = button;
-                        break;
-                    case IDC_COUNT:
-                        m_btnCount = button;
-                        break;
-                    case IDC_ABOUT:
-                        m_btnAbout = button;
-                        break;
-                    case IDC_HELP:
-                        m_btnHelp = button;
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            }
-            case ControlKind::ListView:
-                m_listResult = new CResultList(this, control.m_nId, rect.GetPosition(),
-                                               rect.GetSize(), m_fileList);
-                break;
-            case ControlKind::Label: {
-                // One line, vertically centred, widened to its text as the other dialogs'
-                // labels are: a CJK font of the usual width overruns the prompt's box.
-                auto* label = new wxStaticText(this, control.m_nId, text, rect.GetPosition(),
-                                               rect.GetSize(), wxALIGN_LEFT | wxST_NO_AUTORESIZE);
-                label->SetSize(FitLabelRect(*label, rect, true));
-                if (control.m_nId >= IDC_SUM_CODE && control.m_nId <= IDC_SUM_TOTAL) {
-                    m_labelSummary[static_cast<std::size_t>(control.m_nId - IDC_SUM_CODE)] = label;
-                }
-                break;
-            }
-            case ControlKind::ComboBox: {
-                // A drop-down list, not editable: the template's height is the dropped-down
-                // one, the closed box keeps the toolkit's own height.
-                wxArrayString items;
-                for (std::string_view name : kLanguageNames) {
-                    items.Add(Utf8Text(name));
-                }
-                m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
-                                               wxSize(rect.GetWidth(), -1), items);
-                m_comboLanguage->SetSelection(m_nLanguage);
-                break;
-            }
-        }
+    m_btnSelectFiles = FindControl<CSkinButton>(IDC_SELECT_FILES);
+    m_btnSelectFolder = FindControl<CSkinButton>(IDC_SELECT_FOLDER);
+    m_btnCount = FindControl<CSkinButton>(IDC_COUNT);
+    m_btnAbout = FindControl<CSkinButton>(IDC_ABOUT);
+    m_btnHelp = FindControl<CSkinButton>(IDC_HELP);
+    for (int id = IDC_SUM_CODE; id <= IDC_SUM_TOTAL; ++id) {
+        m_labelSummary[static_cast<std::size_t>(id - IDC_SUM_CODE)] = FindControl<wxStaticText>(id);
     }
 
-    const std::pair<CommandButton*, int> tips[] = {
+    const std::pair<CSkinButton*, int> tips[] = {
         {m_btnSelectFiles, res::IDS_TIP_SELECT_FILES},
         {m_btnSelectFolder, res::IDS_TIP_SELECT_FOLDER},
         {m_btnCount, res::IDS_TIP_COUNT},
@@ -160,6 +91,31 @@ void CCounterDlg::CreateControls() {
     };
     for (const auto& [button, tip] : tips) {
         button->SetToolTip(UiText(tip));
+    }
+    CentreOnScreen();
+    m_btnHelp->SetFocus();
+}
+
+wxWindow* CCounterDlg::CreateOwnControl(const TemplateControl& control, const wxRect& rect) {
+    switch (control.m_kind) {
+        case ControlKind::ListView:
+            m_listResult = new CResultList(this, control.m_nId, rect.GetPosition(), rect.GetSize(),
+                                           m_fileList);
+            return m_listResult;
+        case ControlKind::ComboBox: {
+            // A drop-down list, not editable: the template's height is the dropped-down one,
+            // the closed box keeps the toolkit's own height.
+            wxArrayString items;
+            for (const LanguageRow& row : LanguageTable()) {
+                items.Add(Utf8Text(row.m_strComboText));
+            }
+            m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
+                                           wxSize(rect.GetWidth(), -1), items);
+            m_comboLanguage->SetSelection(m_nLanguage);
+            return m_comboLanguage;
+        }
+        default:
+            return nullptr;
     }
 }
 
@@ -238,8 +194,8 @@ void CCounterDlg::OnLanguageChange(wxCommandEvent&) {
 void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
     const wxString startFolder =
         m_services.m_settings.ReadString(kSettingsSection, kOpenPathKey).value_or(wxGetCwd());
-    const wxString filter =
-        IsLanguage(m_nLanguage) ? Utf8Text(kOpenFilters[m_nLanguage]) : wxString();
+    const LanguageRow* row = ChosenRow(m_nLanguage);
+    const wxString filter = row != nullptr ? Utf8Text(row->m_strOpenFilter) : wxString();
     const std::optional<FilePick> pick =
         m_services.m_picker.PickFiles(this, UiText(res::IDS_OPEN_TITLE), filter, startFolder);
     if (!pick) {
@@ -268,9 +224,9 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
         return;
     }
     m_fileList.RemoveAll();
-    if (IsLanguage(m_nLanguage)) {
+    if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
         PosixFolderEnumerator enumerator;
-        ScanFolder(*folder, static_cast<Language>(m_nLanguage), enumerator, m_fileList);
+        ScanFolder(*folder, row->m_language, enumerator, m_fileList);
     }
     RefreshList();
     RefreshSummary();
@@ -281,18 +237,17 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     if (m_fileList.GetSize() == 0) {
         return;
     }
-    for (std::int64_t i = 0; i < m_fileList.GetSize(); ++i) {
+    // An unknown language leaves the counts as they were.
+    const LanguageRow* row = ChosenRow(m_nLanguage);
+    for (std::int64_t i = 0; row != nullptr && i < m_fileList.GetSize(); ++i) {
         FileEntry& entry = m_fileList.ElementAt(i);
-        switch (m_nLanguage) {
-            case static_cast<int>(Language::Cpp):
-            case static_cast<int>(Language::Java):
+        switch (row->m_family) {
+            case RuleFamily::CFamily:
                 CountCFamilyFile(entry);
                 break;
-            case static_cast<int>(Language::Basic):
+            case RuleFamily::Basic:
                 CountBasicFile(entry);
                 break;
-            default:
-                break;  // an unknown language leaves the counts as they were
         }
     }
     RefreshList();
@@ -309,12 +264,6 @@ void CCounterDlg::OnHelpButton(wxCommandEvent&) {
 void CCounterDlg::OnAboutButton(wxCommandEvent&) {
     CAboutDlg dlg(this, &m_services.m_linkOpener);
     dlg.ShowModal();
-}
-
-void CCounterDlg::OnEraseBkgnd(wxEraseEvent& event) {
-    if (!m_skin.Paint(*event.GetDC(), GetClientSize())) {
-        event.Skip();
-    }
 }
 
 void CCounterDlg::OnCharHook(wxKeyEvent& event) {
@@ -334,14 +283,8 @@ void CCounterDlg::OnCharHook(wxKeyEvent& event) {
     }
 }
 
-void CCounterDlg::OnClose(wxCloseEvent&) {
-    m_skin.Release();
-    EndDialog(wxID_CANCEL);
-}
-
 // clang-format off
-wxBEGIN_EVENT_TABLE(CCounterDlg, wxDialog)
-    EVT_ERASE_BACKGROUND(CCounterDlg::OnEraseBkgnd)
+wxBEGIN_EVENT_TABLE(CCounterDlg, CSkinnedDialog)
     EVT_BUTTON(IDC_SELECT_FILES, CCounterDlg::OnSelectFiles)
     EVT_BUTTON(IDC_SELECT_FOLDER, CCounterDlg::OnSelectFolder)
     EVT_BUTTON(IDC_COUNT, CCounterDlg::OnCountLines)
@@ -349,7 +292,6 @@ wxBEGIN_EVENT_TABLE(CCounterDlg, wxDialog)
     EVT_BUTTON(IDC_ABOUT, CCounterDlg::OnAboutButton)
     EVT_CHOICE(IDC_LANGUAGE, CCounterDlg::OnLanguageChange)
     EVT_CHAR_HOOK(CCounterDlg::OnCharHook)
-    EVT_CLOSE(CCounterDlg::OnClose)
 wxEND_EVENT_TABLE()
 // clang-format on
 

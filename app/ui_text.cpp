@@ -43,10 +43,6 @@ bool DecodeChar(std::string_view bytes, NameEncoding encoding, wxString& out) {
 
 }  // namespace
 
-wxString Utf8Text(std::string_view utf8) {
-    return wxString::FromUTF8(utf8.data(), utf8.size());
-}
-
 wxString UiText(int id) {
     return Utf8Text(res::LoadString(id));
 }

@@ -5,12 +5,9 @@
 #include <string_view>
 
 #include "core/text_encoding.h"
+#include "skin/utf8_text.h"
 
 namespace kelvane {
-
-// Text bound for the screen. The program's own texts are UTF-8; a narrow literal handed to wx
-// directly would be read in the C locale's encoding and come out empty.
-wxString Utf8Text(std::string_view utf8);
 
 // A text of the string table.
 wxString UiText(int id);
