@@ -168,9 +168,7 @@ void CCounterDlg::CountBasicFile(FileEntry& entry) {
 
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
     const FileCount result = CountSourceFile(m_counter, entry.m_strPath, language, this);
-    entry.m_nCode = result.m_counts.m_nCode;
-    entry.m_nComment = result.m_counts.m_nComment;
-    entry.m_nBlank = result.m_counts.m_nBlank;
+    entry.m_counts = result.m_counts;
     if (result.m_status == CountStatus::ReadError) {
         m_services.m_reporter.ShowMessage(this, kReadErrorText);
     }

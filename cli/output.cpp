@@ -115,8 +115,9 @@ void PrintJson(std::ostream& out, const FileList& list) {
         const bool pathEscaped = AppendJsonSafeText(path, entry.m_strPath);
         const bool nameEscaped = AppendJsonSafeText(name, entry.m_strName);
         nlohmann::ordered_json file = {
-            {"path", std::move(path)},     {"name", std::move(name)}, {"code", entry.m_nCode},
-            {"comment", entry.m_nComment}, {"blank", entry.m_nBlank}, {"total", entry.Total()},
+            {"path", std::move(path)},          {"name", std::move(name)},
+            {"code", entry.m_counts.m_nCode},   {"comment", entry.m_counts.m_nComment},
+            {"blank", entry.m_counts.m_nBlank}, {"total", entry.m_counts.Total()},
         };
         if (pathEscaped) {
             file["path_escaped"] = true;

@@ -84,9 +84,7 @@ void CountEntry(LineCounter& counter, FileEntry& entry, CountStatus& status, Lan
         }
         meter->AddFile(worker);
     }
-    entry.m_nCode = count.m_counts.m_nCode;
-    entry.m_nComment = count.m_counts.m_nComment;
-    entry.m_nBlank = count.m_counts.m_nBlank;
+    entry.m_counts = count.m_counts;
     status = count.m_status;
 }
 
