@@ -25,7 +25,8 @@
 #include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/report.h"
-#include "platform/posix_folder_enumerator.h"
+#include "platform/folder_enumerator.h"
+#include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
 #include "res/pictures.h"
@@ -42,11 +43,6 @@ constexpr const char kSettingsSection[] = "Settings";
 constexpr const char kOpenPathKey[] = "OpenFilePath";
 constexpr const char kReadErrorText[] = "Read file error";
 
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
 
 constexpr int kDialStep = 6;
 
@@ -56,7 +52,7 @@ const LanguageRow* ChosenRow(int index) {
 }
 
 std::string FileNameOf(const std::string& path, NameEncoding encoding) {
-    const std::size_t separator = FindLastChar(path, kPathSeparator, encoding);
+    const std::size_t separator = FindLastSeparator(path, encoding);
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
@@ -223,8 +219,8 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
     }
     m_fileList.RemoveAll();
     if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
-        PosixFolderEnumerator enumerator;
-        ScanFolder(*folder, row->m_language, enumerator, m_fileList);
+        const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
+        ScanFolder(*folder, row->m_language, *enumerator, m_fileList);
     }
     RefreshList();
     RefreshSummary();
