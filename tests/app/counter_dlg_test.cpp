@@ -76,7 +76,11 @@ TEST(CounterDlg, StartsReady) {
     EXPECT_FALSE(dlg.HasFlag(wxRESIZE_BORDER));
     EXPECT_FALSE(dlg.HasFlag(wxMINIMIZE_BOX));
     EXPECT_FALSE(dlg.HasFlag(wxMAXIMIZE_BOX));
-    EXPECT_EQ(dlg.GetIcons().GetIconCount(), 2u) << "icon 128 at 32 and 16 pixels";
+    const wxIconBundle icons = dlg.GetIcons();
+    ASSERT_EQ(icons.GetIconCount(), 6u) << "icon 128 at every size";
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        EXPECT_EQ(icons.GetIcon(size, wxIconBundle::FALLBACK_NONE).GetWidth(), size);
+    }
 
     auto* combo = wxDynamicCast(dlg.FindWindow(IDC_LANGUAGE), wxChoice);
     ASSERT_NE(combo, nullptr);
