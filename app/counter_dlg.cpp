@@ -26,7 +26,8 @@
 #include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/report.h"
-#include "platform/posix_folder_enumerator.h"
+#include "platform/folder_enumerator.h"
+#include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
 #include "res/pictures.h"
@@ -44,12 +45,6 @@ constexpr const char kOpenPathKey[] = "OpenFilePath";
 constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
 
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
 constexpr int kDialStep = 6;
 
 // The table row of the combo's choice; nullptr when none is chosen.
@@ -58,7 +53,7 @@ const LanguageRow* ChosenRow(int index) {
 }
 
 std::string FileNameOf(const std::string& path, NameEncoding encoding) {
-    const std::size_t separator = FindLastChar(path, kPathSeparator, encoding);
+    const std::size_t separator = FindLastSeparator(path, encoding);
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
@@ -238,8 +233,8 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
         }
         FileList found(m_fileList.GetEncoding());
         if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
-            PosixFolderEnumerator enumerator;
-            ScanFolder(*folder, row->m_language, enumerator, found);
+            const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
+            ScanFolder(*folder, row->m_language, *enumerator, found);
         }
         m_fileList = std::move(found);
     } catch (const std::bad_alloc&) {
