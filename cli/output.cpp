@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/messages.h"
 #include "cli/text_escape.h"
 #include "core/report.h"
 #include "core/text_encoding.h"
@@ -19,16 +20,15 @@ constexpr std::size_t kColumnCount = 5;
 constexpr std::string_view kColumnGap = "  ";
 
 std::array<std::string_view, kColumnCount> ColumnHeadings() {
-    return {res::LoadString(res::IDS_COL_NAME), res::LoadString(res::IDS_COL_CODE),
-            res::LoadString(res::IDS_COL_COMMENT), res::LoadString(res::IDS_COL_BLANK),
-            res::LoadString(res::IDS_COL_TOTAL)};
+    return {LocalString(res::IDS_COL_NAME), LocalString(res::IDS_COL_CODE),
+            LocalString(res::IDS_COL_COMMENT), LocalString(res::IDS_COL_BLANK),
+            LocalString(res::IDS_COL_TOTAL)};
 }
 
 std::array<std::string, 4> SummaryLabels(const FileList& list) {
-    return FormatSummaryLabels(
-        ComputeSummary(list),
-        {res::LoadString(res::IDS_FMT_CODE), res::LoadString(res::IDS_FMT_COMMENT),
-         res::LoadString(res::IDS_FMT_BLANK), res::LoadString(res::IDS_FMT_TOTAL)});
+    return FormatSummaryLabels(ComputeSummary(list),
+                               {LocalString(res::IDS_FMT_CODE), LocalString(res::IDS_FMT_COMMENT),
+                                LocalString(res::IDS_FMT_BLANK), LocalString(res::IDS_FMT_TOTAL)});
 }
 
 // One table line: the first cell left-aligned, the numbers right-aligned. `cells` are

@@ -1,0 +1,21 @@
+#include <filesystem>
+#include <system_error>
+
+#include "platform/catalog_location.h"
+
+namespace kelvane {
+
+std::string MessageCatalogFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path beside =
+            program.parent_path().parent_path() / "share" / "locale";
+        if (std::filesystem::is_regular_file(beside / "en" / "LC_MESSAGES" / "kelvane.mo", error)) {
+            return beside.string();
+        }
+    }
+    return KELVANE_INSTALL_LOCALEDIR;
+}
+
+}  // namespace kelvane
