@@ -13,8 +13,9 @@ namespace kelvane {
 wxString UiText(int id);
 
 // A file name's bytes as shown in the table, decoded by the system's encoding. A byte that
-// does not decode shows as \xNN, so a name is never shown empty or cut short; the bytes
-// themselves are kept for every file operation.
+// does not decode, and a control character, shows as \xNN, and a backslash as \\, so a name
+// is never shown empty or cut short and no two names show alike; the bytes themselves are
+// kept for every file operation.
 wxString DisplayFileName(std::string_view name, NameEncoding encoding);
 
 }  // namespace kelvane

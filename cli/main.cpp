@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "cli/messages.h"
-#include "cli/progress.h"
 #include "cli/run.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
     // The locale's codeset decides how file names split into characters, and its language

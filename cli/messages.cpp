@@ -1,22 +1,16 @@
 #include "cli/messages.h"
 
-#include <libintl.h>
-
-#include <string>
-
-#include "platform/catalog_location.h"
+#include "platform/message_catalog.h"
 #include "res/string_table.h"
 
 namespace kelvane {
 
 void InitMessages() {
-    const std::string folder = MessageCatalogFolder();
-    bindtextdomain(kTextDomain, folder.c_str());
-    bind_textdomain_codeset(kTextDomain, "UTF-8");
+    BindMessageCatalogs();
 }
 
 const char* Translate(const char* source) {
-    return dgettext(kTextDomain, source);
+    return TranslateMessage(source);
 }
 
 std::string_view LocalString(int id) {

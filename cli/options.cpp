@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "res/version.h"
+
 namespace kelvane {
 
 namespace {
@@ -47,7 +49,7 @@ std::string ListInWords(const Rows& rows, Text text, bool lastWithOr) {
 
 std::string Usage() {
     return "Usage: kelvane-cli [--lang " + LanguageChoices("|") + "] [--format " + FormatChoices() +
-           "] [--encoding utf-8|cp936] [--jobs N] [--no-progress] PATH...\n"
+           "] [--encoding utf-8|cp936|single-byte] [--jobs N] [--no-progress] PATH...\n"
            "Run with --help for more information.\n";
 }
 
@@ -105,9 +107,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
 
     std::string encoding;
     app.add_option("--encoding", encoding,
-                   "Encoding of file names: utf-8 or cp936 (default: the locale's)")
+                   "Encoding of file names: utf-8, cp936 or single-byte (one byte a character; "
+                   "default: the locale's)")
         ->type_name("ENCODING")
-        ->transform(CLI::IsMember({"utf-8", "utf8", "cp936"}, CLI::ignore_case));
+        ->transform(CLI::IsMember({"utf-8", "utf8", "cp936", "single-byte"}, CLI::ignore_case));
 
     Options options;
     options.m_nJobs = DefaultJobs();
@@ -133,7 +136,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     options.m_language = *ParseLanguage(language);
     options.m_format = *ParseOutputFormat(format);
     if (!encoding.empty()) {
-        options.m_encoding = encoding == "cp936" ? NameEncoding::Cp936 : NameEncoding::Utf8;
+        options.m_encoding = encoding == "cp936"         ? NameEncoding::Cp936
+                             : encoding == "single-byte" ? NameEncoding::SingleByte
+                                                         : NameEncoding::Utf8;
     }
     return {std::move(options), kExitOk};
 }

@@ -1,7 +1,5 @@
 #include "cli/run.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -17,7 +15,8 @@
 #include "cli/output.h"
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
-#include "platform/posix_folder_enumerator.h"
+#include "platform/folder_enumerator.h"
+#include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
 
@@ -29,12 +28,6 @@ constexpr const char* kProgramName = "kelvane-cli";
 
 void ReportPathError(std::ostream& err, const std::string& path, const char* message) {
     err << kProgramName << ": " << path << ": " << message << '\n';
-}
-
-// The message for a path that stat() refused. The usual one keeps its fixed English text
-// whatever the locale.
-const char* PathErrorMessage(int error) {
-    return error == ENOENT ? "No such file or directory" : std::strerror(error);
 }
 
 // How often the calling thread redraws the progress line while workers count.
@@ -95,19 +88,19 @@ bool CollectEntries(const std::vector<std::string>& paths, Language language, Fi
     const NameEncoding encoding = list.GetEncoding();
     bool allFound = true;
     std::vector<FileEntry> found;
-    PosixFolderEnumerator enumerator;
+    const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
     for (const std::string& path : paths) {
-        struct stat status {};
-        if (::stat(path.c_str(), &status) != 0) {
-            ReportPathError(err, path, PathErrorMessage(errno));
+        const PathProbe probe = ProbePath(path);
+        if (probe.m_kind == PathKind::Missing) {
+            ReportPathError(err, path, probe.m_strError.c_str());
             allFound = false;
             continue;
         }
-        if (S_ISDIR(status.st_mode)) {
-            ScanFolder(path, language, encoding, enumerator, found);
+        if (probe.m_kind == PathKind::Folder) {
+            ScanFolder(path, language, encoding, *enumerator, found);
             continue;
         }
-        const std::size_t separator = FindLastChar(path, '/', encoding);
+        const std::size_t separator = FindLastSeparator(path, encoding);
         FileEntry entry;
         entry.m_strPath = path;
         entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);

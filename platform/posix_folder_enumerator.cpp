@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstddef>
 
+#include "platform/folder_enumerator.h"
+
 namespace kelvane {
 
 // m_nFd is open for the innermost level and for every level below kOpenLevels; a deeper
@@ -265,6 +267,10 @@ void PosixFolderEnumerator::Close() {
 
 bool PosixFolderEnumerator::InnermostReadable() const {
     return !m_levels.empty() && m_levels.back().m_bReadable;
+}
+
+std::unique_ptr<FolderEnumerator> MakeFolderEnumerator() {
+    return std::make_unique<PosixFolderEnumerator>();
 }
 
 }  // namespace kelvane

@@ -13,4 +13,12 @@ inline constexpr char kTextDomain[] = "kelvane";
 // build was configured to install to.
 std::string MessageCatalogFolder();
 
+// Binds the text domain to MessageCatalogFolder(), with texts handed out as UTF-8 whatever
+// the locale's codeset. Call once, after setlocale(LC_ALL, "").
+void BindMessageCatalogs();
+
+// The locale's text for a source text (a NUL-terminated literal, which it may return
+// itself). The Windows build has no catalogs yet: there every text is its source text.
+const char* TranslateMessage(const char* source);
+
 }  // namespace kelvane

@@ -1,7 +1,9 @@
+#include <libintl.h>
+
 #include <filesystem>
 #include <system_error>
 
-#include "platform/catalog_location.h"
+#include "platform/message_catalog.h"
 
 namespace kelvane {
 
@@ -16,6 +18,16 @@ std::string MessageCatalogFolder() {
         }
     }
     return KELVANE_INSTALL_LOCALEDIR;
+}
+
+void BindMessageCatalogs() {
+    const std::string folder = MessageCatalogFolder();
+    bindtextdomain(kTextDomain, folder.c_str());
+    bind_textdomain_codeset(kTextDomain, "UTF-8");
+}
+
+const char* TranslateMessage(const char* source) {
+    return dgettext(kTextDomain, source);
 }
 
 }  // namespace kelvane
