@@ -8,6 +8,7 @@
 
 #include "cli/messages.h"
 #include "cli/text_escape.h"
+#include "core/csv_report.h"
 #include "core/report.h"
 #include "core/text_encoding.h"
 #include "res/string_table.h"
@@ -89,21 +90,7 @@ void PrintTable(std::ostream& out, const FileList& list) {
 }
 
 void PrintCsv(std::ostream& out, const FileList& list) {
-    out << "path,name,code,comment,blank,total\n";
-    std::string line;
-    for (const FileEntry& entry : list.Entries()) {
-        const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
-        line.clear();
-        AppendCsvField(line, entry.m_strPath);
-        line += ',';
-        AppendCsvField(line, entry.m_strName);
-        for (std::size_t c = 1; c < kColumnCount; ++c) {
-            line += ',';
-            line += row[c];
-        }
-        line += '\n';
-        out << line;
-    }
+    WriteCsvReport(out, list);
 }
 
 void PrintJson(std::ostream& out, const FileList& list) {
