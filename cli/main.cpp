@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/run.h"
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
-    // The locale's codeset decides how file names split into characters.
+    // The locale's codeset decides how file names split into characters, and its language
+    // which catalog the texts come from.
     std::setlocale(LC_ALL, "");
+    kelvane::InitMessages();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args = kelvane::ProgramArguments(argc, argv);
     std::vector<const char*> pointers;
