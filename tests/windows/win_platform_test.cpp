@@ -13,6 +13,7 @@
 #include "platform/folder_enumerator.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
+#include "platform/system_encoding.h"
 #include "platform/win_text.h"
 #include "win_test_folder.h"
 
@@ -37,6 +38,25 @@ std::vector<std::string> ScanNames(const std::string& folder, Language language)
 FileCount Count(const std::string& path) {
     LineCounter counter;
     return CountSourceFile(counter, path, Language::Cpp);
+}
+
+// scripts/test windows runs the suite in two code pages and says which it expects.
+TEST(WinSystemEncodingTest, FollowsTheAnsiCodePage) {
+    const char* expected = std::getenv("KELVANE_EXPECTED_CODE_PAGE");
+    if (expected == nullptr) {
+        GTEST_SKIP() << "no code page named for this run";
+    }
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+    struct Case {
+        UINT m_nCodePage;
+        NameEncoding m_encoding;
+    };
+    for (const Case& c : {Case{1252, NameEncoding::SingleByte}, Case{936, NameEncoding::Cp936},
+                          Case{CP_UTF8, NameEncoding::Utf8}}) {
+        if (c.m_nCodePage == GetACP()) {
+            EXPECT_EQ(SystemNameEncoding(), c.m_encoding);
+        }
+    }
 }
 
 TEST(WinTextTest, WideRoundTripLosesNothing) {
