@@ -215,7 +215,9 @@ void CCounterDlg::CountFile(FileEntry& entry, Language language) {
     entry.m_nCode = result.m_counts.m_nCode;
     entry.m_nComment = result.m_counts.m_nComment;
     entry.m_nBlank = result.m_counts.m_nBlank;
-    if (result.m_status == CountStatus::ReadError) {
+    // A file the process had no descriptor or memory left to open is not the file's fault,
+    // so it is not passed over in silence like one that cannot be opened.
+    if (result.m_status == CountStatus::ReadError || result.m_status == CountStatus::NoResources) {
         m_services.m_reporter.ShowMessage(this, kReadErrorText);
     }
 }
@@ -270,7 +272,15 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
     m_fileList.RemoveAll();
     if (IsLanguage(m_nLanguage)) {
         PosixFolderEnumerator enumerator;
-        ScanFolder(*folder, static_cast<Language>(m_nLanguage), enumerator, m_fileList);
+        const ScanReport report =
+            ScanFolder(*folder, static_cast<Language>(m_nLanguage), enumerator, m_fileList);
+        // Unreadable folders are passed over quietly; folders left unsearched for want of
+        // descriptors or memory would lose files without a word, so the one message says so.
+        if (!report.m_shortages.empty() || report.m_rootFailure.m_bShortage) {
+            RefreshList();
+            RefreshSummary();
+            m_services.m_reporter.ShowMessage(this, kReadErrorText);
+        }
     }
     RefreshList();
     RefreshSummary();

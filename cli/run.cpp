@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +18,8 @@
 #include "cli/output.h"
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
+#include "platform/long_path.h"
+#include "platform/open_budget.h"
 #include "platform/posix_folder_enumerator.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
@@ -70,15 +73,19 @@ class PollingSink final : public ProgressSink {
     ProgressMeter& m_meter;
 };
 
-void CountEntry(LineCounter& counter, FileEntry& entry, CountStatus& status, Language language,
+void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, Language language,
                 ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
     FileCount count;
     if (meter == nullptr) {
-        count = CountSourceFile(counter, entry.m_strPath, language);
+        count = CountSourceFile(counter, entry.m_strPath, language, nullptr, entry.m_bRegular);
     } else {
-        if (std::unique_ptr<ByteSource> source = OpenSourceFile(entry.m_strPath)) {
-            MeteredSource metered(*source, *meter, worker);
+        OpenedSource opened = OpenSourceFile(entry.m_strPath, entry.m_bRegular);
+        if (opened.m_source != nullptr) {
+            MeteredSource metered(*opened.m_source, *meter, worker);
             count = counter.Count(metered, language, ticks);
+        } else if (opened.m_nShortage != 0) {
+            count.m_status = CountStatus::NoResources;
+            count.m_nError = opened.m_nShortage;
         } else {
             count.m_status = CountStatus::NotCounted;
         }
@@ -87,42 +94,58 @@ void CountEntry(LineCounter& counter, FileEntry& entry, CountStatus& status, Lan
     entry.m_nCode = count.m_counts.m_nCode;
     entry.m_nComment = count.m_counts.m_nComment;
     entry.m_nBlank = count.m_counts.m_nBlank;
-    status = count.m_status;
+    status.m_status = count.m_status;
+    status.m_nError = count.m_nError;
 }
 
 }  // namespace
 
-bool CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
-                    std::ostream& err) {
+Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
+                         std::ostream& err) {
     const NameEncoding encoding = list.GetEncoding();
-    bool allFound = true;
+    Collected collected;
     std::vector<FileEntry> found;
     PosixFolderEnumerator enumerator;
     for (const std::string& path : paths) {
         struct stat status {};
-        if (::stat(path.c_str(), &status) != 0) {
-            ReportPathError(err, path, PathErrorMessage(errno));
-            allFound = false;
+        if (const int error = StatAnyPath(path, status); error != 0) {
+            ReportPathError(err, path, PathErrorMessage(error));
+            if (IsResourceShortage(error)) {
+                collected.m_bAllRead = false;
+            } else {
+                collected.m_bAllFound = false;
+            }
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            ScanFolder(path, language, encoding, enumerator, found);
+            const ScanReport report = ScanFolder(path, language, encoding, enumerator, found);
+            if (!report.m_bRootOpened) {
+                // A folder the user named is no part of a tree to pass over quietly.
+                ReportPathError(err, path, PathErrorMessage(report.m_rootFailure.m_nError));
+                collected.m_bAllRead = false;
+            }
+            for (const auto& [folder, failure] : report.m_shortages) {
+                ReportPathError(err, folder, PathErrorMessage(failure.m_nError));
+                collected.m_bAllRead = false;
+            }
+            collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
             continue;
         }
         const std::size_t separator = FindLastChar(path, '/', encoding);
         FileEntry entry;
         entry.m_strPath = path;
         entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
+        entry.m_bRegular = S_ISREG(status.st_mode);
         found.push_back(std::move(entry));
     }
     list.InsertAllSorted(std::move(found));
-    return allFound;
+    return collected;
 }
 
-std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigned jobs,
+std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigned jobs,
                                       ProgressMeter* progress) {
     const auto size = static_cast<std::size_t>(list.GetSize());
-    std::vector<CountStatus> statuses(size);
+    std::vector<EntryStatus> statuses(size);
     const auto entry = [&](std::size_t i) -> FileEntry& {
         return list.ElementAt(static_cast<std::int64_t>(i));
     };
@@ -148,10 +171,17 @@ std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigne
     std::mutex mutex;
     std::condition_variable finished;
     unsigned running = 0;  // guarded by mutex
+    std::atomic<bool> outOfMemory{false};
     const auto work = [&](unsigned worker) {
-        LineCounter counter;
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
-            CountEntry(counter, entry(i), statuses[i], language, progress, worker, nullptr);
+        try {
+            LineCounter counter;
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
+                CountEntry(counter, entry(i), statuses[i], language, progress, worker, nullptr);
+            }
+        } catch (const std::bad_alloc&) {
+            // The others stop too: the run ends with the message either way.
+            outOfMemory.store(true);
+            next.store(size);
         }
         const std::lock_guard<std::mutex> lock(mutex);
         --running;
@@ -188,24 +218,32 @@ std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigne
     for (std::thread& thread : threads) {
         thread.join();
     }
+    if (outOfMemory.load()) {
+        throw std::bad_alloc();
+    }
     return statuses;
 }
 
-bool ReportCountErrors(const FileList& list, const std::vector<CountStatus>& statuses,
+bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& statuses,
                        std::ostream& err) {
     bool allRead = true;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
-        if (statuses[i] == CountStatus::ReadError) {
-            ReportPathError(err, list.GetAt(static_cast<std::int64_t>(i)).m_strPath,
-                            "Read file error");
+        const std::string& path = list.GetAt(static_cast<std::int64_t>(i)).m_strPath;
+        if (statuses[i].m_status == CountStatus::ReadError) {
+            ReportPathError(err, path, "Read file error");
+            allRead = false;
+        } else if (statuses[i].m_status == CountStatus::NoResources) {
+            ReportPathError(err, path, std::strerror(statuses[i].m_nError));
             allRead = false;
         }
     }
     return allRead;
 }
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-        bool errIsTerminal) {
+namespace {
+
+int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal) {
     const ParsedOptions parsed = ParseOptions(argc, argv, out, err);
     if (!parsed.m_options) {
         return parsed.m_nExitCode;
@@ -214,14 +252,17 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
 
     int exitCode = kExitOk;
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));
-    if (!CollectEntries(options.m_paths, options.m_language, list, err)) {
+    const Collected collected = CollectEntries(options.m_paths, options.m_language, list, err);
+    if (!collected.m_bAllFound) {
         exitCode = kExitUsage;
+    } else if (!collected.m_bAllRead) {
+        exitCode = kExitReadError;
     }
     std::unique_ptr<ProgressMeter> progress;
     if (options.m_bProgress && errIsTerminal) {
         progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs);
     }
-    const std::vector<CountStatus> statuses =
+    const std::vector<EntryStatus> statuses =
         CountEntries(list, options.m_language, options.m_nJobs, progress.get());
     if (progress != nullptr) {
         progress->Finish();
@@ -242,7 +283,27 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         err << '\n';
         exitCode = std::max(exitCode, kExitReadError);
     }
+    if (collected.m_nUnreadableFolders > 0) {
+        // Passed over as the desktop program passes over them, but not without a word.
+        err << kProgramName << ": " << collected.m_nUnreadableFolders
+            << (collected.m_nUnreadableFolders == 1 ? " folder" : " folders")
+            << " could not be read\n";
+    }
     return exitCode;
+}
+
+}  // namespace
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        bool errIsTerminal) {
+    try {
+        return RunUnguarded(argc, argv, out, err, errIsTerminal);
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        err << kProgramName << ": out of memory\n";
+        err.flush();
+        return kExitReadError;
+    }
 }
 
 }  // namespace kelvane

@@ -17,6 +17,9 @@ struct FileEntry {
     std::int64_t m_nCode = 0;
     std::int64_t m_nComment = 0;
     std::int64_t m_nBlank = 0;
+    // A folder listing gave it as a regular file, so counting may open it without a stat
+    // first; false says nothing.
+    bool m_bRegular = false;
 
     std::int64_t Total() const { return m_nCode + m_nComment + m_nBlank; }
 };
