@@ -1,6 +1,7 @@
 #include "app/counter_app.h"
 
 #include <wx/config.h>
+#include <wx/log.h>
 
 #include <clocale>
 
@@ -26,6 +27,9 @@ bool CCounterApp::OnInit() {
     SetAppName(kAppName);
     SetVendorName(kAppName);
     SetAppDisplayName(kAppName);
+    // The toolkit's own complaints (a settings file, a picture, a dialog of GTK's) are not the
+    // user's to dismiss: they go to standard error. The program's messages have their reporter.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     m_config = CreateUserConfig(kAppName);
     return true;
 }

@@ -2,9 +2,7 @@
 
 #include <wx/app.h>
 
-#include <memory>
-
-class wxConfigBase;
+#include "app/settings_store.h"
 
 namespace kelvane {
 
@@ -20,7 +18,7 @@ class CCounterApp : public wxApp {
     int OnRun() override;
 
   private:
-    std::unique_ptr<wxConfigBase> m_config;  // the per-user settings named "Kelvane"
+    UserConfig m_config;  // the per-user settings named "Kelvane"
 };
 
 }  // namespace kelvane

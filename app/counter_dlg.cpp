@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -25,14 +26,15 @@
 #include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/report.h"
-#include "platform/posix_folder_enumerator.h"
+#include "platform/folder_enumerator.h"
+#include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
 #include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/about_dlg.h"
-#include "skin/dialog_units.h"
 #include "skin/help_dlg.h"
+#include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
 
 namespace kelvane {
@@ -41,28 +43,17 @@ namespace {
 constexpr const char kSettingsSection[] = "Settings";
 constexpr const char kOpenPathKey[] = "OpenFilePath";
 constexpr const char kReadErrorText[] = "Read file error";
-
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
-// The file-open dialog's filter per language, in wx form ("description|patterns").
-constexpr std::string_view kOpenFilters[kLanguageCount] = {
-    "C/C++ Filess (*.c; *.cpp; *.h)|*.c;*.cpp;*.h",
-    "JAVA Filess (*.java)|*.java",
-    "Basic Filess (*.frm; *.cls)|*.frm;*.cls",
-};
+constexpr const char kOutOfMemoryText[] = "Out of memory";
 
 constexpr int kDialStep = 6;
 
-bool IsLanguage(int index) {
-    return index >= 0 && index < kLanguageCount;
+// The table row of the combo's choice; nullptr when none is chosen.
+const LanguageRow* ChosenRow(int index) {
+    return index < 0 ? nullptr : FindLanguageRow(static_cast<Language>(index));
 }
 
 std::string FileNameOf(const std::string& path, NameEncoding encoding) {
-    const std::size_t separator = FindLastChar(path, kPathSeparator, encoding);
+    const std::size_t separator = FindLastSeparator(path, encoding);
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
@@ -73,85 +64,22 @@ void SleepTickPause::Pause() {
 }
 
 CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
-    : m_fileList(SystemNameEncoding()), m_services(services) {
-    const DialogTemplate& layout = MainDialogTemplate();
-    // Not resizable, no minimise or maximise box; its own task-bar entry.
-    Create(parent, wxID_ANY, Utf8Text(layout.m_strCaption), wxDefaultPosition, wxDefaultSize,
-           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT);
-    // Before any child exists, so that they all inherit it and the units follow it.
-    SetFont(MakeDialogFont());
+    // Its own task-bar entry; the close box ends the program as Esc does.
+    : CSkinnedDialog(parent, MainDialogTemplate(), wxDIALOG_NO_PARENT, wxID_CANCEL),
+      m_fileList(SystemNameEncoding()),
+      m_services(services) {
     SetIcons(LoadPictureIcons(res::IDR_MAINFRAME));
     CreateControls();
-    m_skin.SetUp();
-    CentreOnScreen();
-    m_btnHelp->SetFocus();
-}
-
-void CCounterDlg::CreateControls() {
-    const DialogTemplate& layout = MainDialogTemplate();
-    SetClientSize(DialogUnitsToPixels(*this, 0, 0, layout.m_nWidth, layout.m_nHeight).GetSize());
-
-    // Made in template order: wx's tab order is the order of creation.
-    for (const TemplateControl& control : layout.m_controls) {
-        const wxRect rect = DialogUnitsToPixels(*this, control.m_nX, control.m_nY, control.m_nWidth,
-                                                control.m_nHeight);
-        const wxString text = Utf8Text(control.m_strText);
-        switch (control.m_kind) {
-            case ControlKind::Button: {
-                CommandButton* button = MakeCommandButton(this, control.m_nId, text,
-                                                          rect.GetPosition(), rect.GetSize());
-                switch (control.m_nId) {
-                    case IDC_SELECT_FILES:
-                        m_btnSelectFiles = button;
-                        break;
-                    case IDC_SELECT_FOLDER:
-                        m_btnSelectFolder = button;
-                        break;
-                    case IDC_COUNT:
-                        m_btnCount = button;
-                        break;
-                    case IDC_ABOUT:
-                        m_btnAbout = button;
-                        break;
-                    case IDC_HELP:
-                        m_btnHelp = button;
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            }
-            case ControlKind::ListView:
-                m_listResult = new CResultList(this, control.m_nId, rect.GetPosition(),
-                                               rect.GetSize(), m_fileList);
-                break;
-            case ControlKind::Label: {
-                // One line, vertically centred, widened to its text as the other dialogs'
-                // labels are: a CJK font of the usual width overruns the prompt's box.
-                auto* label = new wxStaticText(this, control.m_nId, text, rect.GetPosition(),
-                                               rect.GetSize(), wxALIGN_LEFT | wxST_NO_AUTORESIZE);
-                label->SetSize(FitLabelRect(*label, rect, true));
-                if (control.m_nId >= IDC_SUM_CODE && control.m_nId <= IDC_SUM_TOTAL) {
-                    m_labelSummary[static_cast<std::size_t>(control.m_nId - IDC_SUM_CODE)] = label;
-                }
-                break;
-            }
-            case ControlKind::ComboBox: {
-                // A drop-down list, not editable: the template's height is the dropped-down
-                // one, the closed box keeps the toolkit's own height.
-                wxArrayString items;
-                for (std::string_view name : kLanguageNames) {
-                    items.Add(Utf8Text(name));
-                }
-                m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
-                                               wxSize(rect.GetWidth(), -1), items);
-                m_comboLanguage->SetSelection(m_nLanguage);
-                break;
-            }
-        }
+    m_btnSelectFiles = FindControl<CSkinButton>(IDC_SELECT_FILES);
+    m_btnSelectFolder = FindControl<CSkinButton>(IDC_SELECT_FOLDER);
+    m_btnCount = FindControl<CSkinButton>(IDC_COUNT);
+    m_btnAbout = FindControl<CSkinButton>(IDC_ABOUT);
+    m_btnHelp = FindControl<CSkinButton>(IDC_HELP);
+    for (int id = IDC_SUM_CODE; id <= IDC_SUM_TOTAL; ++id) {
+        m_labelSummary[static_cast<std::size_t>(id - IDC_SUM_CODE)] = FindControl<wxStaticText>(id);
     }
 
-    const std::pair<CommandButton*, int> tips[] = {
+    const std::pair<CSkinButton*, int> tips[] = {
         {m_btnSelectFiles, res::IDS_TIP_SELECT_FILES},
         {m_btnSelectFolder, res::IDS_TIP_SELECT_FOLDER},
         {m_btnCount, res::IDS_TIP_COUNT},
@@ -160,6 +88,31 @@ void CCounterDlg::CreateControls() {
     };
     for (const auto& [button, tip] : tips) {
         button->SetToolTip(UiText(tip));
+    }
+    CentreOnScreen();
+    m_btnHelp->SetFocus();
+}
+
+wxWindow* CCounterDlg::CreateOwnControl(const TemplateControl& control, const wxRect& rect) {
+    switch (control.m_kind) {
+        case ControlKind::ListView:
+            m_listResult = new CResultList(this, control.m_nId, rect.GetPosition(), rect.GetSize(),
+                                           m_fileList);
+            return m_listResult;
+        case ControlKind::ComboBox: {
+            // A drop-down list, not editable: the template's height is the dropped-down one,
+            // the closed box keeps the toolkit's own height.
+            wxArrayString items;
+            for (const LanguageRow& row : LanguageTable()) {
+                items.Add(Utf8Text(row.m_strComboText));
+            }
+            m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
+                                           wxSize(rect.GetWidth(), -1), items);
+            m_comboLanguage->SetSelection(m_nLanguage);
+            return m_comboLanguage;
+        }
+        default:
+            return nullptr;
     }
 }
 
@@ -212,9 +165,7 @@ void CCounterDlg::CountBasicFile(FileEntry& entry) {
 
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
     const FileCount result = CountSourceFile(m_counter, entry.m_strPath, language, this);
-    entry.m_nCode = result.m_counts.m_nCode;
-    entry.m_nComment = result.m_counts.m_nComment;
-    entry.m_nBlank = result.m_counts.m_nBlank;
+    entry.m_counts = result.m_counts;
     // A file the process had no descriptor or memory left to open is not the file's fault,
     // so it is not passed over in silence like one that cannot be opened.
     if (result.m_status == CountStatus::ReadError || result.m_status == CountStatus::NoResources) {
@@ -237,53 +188,71 @@ void CCounterDlg::OnLanguageChange(wxCommandEvent&) {
     m_nLanguage = m_comboLanguage->GetSelection();
 }
 
+void CCounterDlg::ReportOutOfMemory() {
+    m_services.m_reporter.ShowMessage(this, kOutOfMemoryText);
+}
+
 void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
-    const wxString startFolder =
-        m_services.m_settings.ReadString(kSettingsSection, kOpenPathKey).value_or(wxGetCwd());
-    const wxString filter =
-        IsLanguage(m_nLanguage) ? Utf8Text(kOpenFilters[m_nLanguage]) : wxString();
-    const std::optional<FilePick> pick =
-        m_services.m_picker.PickFiles(this, UiText(res::IDS_OPEN_TITLE), filter, startFolder);
-    if (!pick) {
+    // The new list is built beside the old one, which stays in place should memory run out.
+    try {
+        const wxString startFolder =
+            m_services.m_settings.ReadString(kSettingsSection, kOpenPathKey).value_or(wxGetCwd());
+        const LanguageRow* row = ChosenRow(m_nLanguage);
+        const wxString filter = row != nullptr ? Utf8Text(row->m_strOpenFilter) : wxString();
+        const std::optional<FilePick> pick =
+            m_services.m_picker.PickFiles(this, UiText(res::IDS_OPEN_TITLE), filter, startFolder);
+        if (!pick) {
+            return;
+        }
+        // A picked file is listed whatever its extension.
+        std::vector<FileEntry> entries;
+        entries.reserve(pick->m_paths.size());
+        for (const std::string& path : pick->m_paths) {
+            FileEntry entry;
+            entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+            entry.m_strPath = path;
+            entries.push_back(std::move(entry));
+        }
+        FileList picked(m_fileList.GetEncoding());
+        picked.InsertAllSorted(std::move(entries));
+        m_fileList.RemoveAll();
+        m_services.m_settings.WriteString(kSettingsSection, kOpenPathKey, pick->m_strFolder);
+        m_fileList = std::move(picked);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
         return;
     }
-    m_fileList.RemoveAll();
-    m_services.m_settings.WriteString(kSettingsSection, kOpenPathKey, pick->m_strFolder);
-    // A picked file is listed whatever its extension.
-    std::vector<FileEntry> entries;
-    entries.reserve(pick->m_paths.size());
-    for (const std::string& path : pick->m_paths) {
-        FileEntry entry;
-        entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
-        entry.m_strPath = path;
-        entries.push_back(std::move(entry));
-    }
-    m_fileList.InsertAllSorted(std::move(entries));
     RefreshList();
     RefreshSummary();
 }
 
 void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
-    const std::optional<std::string> folder =
-        m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
-    if (!folder) {
-        return;
-    }
-    m_fileList.RemoveAll();
-    if (IsLanguage(m_nLanguage)) {
-        PosixFolderEnumerator enumerator;
-        const ScanReport report =
-            ScanFolder(*folder, static_cast<Language>(m_nLanguage), enumerator, m_fileList);
+    bool shortage = false;
+    try {
+        const std::optional<std::string> folder =
+            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
+        if (!folder) {
+            return;
+        }
+        FileList found(m_fileList.GetEncoding());
+        ScanReport report;
+        if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
+            const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
+            report = ScanFolder(*folder, row->m_language, *enumerator, found);
+        }
+        m_fileList = std::move(found);
         // Unreadable folders are passed over quietly; folders left unsearched for want of
         // descriptors or memory would lose files without a word, so the one message says so.
-        if (!report.m_shortages.empty() || report.m_rootFailure.m_bShortage) {
-            RefreshList();
-            RefreshSummary();
-            m_services.m_reporter.ShowMessage(this, kReadErrorText);
-        }
+        shortage = !report.m_shortages.empty() || report.m_rootFailure.m_bShortage;
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return;
     }
     RefreshList();
     RefreshSummary();
+    if (shortage) {
+        m_services.m_reporter.ShowMessage(this, kReadErrorText);
+    }
 }
 
 void CCounterDlg::OnCountLines(wxCommandEvent&) {
@@ -291,19 +260,23 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     if (m_fileList.GetSize() == 0) {
         return;
     }
-    for (std::int64_t i = 0; i < m_fileList.GetSize(); ++i) {
-        FileEntry& entry = m_fileList.ElementAt(i);
-        switch (m_nLanguage) {
-            case static_cast<int>(Language::Cpp):
-            case static_cast<int>(Language::Java):
-                CountCFamilyFile(entry);
-                break;
-            case static_cast<int>(Language::Basic):
-                CountBasicFile(entry);
-                break;
-            default:
-                break;  // an unknown language leaves the counts as they were
+    // An unknown language leaves the counts as they were.
+    const LanguageRow* row = ChosenRow(m_nLanguage);
+    try {
+        for (std::int64_t i = 0; row != nullptr && i < m_fileList.GetSize(); ++i) {
+            FileEntry& entry = m_fileList.ElementAt(i);
+            switch (row->m_family) {
+                case RuleFamily::CFamily:
+                    CountCFamilyFile(entry);
+                    break;
+                case RuleFamily::Basic:
+                    CountBasicFile(entry);
+                    break;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // The files counted so far keep their new counts, the rest their old ones.
+        ReportOutOfMemory();
     }
     RefreshList();
     RefreshSummary();
@@ -319,12 +292,6 @@ void CCounterDlg::OnHelpButton(wxCommandEvent&) {
 void CCounterDlg::OnAboutButton(wxCommandEvent&) {
     CAboutDlg dlg(this, &m_services.m_linkOpener);
     dlg.ShowModal();
-}
-
-void CCounterDlg::OnEraseBkgnd(wxEraseEvent& event) {
-    if (!m_skin.Paint(*event.GetDC(), GetClientSize())) {
-        event.Skip();
-    }
 }
 
 void CCounterDlg::OnCharHook(wxKeyEvent& event) {
@@ -344,14 +311,8 @@ void CCounterDlg::OnCharHook(wxKeyEvent& event) {
     }
 }
 
-void CCounterDlg::OnClose(wxCloseEvent&) {
-    m_skin.Release();
-    EndDialog(wxID_CANCEL);
-}
-
 // clang-format off
-wxBEGIN_EVENT_TABLE(CCounterDlg, wxDialog)
-    EVT_ERASE_BACKGROUND(CCounterDlg::OnEraseBkgnd)
+wxBEGIN_EVENT_TABLE(CCounterDlg, CSkinnedDialog)
     EVT_BUTTON(IDC_SELECT_FILES, CCounterDlg::OnSelectFiles)
     EVT_BUTTON(IDC_SELECT_FOLDER, CCounterDlg::OnSelectFolder)
     EVT_BUTTON(IDC_COUNT, CCounterDlg::OnCountLines)
@@ -359,7 +320,6 @@ wxBEGIN_EVENT_TABLE(CCounterDlg, wxDialog)
     EVT_BUTTON(IDC_ABOUT, CCounterDlg::OnAboutButton)
     EVT_CHOICE(IDC_LANGUAGE, CCounterDlg::OnLanguageChange)
     EVT_CHAR_HOOK(CCounterDlg::OnCharHook)
-    EVT_CLOSE(CCounterDlg::OnClose)
 wxEND_EVENT_TABLE()
 // clang-format on
 

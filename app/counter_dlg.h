@@ -1,13 +1,10 @@
 #pragma once
 
-#include <wx/dialog.h>
-
 #include <array>
 
-#include "app/command_button.h"
 #include "core/file_list.h"
 #include "core/line_counter.h"
-#include "skin/skin_background.h"
+#include "skin/skinned_dialog.h"
 
 class wxChoice;
 class wxKeyEvent;
@@ -16,6 +13,7 @@ class wxStaticText;
 namespace kelvane {
 
 class CResultList;
+class CSkinButton;
 class FilePicker;
 class LinkOpener;
 class MessageReporter;
@@ -45,7 +43,7 @@ struct CounterDlgServices {
 };
 
 // The main window, run modally: pick files or a folder, count them, show the counts.
-class CCounterDlg : public wxDialog, private ProgressSink {
+class CCounterDlg : public CSkinnedDialog, private ProgressSink {
   public:
     // `parent` is always none in the program; the window centres itself on the screen.
     CCounterDlg(wxWindow* parent, const CounterDlgServices& services);
@@ -53,7 +51,6 @@ class CCounterDlg : public wxDialog, private ProgressSink {
     int GetLanguage() const { return m_nLanguage; }
     int GetDialAngle() const { return m_nDialAngle; }
     const FileList& GetFileList() const { return m_fileList; }
-    bool IsSkinSetUp() const { return m_skin.IsSetUp(); }
 
     // The table from m_fileList, row i showing entry i.
     void RefreshList();
@@ -68,8 +65,10 @@ class CCounterDlg : public wxDialog, private ProgressSink {
     void CountBasicFile(FileEntry& entry);
 
   private:
-    void CreateControls();
+    wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect) override;
     void CountFile(FileEntry& entry, Language language);
+    // Memory ran out in a handler: a box says so and the program goes on with what it has.
+    void ReportOutOfMemory();
     void OnTick() override;
 
     void OnLanguageChange(wxCommandEvent& event);
@@ -78,28 +77,22 @@ class CCounterDlg : public wxDialog, private ProgressSink {
     void OnCountLines(wxCommandEvent& event);
     void OnHelpButton(wxCommandEvent& event);
     void OnAboutButton(wxCommandEvent& event);
-    void OnEraseBkgnd(wxEraseEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    void OnClose(wxCloseEvent& event);
 
     FileList m_fileList;   // always in name order; the table's rows mirror it
     int m_nDialAngle = 0;  // 0 outside a count run, +6 at each tick within one
 
     // Child windows belong to the dialog; these only point at them.
-    CommandButton* m_btnSelectFiles = nullptr;
-    CommandButton* m_btnSelectFolder = nullptr;
-    CommandButton* m_btnCount = nullptr;
-    CommandButton* m_btnAbout = nullptr;
-    CommandButton* m_btnHelp = nullptr;
+    CSkinButton* m_btnSelectFiles = nullptr;
+    CSkinButton* m_btnSelectFolder = nullptr;
+    CSkinButton* m_btnCount = nullptr;
+    CSkinButton* m_btnAbout = nullptr;
+    CSkinButton* m_btnHelp = nullptr;
     CResultList* m_listResult = nullptr;
     wxChoice* m_comboLanguage = nullptr;
     std::array<wxStaticText*, 4> m_labelSummary{};  // code, comment, blank, total
 
     int m_nLanguage = 0;  // the combo's item index, a Language; -1 if none is chosen
-
-    // Set up once every control exists, released by the close box; until then, and after,
-    // the window shows the toolkit's own background.
-    SkinBackground m_skin;
 
     CounterDlgServices m_services;
     LineCounter m_counter;

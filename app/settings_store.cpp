@@ -1,9 +1,11 @@
 #include "app/settings_store.h"
 
 #include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
+
+#include "app/user_file_config.h"
 
 namespace kelvane {
 namespace {
@@ -14,8 +16,13 @@ wxString EntryPath(const wxString& section, const wxString& key) {
 
 }  // namespace
 
+ConfigSettingsStore::ConfigSettingsStore(wxConfigBase& config) : m_config(config) {
+    m_config.SetExpandEnvVars(false);
+}
+
 std::optional<wxString> ConfigSettingsStore::ReadString(const wxString& section,
                                                         const wxString& key) {
+    const wxLogNull quiet;
     wxString value;
     if (!m_config.Read(EntryPath(section, key), &value)) {
         return std::nullopt;
@@ -25,6 +32,9 @@ std::optional<wxString> ConfigSettingsStore::ReadString(const wxString& section,
 
 void ConfigSettingsStore::WriteString(const wxString& section, const wxString& key,
                                       const wxString& value) {
+    // A setting that cannot be saved is skipped: the program's only message is about reading
+    // a source file.
+    const wxLogNull quiet;
     m_config.Write(EntryPath(section, key), value);
     m_config.Flush();
 }
@@ -43,9 +53,16 @@ void MemorySettingsStore::WriteString(const wxString& section, const wxString& k
     m_values[{section, key}] = value;
 }
 
-std::unique_ptr<wxConfigBase> CreateUserConfig(const wxString& name) {
+void QuietConfigDelete::operator()(wxConfigBase* config) const {
+    const wxLogNull quiet;
+    delete config;
+}
+
+UserConfig CreateUserConfig(const wxString& name) {
+    // A folder that cannot be made, or a registry key that cannot be opened, is logged.
+    const wxLogNull quiet;
 #ifdef __WINDOWS__
-    return std::make_unique<wxConfig>(name, name);
+    return UserConfig(new wxConfig(name, name));
 #else
     // The XDG layout puts configuration under $XDG_CONFIG_HOME (~/.config), not straight in ~.
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
@@ -53,8 +70,7 @@ std::unique_ptr<wxConfigBase> CreateUserConfig(const wxString& name) {
     if (!file.DirExists()) {
         wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
-    return std::make_unique<wxFileConfig>(name, name, file.GetFullPath(), wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE);
+    return UserConfig(new UserFileConfig(file.GetFullPath()));
 #endif
 }
 

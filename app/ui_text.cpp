@@ -24,28 +24,32 @@ bool Decode(const wxMBConv& conv, std::string_view bytes, wxString& out) {
     return true;
 }
 
-// Decodes one character as CharLength delimits it.
+// Decodes one valid character as the name walk delimits it, or fails and appends nothing.
 bool DecodeChar(std::string_view bytes, NameEncoding encoding, wxString& out) {
     if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80) {
         out += static_cast<wchar_t>(bytes[0]);
         return true;
     }
-    if (encoding == NameEncoding::Utf8) {
-        // CharLength only joins well-formed sequences.
-        if (bytes.size() < 2) {
-            return false;
-        }
-        out += Utf8Text(bytes);
-        return true;
+    switch (encoding) {
+        case NameEncoding::Utf8:
+            out += Utf8Text(bytes);
+            return true;
+        case NameEncoding::Cp936:
+            return Cp936().IsOk() && Decode(Cp936(), bytes, out);
+        case NameEncoding::SingleByte:
+            // Which single-byte codeset it is, only the C library's locale knows.
+            return Decode(wxConvLibc, bytes, out);
     }
-    return Cp936().IsOk() && Decode(Cp936(), bytes, out);
+    return false;
+}
+
+void AppendByteEscapes(std::string_view bytes, wxString& out) {
+    for (const char byte : bytes) {
+        out += wxString::Format("\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+    }
 }
 
 }  // namespace
-
-wxString Utf8Text(std::string_view utf8) {
-    return wxString::FromUTF8(utf8.data(), utf8.size());
-}
 
 wxString UiText(int id) {
     return Utf8Text(res::LoadString(id));
@@ -54,16 +58,22 @@ wxString UiText(int id) {
 wxString DisplayFileName(std::string_view name, NameEncoding encoding) {
     wxString shown;
     for (std::size_t pos = 0; pos < name.size();) {
-        const std::size_t length = CharLength(name, pos, encoding);
-        if (DecodeChar(name.substr(pos, length), encoding, shown)) {
-            pos += length;
-            continue;
+        const NameChar ch = NextNameChar(name, pos, encoding);
+        const std::string_view bytes = name.substr(pos, ch.m_nLength);
+        switch (ShownFormOf(name, pos, ch, encoding)) {
+            case ShownForm::AsIs:
+                if (!DecodeChar(bytes, encoding, shown)) {
+                    AppendByteEscapes(bytes, shown);
+                }
+                break;
+            case ShownForm::Backslash:
+                shown += "\\\\";
+                break;
+            case ShownForm::ByteEscapes:
+                AppendByteEscapes(bytes, shown);
+                break;
         }
-        // Only the first byte is given up: the one after a bad lead byte may begin a
-        // character of its own.
-        shown += wxString::Format("\\x%02X",
-                                  static_cast<unsigned>(static_cast<unsigned char>(name[pos])));
-        pos += 1;
+        pos += ch.m_nLength;
     }
     return shown;
 }

@@ -5,19 +5,17 @@
 #include <string_view>
 
 #include "core/text_encoding.h"
+#include "skin/utf8_text.h"
 
 namespace kelvane {
-
-// Text bound for the screen. The program's own texts are UTF-8; a narrow literal handed to wx
-// directly would be read in the C locale's encoding and come out empty.
-wxString Utf8Text(std::string_view utf8);
 
 // A text of the string table.
 wxString UiText(int id);
 
 // A file name's bytes as shown in the table, decoded by the system's encoding. A byte that
-// does not decode shows as \xNN, so a name is never shown empty or cut short; the bytes
-// themselves are kept for every file operation.
+// does not decode, and a control character, shows as \xNN, and a backslash as \\, so a name
+// is never shown empty or cut short and no two names show alike; the bytes themselves are
+// kept for every file operation.
 wxString DisplayFileName(std::string_view name, NameEncoding encoding);
 
 }  // namespace kelvane

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,16 +101,12 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--lang" && i + 1 < argc) {
             const std::string name = argv[++i];
-            if (name == "c") {
-                language = Language::Cpp;
-            } else if (name == "java") {
-                language = Language::Java;
-            } else if (name == "basic") {
-                language = Language::Basic;
-            } else {
+            const std::optional<Language> parsed = kelvane::ParseLanguage(name);
+            if (!parsed) {
                 std::fprintf(stderr, "engine_bench: unknown language %s\n", name.c_str());
                 return 2;
             }
+            language = *parsed;
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (std::filesystem::is_directory(arg)) {

@@ -1,8 +1,8 @@
 #include <clocale>
 #include <iostream>
 
-#include "cli/progress.h"
 #include "cli/run.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
     // The locale's codeset decides how file names split into characters.

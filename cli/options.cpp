@@ -13,10 +13,43 @@ constexpr const char* kDescription =
     "all its sub-folders, for the files of the language; a file is counted whatever its "
     "type. All files are listed together, sorted by name.";
 
-constexpr const char* kUsage =
-    "Usage: kelvane-cli [--lang c|java|basic] [--format table|csv|json] "
-    "[--encoding utf-8|cp936] [--jobs N] [--no-progress] PATH...\n"
-    "Run with --help for more information.\n";
+// "c|java|basic": each language by the name help shows for it.
+std::string LanguageChoices(std::string_view separator) {
+    std::string text;
+    for (const LanguageRow& row : LanguageTable()) {
+        text += text.empty() ? "" : separator;
+        text += row.m_names.front();
+    }
+    return text;
+}
+
+std::string FormatChoices() {
+    std::string text;
+    for (const OutputFormatRow& row : OutputFormatTable()) {
+        text += text.empty() ? "" : "|";
+        text += row.m_strName;
+    }
+    return text;
+}
+
+// "c, java or basic", "C/C++, JAVA, Basic".
+template <class Rows, class Text>
+std::string ListInWords(const Rows& rows, Text text, bool lastWithOr) {
+    std::string words;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            words += lastWithOr && i + 1 == rows.size() ? " or " : ", ";
+        }
+        words += text(rows[i]);
+    }
+    return words;
+}
+
+std::string Usage() {
+    return "Usage: kelvane-cli [--lang " + LanguageChoices("|") + "] [--format " + FormatChoices() +
+           "] [--encoding utf-8|cp936|single-byte] [--jobs N] [--no-progress] PATH...\n"
+           "Run with --help for more information.\n";
+}
 
 constexpr const char* kFooter =
     "Exit status: 0 when every file was counted, 1 after a read error or a failed write of "
@@ -34,30 +67,48 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     app.set_version_flag("--version", "kelvane-cli " KELVANE_VERSION);
     app.footer(kFooter);
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return std::string("kelvane-cli: ") + error.what() + "\n" + kUsage;
+        return std::string("kelvane-cli: ") + error.what() + "\n" + Usage();
     });
 
-    std::string language = "C/C++";
-    app.add_option("--lang", language, "Language: c, java or basic (also C/C++, JAVA, Basic)")
+    const std::span<const LanguageRow> languages = LanguageTable();
+    const std::string languageHelp =
+        "Language: " +
+        ListInWords(
+            languages, [](const LanguageRow& row) { return row.m_names.front(); }, true) +
+        " (also " +
+        ListInWords(
+            languages, [](const LanguageRow& row) { return row.m_strComboText; }, false) +
+        ")";
+    std::string language(languages.front().m_strComboText);
+    app.add_option("--lang", language, languageHelp)
         ->type_name("LANG")
         ->check(CLI::Validator(
             [](const std::string& text) {
                 return ParseLanguage(text) ? std::string() : "unknown language: " + text;
             },
-            "c|java|basic"))
-        ->default_str("C/C++");
+            LanguageChoices("|")))
+        ->default_str(language);
 
-    std::string format = "table";
-    app.add_option("--format", format, "Output: table, csv or json")
+    const std::span<const OutputFormatRow> formats = OutputFormatTable();
+    std::vector<std::string> formatNames;
+    for (const OutputFormatRow& row : formats) {
+        formatNames.emplace_back(row.m_strName);
+    }
+    std::string format = formatNames.front();
+    app.add_option("--format", format,
+                   "Output: " +
+                       ListInWords(
+                           formats, [](const OutputFormatRow& row) { return row.m_strName; }, true))
         ->type_name("FORMAT")
-        ->transform(CLI::IsMember({"table", "csv", "json"}, CLI::ignore_case))
-        ->default_str("table");
+        ->transform(CLI::IsMember(formatNames, CLI::ignore_case))
+        ->default_str(format);
 
     std::string encoding;
     app.add_option("--encoding", encoding,
-                   "Encoding of file names: utf-8 or cp936 (default: the locale's)")
+                   "Encoding of file names: utf-8, cp936 or single-byte (one byte a character; "
+                   "default: the locale's)")
         ->type_name("ENCODING")
-        ->transform(CLI::IsMember({"utf-8", "utf8", "cp936"}, CLI::ignore_case));
+        ->transform(CLI::IsMember({"utf-8", "utf8", "cp936", "single-byte"}, CLI::ignore_case));
 
     Options options;
     options.m_nJobs = DefaultJobs();
@@ -81,11 +132,11 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
 
     options.m_bProgress = !noProgress;
     options.m_language = *ParseLanguage(language);
-    options.m_format = format == "csv"    ? OutputFormat::Csv
-                       : format == "json" ? OutputFormat::Json
-                                          : OutputFormat::Table;
+    options.m_format = *ParseOutputFormat(format);
     if (!encoding.empty()) {
-        options.m_encoding = encoding == "cp936" ? NameEncoding::Cp936 : NameEncoding::Utf8;
+        options.m_encoding = encoding == "cp936"         ? NameEncoding::Cp936
+                             : encoding == "single-byte" ? NameEncoding::SingleByte
+                                                         : NameEncoding::Utf8;
     }
     return {std::move(options), kExitOk};
 }

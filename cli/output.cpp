@@ -8,6 +8,7 @@
 
 #include "cli/text_escape.h"
 #include "core/report.h"
+#include "core/text_encoding.h"
 #include "res/string_table.h"
 
 namespace kelvane {
@@ -114,8 +115,9 @@ void PrintJson(std::ostream& out, const FileList& list) {
         const bool pathEscaped = AppendJsonSafeText(path, entry.m_strPath);
         const bool nameEscaped = AppendJsonSafeText(name, entry.m_strName);
         nlohmann::ordered_json file = {
-            {"path", std::move(path)},     {"name", std::move(name)}, {"code", entry.m_nCode},
-            {"comment", entry.m_nComment}, {"blank", entry.m_nBlank}, {"total", entry.Total()},
+            {"path", std::move(path)},          {"name", std::move(name)},
+            {"code", entry.m_counts.m_nCode},   {"comment", entry.m_counts.m_nComment},
+            {"blank", entry.m_counts.m_nBlank}, {"total", entry.m_counts.Total()},
         };
         if (pathEscaped) {
             file["path_escaped"] = true;
@@ -141,17 +143,37 @@ void PrintJson(std::ostream& out, const FileList& list) {
     out << "  \"summary\": " << summary.dump() << "\n}\n";
 }
 
+namespace {
+
+constexpr OutputFormatRow kOutputFormats[] = {
+    {OutputFormat::Table, "table", PrintTable},
+    {OutputFormat::Csv, "csv", PrintCsv},
+    {OutputFormat::Json, "json", PrintJson},
+};
+
+}  // namespace
+
+std::span<const OutputFormatRow> OutputFormatTable() {
+    return kOutputFormats;
+}
+
+std::optional<OutputFormat> ParseOutputFormat(std::string_view name) {
+    for (const OutputFormatRow& row : kOutputFormats) {
+        if (name.size() == row.m_strName.size() &&
+            std::equal(name.begin(), name.end(), row.m_strName.begin(),
+                       [](char a, char b) { return FoldAsciiLetter(a) == b; })) {
+            return row.m_format;
+        }
+    }
+    return std::nullopt;
+}
+
 void PrintReport(std::ostream& out, const FileList& list, OutputFormat format) {
-    switch (format) {
-        case OutputFormat::Table:
-            PrintTable(out, list);
+    for (const OutputFormatRow& row : kOutputFormats) {
+        if (row.m_format == format) {
+            row.m_print(out, list);
             return;
-        case OutputFormat::Csv:
-            PrintCsv(out, list);
-            return;
-        case OutputFormat::Json:
-            PrintJson(out, list);
-            return;
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <span>
+#include <string_view>
 
 #include "core/file_list.h"
 
@@ -21,6 +24,19 @@ void PrintCsv(std::ostream& out, const FileList& list);
 // "name_escaped": true. Entries are written one at a time, so a million files never stand
 // in memory as one JSON tree.
 void PrintJson(std::ostream& out, const FileList& list);
+
+// Every output format is a row: its name on the command line and its writer.
+struct OutputFormatRow {
+    OutputFormat m_format;
+    std::string_view m_strName;  // lower case
+    void (*m_print)(std::ostream& out, const FileList& list);
+};
+
+// The formats in the order help lists them; the first is the default.
+std::span<const OutputFormatRow> OutputFormatTable();
+
+// A format by its name, without regard to ASCII case.
+std::optional<OutputFormat> ParseOutputFormat(std::string_view name);
 
 void PrintReport(std::ostream& out, const FileList& list, OutputFormat format);
 

@@ -1,7 +1,5 @@
 #include "cli/run.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -18,9 +16,9 @@
 #include "cli/output.h"
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
-#include "platform/long_path.h"
+#include "platform/folder_enumerator.h"
 #include "platform/open_budget.h"
-#include "platform/posix_folder_enumerator.h"
+#include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
 
@@ -34,9 +32,12 @@ void ReportPathError(std::ostream& err, const std::string& path, const char* mes
     err << kProgramName << ": " << path << ": " << message << '\n';
 }
 
-// The message for a path that stat() refused. The usual one keeps its fixed English text
-// whatever the locale.
-const char* PathErrorMessage(int error) {
+// The system's words for `error`; the usual one keeps its fixed English text whatever the
+// locale.
+const char* ErrorText(int error) {
+    if (error == 0) {
+        return "cannot be read";
+    }
     return error == ENOENT ? "No such file or directory" : std::strerror(error);
 }
 
@@ -91,9 +92,7 @@ void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, Lan
         }
         meter->AddFile(worker);
     }
-    entry.m_nCode = count.m_counts.m_nCode;
-    entry.m_nComment = count.m_counts.m_nComment;
-    entry.m_nBlank = count.m_counts.m_nBlank;
+    entry.m_counts = count.m_counts;
     status.m_status = count.m_status;
     status.m_nError = count.m_nError;
 }
@@ -105,37 +104,37 @@ Collected CollectEntries(const std::vector<std::string>& paths, Language languag
     const NameEncoding encoding = list.GetEncoding();
     Collected collected;
     std::vector<FileEntry> found;
-    PosixFolderEnumerator enumerator;
+    const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
     for (const std::string& path : paths) {
-        struct stat status {};
-        if (const int error = StatAnyPath(path, status); error != 0) {
-            ReportPathError(err, path, PathErrorMessage(error));
-            if (IsResourceShortage(error)) {
+        const PathProbe probe = ProbePath(path);
+        if (probe.m_kind == PathKind::Missing) {
+            ReportPathError(err, path, probe.m_strError.c_str());
+            if (probe.m_bShortage) {
                 collected.m_bAllRead = false;
             } else {
                 collected.m_bAllFound = false;
             }
             continue;
         }
-        if (S_ISDIR(status.st_mode)) {
-            const ScanReport report = ScanFolder(path, language, encoding, enumerator, found);
+        if (probe.m_kind == PathKind::Folder) {
+            const ScanReport report = ScanFolder(path, language, encoding, *enumerator, found);
             if (!report.m_bRootOpened) {
                 // A folder the user named is no part of a tree to pass over quietly.
-                ReportPathError(err, path, PathErrorMessage(report.m_rootFailure.m_nError));
+                ReportPathError(err, path, ErrorText(report.m_rootFailure.m_nError));
                 collected.m_bAllRead = false;
             }
             for (const auto& [folder, failure] : report.m_shortages) {
-                ReportPathError(err, folder, PathErrorMessage(failure.m_nError));
+                ReportPathError(err, folder, ErrorText(failure.m_nError));
                 collected.m_bAllRead = false;
             }
             collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
             continue;
         }
-        const std::size_t separator = FindLastChar(path, '/', encoding);
+        const std::size_t separator = FindLastSeparator(path, encoding);
         FileEntry entry;
         entry.m_strPath = path;
         entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
-        entry.m_bRegular = S_ISREG(status.st_mode);
+        entry.m_bRegular = probe.m_bRegular;
         found.push_back(std::move(entry));
     }
     list.InsertAllSorted(std::move(found));

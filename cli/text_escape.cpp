@@ -15,26 +15,6 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
     out += kHexDigits[byte & 0x0F];
 }
 
-// Length of the well-formed UTF-8 sequence at text[pos], with its code point; 0 when the
-// byte there starts none. Which sequences are well-formed is the name walk's own rule.
-std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint) {
-    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    const std::size_t length = CharLength(text, pos, NameEncoding::Utf8);
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (length == 1 && lead >= 0x80) {
-        return 0;
-    }
-    codePoint = lead & kLeadBits[length];
-    for (std::size_t i = 1; i < length; ++i) {
-        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-    }
-    return length;
-}
-
-bool IsControl(char32_t codePoint) {
-    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
-}
-
 // East Asian wide and full-width ranges, enough for the scripts file names use.
 bool IsWide(char32_t c) {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
@@ -46,70 +26,54 @@ bool IsWide(char32_t c) {
            (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-bool IsCp936Trail(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
-}
-
-std::size_t AppendDisplayUtf8(std::string& out, std::string_view text) {
-    std::size_t width = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t codePoint = 0;
-        const std::size_t length = DecodeUtf8(text, pos, codePoint);
-        if (length == 0 || IsControl(codePoint)) {
-            const std::size_t escaped = length == 0 ? 1 : length;
-            for (std::size_t i = 0; i < escaped; ++i) {
-                AppendByteEscape(out, static_cast<unsigned char>(text[pos + i]));
-            }
-            width += 4 * escaped;
-            pos += escaped;
-            continue;
-        }
-        out.append(text, pos, length);
-        width += IsWide(codePoint) ? 2 : 1;
-        pos += length;
+// Columns a character shown as it is takes. This is the display's own measure, apart from
+// the walk: a code page 936 pair is one character to the name order and two columns here.
+std::size_t ColumnsOf(std::string_view text, std::size_t pos, std::size_t length,
+                      NameEncoding encoding) {
+    if (length == 1) {
+        return 1;
     }
-    return width;
-}
-
-// A double-byte character of code page 936 shows two columns wide.
-std::size_t AppendDisplayCp936(std::string& out, std::string_view text) {
-    std::size_t width = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte >= 0x81 && byte <= 0xFE && pos + 1 < text.size() &&
-            IsCp936Trail(static_cast<unsigned char>(text[pos + 1]))) {
-            out.append(text, pos, 2);
-            width += 2;
-            pos += 2;
-        } else if (byte >= 0x80 || IsControl(byte)) {
-            AppendByteEscape(out, byte);
-            width += 4;
-            ++pos;
-        } else {
-            out += static_cast<char>(byte);
-            ++width;
-            ++pos;
-        }
+    if (encoding == NameEncoding::Utf8) {
+        return IsWide(Utf8CodePoint(text, pos, length)) ? 2 : 1;
     }
-    return width;
+    return 2;
 }
 
 }  // namespace
 
 std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding) {
-    return encoding == NameEncoding::Utf8 ? AppendDisplayUtf8(out, text)
-                                          : AppendDisplayCp936(out, text);
+    std::size_t width = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const NameChar ch = NextNameChar(text, pos, encoding);
+        switch (ShownFormOf(text, pos, ch, encoding)) {
+            case ShownForm::AsIs:
+                out.append(text, pos, ch.m_nLength);
+                width += ColumnsOf(text, pos, ch.m_nLength, encoding);
+                break;
+            case ShownForm::Backslash:
+                out += "\\\\";
+                width += 2;
+                break;
+            case ShownForm::ByteEscapes:
+                for (std::size_t i = 0; i < ch.m_nLength; ++i) {
+                    AppendByteEscape(out, static_cast<unsigned char>(text[pos + i]));
+                }
+                width += 4 * ch.m_nLength;
+                break;
+        }
+        pos += ch.m_nLength;
+    }
+    return width;
 }
 
 bool AppendJsonSafeText(std::string& out, std::string_view text) {
-    char32_t codePoint = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t length = DecodeUtf8(text, pos, codePoint);
-        if (length == 0) {
+        const NameChar ch = NextNameChar(text, pos, NameEncoding::Utf8);
+        if (!ch.m_bValid) {
             break;
         }
-        pos += length;
+        pos += ch.m_nLength;
     }
     if (pos == text.size()) {
         out.append(text);
@@ -117,17 +81,16 @@ bool AppendJsonSafeText(std::string& out, std::string_view text) {
     }
 
     for (pos = 0; pos < text.size();) {
-        const std::size_t length = DecodeUtf8(text, pos, codePoint);
-        if (length == 0) {
+        const NameChar ch = NextNameChar(text, pos, NameEncoding::Utf8);
+        if (!ch.m_bValid) {
             AppendByteEscape(out, static_cast<unsigned char>(text[pos]));
-            ++pos;
         } else {
-            if (codePoint == '\\') {
+            if (text[pos] == '\\') {
                 out += '\\';
             }
-            out.append(text, pos, length);
-            pos += length;
+            out.append(text, pos, ch.m_nLength);
         }
+        pos += ch.m_nLength;
     }
     return true;
 }

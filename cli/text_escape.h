@@ -11,7 +11,8 @@ namespace kelvane {
 // Appends `text` for a terminal and returns the columns it takes. Characters of `encoding`
 // pass as they are (a wide East Asian character takes two columns). Control characters and
 // bytes that are no valid character of `encoding` become `\xNN`, one escape per byte, so a
-// name always stays on its row and never moves the cursor.
+// name always stays on its row and never moves the cursor; a backslash becomes `\\`, so a
+// name that holds `\xFF` never shows like one that holds the byte 0xFF.
 std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding);
 
 // Appends `text` for a JSON string, which must be valid UTF-8. Valid UTF-8 passes unchanged

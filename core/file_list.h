@@ -6,22 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_counts.h"
 #include "core/text_encoding.h"
 
 namespace kelvane {
 
-// One listed file. Counts are 64-bit so that sums past 2^31 lines stay defined.
+// One listed file and its counts, 0, 0, 0 until it is counted.
 struct FileEntry {
     std::string m_strPath;  // as the picker or the scan delivered it; bytes, never converted
     std::string m_strName;  // the file name without its folder; the sort key
-    std::int64_t m_nCode = 0;
-    std::int64_t m_nComment = 0;
-    std::int64_t m_nBlank = 0;
+    LineCounts m_counts{};
     // A folder listing gave it as a regular file, so counting may open it without a stat
     // first; false says nothing.
     bool m_bRegular = false;
-
-    std::int64_t Total() const { return m_nCode + m_nComment + m_nBlank; }
 };
 
 // The one name order of the system: three-way (<0, 0, >0), ASCII letters folded to lower

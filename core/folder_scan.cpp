@@ -2,33 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <utility>
 
 namespace kelvane {
 
 namespace {
-
-constexpr std::string_view kCppExtensions[] = {"cpp", "c", "h"};
-constexpr std::string_view kJavaExtensions[] = {"java"};
-constexpr std::string_view kBasicExtensions[] = {"frm", "cls"};
-
-struct ExtensionSet {
-    const std::string_view* m_pFirst;
-    std::size_t m_nCount;
-};
-
-ExtensionSet ExtensionsOf(Language language) {
-    switch (language) {
-        case Language::Cpp:
-            return {kCppExtensions, std::size(kCppExtensions)};
-        case Language::Java:
-            return {kJavaExtensions, std::size(kJavaExtensions)};
-        case Language::Basic:
-            return {kBasicExtensions, std::size(kBasicExtensions)};
-    }
-    return {nullptr, 0};
-}
 
 bool IsDotOrDotDot(std::string_view name) {
     return name == "." || name == "..";
@@ -69,9 +47,12 @@ bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding 
     if (extension.empty()) {
         return false;
     }
-    const ExtensionSet set = ExtensionsOf(language);
-    for (std::size_t i = 0; i < set.m_nCount; ++i) {
-        if (CompareFileNames(extension, set.m_pFirst[i], encoding) == 0) {
+    const LanguageRow* row = FindLanguageRow(language);
+    if (row == nullptr) {
+        return false;
+    }
+    for (std::string_view known : row->m_extensions) {
+        if (CompareFileNames(extension, known, encoding) == 0) {
             return true;
         }
     }

@@ -514,16 +514,18 @@ LineCounter::LineCounter(std::size_t blockSize)
 FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink* progress) {
     const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.data()) + kHeadRoom;
     char* const readArea = m_buffer.data() + kHeadRoom + (kPageSize - base % kPageSize) % kPageSize;
-    switch (language) {
-        case Language::Cpp:
-        case Language::Java:
-            return TextReader<CFamilyLineRule>(source, readArea, m_nBlockSize, m_lineFeeds.data(),
-                                               m_lineEnds.data(), progress)
-                .Run();
-        case Language::Basic:
-            return TextReader<BasicLineRule>(source, readArea, m_nBlockSize, m_lineFeeds.data(),
-                                             m_lineEnds.data(), progress)
-                .Run();
+    // The rule family picks the reader; a value outside the language table counts nothing.
+    if (const LanguageRow* row = FindLanguageRow(language)) {
+        switch (row->m_family) {
+            case RuleFamily::CFamily:
+                return TextReader<CFamilyLineRule>(source, readArea, m_nBlockSize,
+                                                   m_lineFeeds.data(), m_lineEnds.data(), progress)
+                    .Run();
+            case RuleFamily::Basic:
+                return TextReader<BasicLineRule>(source, readArea, m_nBlockSize, m_lineFeeds.data(),
+                                                 m_lineEnds.data(), progress)
+                    .Run();
+        }
     }
     FileCount none;
     none.m_status = CountStatus::NotCounted;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/language.h"
+#include "core/line_counts.h"
 
 namespace kelvane {
 
@@ -24,15 +25,6 @@ class ProgressSink {
   public:
     virtual ~ProgressSink() = default;
     virtual void OnTick() = 0;
-};
-
-struct LineCounts {
-    std::int64_t m_nCode = 0;
-    std::int64_t m_nComment = 0;
-    std::int64_t m_nBlank = 0;
-
-    std::int64_t Total() const { return m_nCode + m_nComment + m_nBlank; }
-    friend bool operator==(const LineCounts&, const LineCounts&) = default;
 };
 
 enum class CountStatus {

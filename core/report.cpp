@@ -1,25 +1,10 @@
 #include "core/report.h"
 
 #include <charconv>
-#include <limits>
 
 namespace kelvane {
 
 namespace {
-
-using Limits = std::numeric_limits<std::int64_t>;
-
-// Counts come from files and cannot reach the limits, but entries are plain data that any
-// caller may fill: a sum saturates instead of overflowing.
-std::int64_t AddCounts(std::int64_t a, std::int64_t b) {
-    if (b > 0 && a > Limits::max() - b) {
-        return Limits::max();
-    }
-    if (b < 0 && a < Limits::min() - b) {
-        return Limits::min();
-    }
-    return a + b;
-}
 
 void AppendDecimal(std::string& out, std::int64_t value) {
     char digits[24];
@@ -49,20 +34,21 @@ std::int64_t Percent(std::int64_t part, std::int64_t divisor) {
 }  // namespace
 
 std::array<std::string, 5> FormatResultRow(const FileEntry& entry) {
-    const std::int64_t total =
-        AddCounts(AddCounts(entry.m_nCode, entry.m_nComment), entry.m_nBlank);
-    return {entry.m_strName, Decimal(entry.m_nCode), Decimal(entry.m_nComment),
-            Decimal(entry.m_nBlank), Decimal(total)};
+    const LineCounts& counts = entry.m_counts;
+    return {entry.m_strName, Decimal(counts.m_nCode), Decimal(counts.m_nComment),
+            Decimal(counts.m_nBlank), Decimal(counts.Total())};
 }
 
 SummaryFigures ComputeSummary(const FileList& list) {
-    SummaryFigures figures;
+    LineCounts sum;
     for (const FileEntry& entry : list.Entries()) {
-        figures.m_nCode = AddCounts(figures.m_nCode, entry.m_nCode);
-        figures.m_nComment = AddCounts(figures.m_nComment, entry.m_nComment);
-        figures.m_nBlank = AddCounts(figures.m_nBlank, entry.m_nBlank);
+        sum += entry.m_counts;
     }
-    figures.m_nTotal = AddCounts(AddCounts(figures.m_nCode, figures.m_nComment), figures.m_nBlank);
+    SummaryFigures figures;
+    figures.m_nCode = sum.m_nCode;
+    figures.m_nComment = sum.m_nComment;
+    figures.m_nBlank = sum.m_nBlank;
+    figures.m_nTotal = sum.Total();
 
     const std::int64_t divisor = figures.m_nTotal == 0 ? 1 : figures.m_nTotal;
     figures.m_nCodePercent = Percent(figures.m_nCode, divisor);

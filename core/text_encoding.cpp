@@ -12,57 +12,99 @@ bool IsContinuation(unsigned char byte) {
     return byte >= 0x80 && byte <= 0xBF;
 }
 
-// Length of the well-formed UTF-8 sequence at text[pos], or 1 when the bytes there form
+// Length of the well-formed UTF-8 sequence at text[pos], or 0 when the bytes there form
 // none (a stray continuation byte, an overlong form, a surrogate, a code past U+10FFFF or a
-// sequence cut short all stand alone, byte by byte).
+// sequence cut short).
 std::size_t Utf8Length(std::string_view text, std::size_t pos) {
     const unsigned char lead = ByteAt(text, pos);
-    std::size_t length = 1;
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
     unsigned char secondMin = 0x80;
     unsigned char secondMax = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0) {
-            secondMin = 0xA0;
-        } else if (lead == 0xED) {
-            secondMax = 0x9F;
-        }
+        secondMin = lead == 0xE0 ? 0xA0 : secondMin;
+        secondMax = lead == 0xED ? 0x9F : secondMax;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0) {
-            secondMin = 0x90;
-        } else if (lead == 0xF4) {
-            secondMax = 0x8F;
-        }
+        secondMin = lead == 0xF0 ? 0x90 : secondMin;
+        secondMax = lead == 0xF4 ? 0x8F : secondMax;
     } else {
-        return 1;
+        return 0;
     }
     if (text.size() - pos < length) {
-        return 1;
+        return 0;
     }
     const unsigned char second = ByteAt(text, pos + 1);
     if (second < secondMin || second > secondMax) {
-        return 1;
+        return 0;
     }
     for (std::size_t i = 2; i < length; ++i) {
         if (!IsContinuation(ByteAt(text, pos + i))) {
-            return 1;
+            return 0;
         }
     }
     return length;
 }
 
+bool IsCp936Lead(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// A byte below 0x40, 0x7F or 0xFF can never end a pair: so a '.' or a '/' behind a lead byte
+// is always a character of its own, and the lead byte before it stands alone.
+bool IsCp936Trail(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+bool IsControlByte(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// Folds a codeset name for comparison: ASCII letters in lower case, '-' and '_' dropped.
+// False when the name is longer than any name looked for.
+template <std::size_t N>
+bool FoldCodeset(std::string_view codeset, char (&folded)[N], std::string_view& name) {
+    std::size_t kept = 0;
+    for (const char ch : codeset) {
+        if (ch == '-' || ch == '_') {
+            continue;
+        }
+        if (kept == N) {
+            return false;
+        }
+        folded[kept++] = FoldAsciiLetter(ch);
+    }
+    name = std::string_view(folded, kept);
+    return true;
+}
+
 }  // namespace
 
-std::size_t CharLength(std::string_view text, std::size_t pos, NameEncoding encoding) {
-    if (encoding == NameEncoding::Utf8) {
-        return Utf8Length(text, pos);
+NameChar NextNameChar(std::string_view name, std::size_t pos, NameEncoding encoding) {
+    const unsigned char byte = ByteAt(name, pos);
+    switch (encoding) {
+        case NameEncoding::Utf8: {
+            const std::size_t length = Utf8Length(name, pos);
+            return length == 0 ? NameChar{1, false} : NameChar{length, true};
+        }
+        case NameEncoding::Cp936:
+            if (byte < 0x80) {
+                return {1, true};
+            }
+            if (IsCp936Lead(byte) && pos + 1 < name.size() && IsCp936Trail(ByteAt(name, pos + 1))) {
+                return {2, true};
+            }
+            // 0x80, 0xFF, and a lead byte without its trail.
+            return {1, false};
+        case NameEncoding::SingleByte:
+            break;
     }
-    const unsigned char lead = ByteAt(text, pos);
-    // A lead byte with nothing behind it stands alone rather than reach past the end.
-    return (lead >= 0x81 && lead <= 0xFE && pos + 1 < text.size()) ? 2 : 1;
+    return {1, true};
 }
 
 std::size_t FindLastChar(std::string_view text, char ch, NameEncoding encoding) {
@@ -77,24 +119,58 @@ std::size_t FindLastChar(std::string_view text, char ch, NameEncoding encoding) 
     return found;
 }
 
-NameEncoding NameEncodingFromCodeset(std::string_view codeset) {
-    // "UTF-8", "utf8", "UTF_8" and Windows' code page 65001 all name the same encoding.
-    std::string_view::size_type kept = 0;
-    char folded[16] = {};
-    for (char ch : codeset) {
-        if (ch == '-' || ch == '_') {
-            continue;
-        }
-        if (kept == sizeof folded) {
-            return NameEncoding::Cp936;
-        }
-        folded[kept++] = FoldAsciiLetter(ch);
+ShownForm ShownFormOf(std::string_view name, std::size_t pos, NameChar ch, NameEncoding encoding) {
+    if (!ch.m_bValid) {
+        return ShownForm::ByteEscapes;
     }
-    const std::string_view name(folded, kept);
+    const unsigned char byte = ByteAt(name, pos);
+    if (ch.m_nLength == 1) {
+        if (byte == '\\') {
+            return ShownForm::Backslash;
+        }
+        // In a single-byte codeset 0x80..0x9F are the C1 controls, or letters of a code page
+        // whose fonts a terminal may lack; an escape keeps them visible either way.
+        const bool c1 = encoding == NameEncoding::SingleByte && byte >= 0x80 && byte <= 0x9F;
+        return IsControlByte(byte) || c1 ? ShownForm::ByteEscapes : ShownForm::AsIs;
+    }
+    // U+0080..U+009F, the C1 controls, are the two-byte sequences C2 80..C2 9F.
+    if (encoding == NameEncoding::Utf8 && ch.m_nLength == 2 && byte == 0xC2 &&
+        ByteAt(name, pos + 1) <= 0x9F) {
+        return ShownForm::ByteEscapes;
+    }
+    return ShownForm::AsIs;
+}
+
+char32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t length) {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t codePoint = ByteAt(text, pos) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i) {
+        codePoint = (codePoint << 6) | (ByteAt(text, pos + i) & 0x3F);
+    }
+    return codePoint;
+}
+
+NameEncoding NameEncodingFromCodeset(std::string_view codeset) {
+    char folded[16] = {};
+    std::string_view name;
+    if (!FoldCodeset(codeset, folded, name)) {
+        return NameEncoding::SingleByte;
+    }
+    // "UTF-8", "utf8", "UTF_8" and Windows' code page 65001 all name the same encoding.
     if (name == "utf8" || name == "65001" || name == "cp65001") {
         return NameEncoding::Utf8;
     }
-    return NameEncoding::Cp936;
+    // GB18030's two-byte characters are GBK's; its four-byte ones have digits as second and
+    // fourth bytes, which are no trail bytes, so they fall apart into bytes that stand alone
+    // (shown escaped) and never hide a '.' or a separator.
+    constexpr std::string_view kCp936Names[] = {"gbk",   "gb2312", "cp936",   "936",
+                                                "ms936", "euccn",  "gb18030", "54936"};
+    for (const std::string_view cp936 : kCp936Names) {
+        if (name == cp936) {
+            return NameEncoding::Cp936;
+        }
+    }
+    return NameEncoding::SingleByte;
 }
 
 }  // namespace kelvane

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <thread>
 
+#include "platform/folder_enumerator.h"
 #include "platform/long_path.h"
 #include "platform/open_budget.h"
 
@@ -312,6 +313,10 @@ bool PosixFolderEnumerator::InnermostReadable() const {
 
 FolderFailure PosixFolderEnumerator::LastFailure() const {
     return m_failure;
+}
+
+std::unique_ptr<FolderEnumerator> MakeFolderEnumerator() {
+    return std::make_unique<PosixFolderEnumerator>();
 }
 
 }  // namespace kelvane

@@ -8,6 +8,10 @@ extern const std::span<const unsigned char> kFaceHover223;
 extern const std::span<const unsigned char> kFaceDisabled224;
 extern const std::span<const unsigned char> kAbout137;
 extern const std::span<const unsigned char> kHand210;
+extern const std::span<const unsigned char> kIcon128Size256;
+extern const std::span<const unsigned char> kIcon128Size128;
+extern const std::span<const unsigned char> kIcon128Size64;
+extern const std::span<const unsigned char> kIcon128Size48;
 extern const std::span<const unsigned char> kIcon128Size32;
 extern const std::span<const unsigned char> kIcon128Size16;
 }  // namespace embedded
@@ -15,13 +19,23 @@ extern const std::span<const unsigned char> kIcon128Size16;
 std::span<const unsigned char> LoadPicture(int id, int size) {
     using namespace embedded;
     if (id == IDR_MAINFRAME) {
-        if (size == 0 || size == 32) {
-            return kIcon128Size32;
+        switch (size) {
+            case 256:
+                return kIcon128Size256;
+            case 128:
+                return kIcon128Size128;
+            case 64:
+                return kIcon128Size64;
+            case 48:
+                return kIcon128Size48;
+            case 0:
+            case 32:
+                return kIcon128Size32;
+            case 16:
+                return kIcon128Size16;
+            default:
+                return {};
         }
-        if (size == 16) {
-            return kIcon128Size16;
-        }
-        return {};
     }
     if (size != 0) {
         return {};

@@ -23,11 +23,13 @@ struct HotSpot {
 // The finger tip of IDC_HAND.
 inline constexpr HotSpot kHandHotSpot{12, 1};
 
-// Widths of the images of IDR_MAINFRAME, largest first.
-inline constexpr int kIconSizes[] = {32, 16};
+// Widths of the images of IDR_MAINFRAME, largest first: the window and task bar pick theirs,
+// and the desktop entry and the Windows icon file carry them all.
+inline constexpr int kIconSizes[] = {256, 128, 64, 48, 32, 16};
 
 // The PNG bytes of a picture, embedded in the program; for IDR_MAINFRAME `size` picks the image
-// (0 is the largest). Empty for an ID or size the program does not carry.
+// (0 is 32, the icon's size in the original template). Empty for an ID or size the program does not
+// carry.
 std::span<const unsigned char> LoadPicture(int id, int size = 0);
 
 }  // namespace kelvane::res

@@ -1,70 +1,44 @@
 #include "skin/about_dlg.h"
 
 #include <wx/dcclient.h>
-#include <wx/statbmp.h>
-#include <wx/stattext.h>
 #include <wx/utils.h>
 
-#include <string_view>
+#include <array>
 
 #include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/dialog_ids.h"
-#include "skin/dialog_units.h"
-#include "skin/notify_label.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
+#include "skin/utf8_text.h"
 
 namespace kelvane {
 namespace {
 
-struct LabelTemplate {
-    int m_nId;                   // wxID_ANY for a label no code addresses
-    std::string_view m_strText;  // UTF-8
-    int m_nX, m_nY, m_nWidth, m_nHeight;
-};
-
-constexpr int kDialogWidth = 178;
-constexpr int kDialogHeight = 99;
-constexpr std::string_view kCaption = "关于Kelvane";
-constexpr std::string_view kOkCaption = "确 定";
-constexpr int kOkX = 70, kOkY = 78, kOkWidth = 38, kOkHeight = 14;
-
-// The picture is shown at its own size with its bottom-right corner on that of its template
-// rectangle.
-constexpr int kPictureX = 12, kPictureY = 10, kPictureWidth = 20, kPictureHeight = 20;
+using enum ControlKind;
 
 // Template order; every label is a single line centred vertically.
-constexpr LabelTemplate kLabels[] = {
-    {wxID_ANY, "Kelvane: Version 1.0", 36, 11, 97, 8},
-    {wxID_ANY, "© 2024 Kelvane 版权所有", 36, 24, 106, 8},
-    {wxID_ANY, "主页：", 36, 37, 25, 8},
-    {wxID_ANY, "Email：", 36, 50, 25, 8},
-    {IDC_HOMEPAGE_LINK, "http://www.kelvane.example", 66, 37, 98, 8},
-    {IDC_SUPPORT_MAIL_LINK, "support@kelvane.example", 66, 50, 85, 8},
-    {IDC_SALES_MAIL_LINK, "sales@kelvane.example", 66, 63, 73, 8},
+constexpr std::array kAboutControls{
+    TemplateControl{-1, Picture, "", 12, 10, 20, 20, res::IDB_ABOUT},
+    TemplateControl{-1, Label, "Kelvane: Version 1.0", 36, 11, 97, 8},
+    TemplateControl{-1, Label, "© 2024 Kelvane 版权所有", 36, 24, 106, 8},
+    TemplateControl{-1, Label, "主页：", 36, 37, 25, 8},
+    TemplateControl{-1, Label, "Email：", 36, 50, 25, 8},
+    TemplateControl{IDC_HOMEPAGE_LINK, Link, "http://www.kelvane.example", 66, 37, 98, 8},
+    TemplateControl{IDC_SUPPORT_MAIL_LINK, Link, "support@kelvane.example", 66, 50, 85, 8},
+    TemplateControl{IDC_SALES_MAIL_LINK, Link, "sales@kelvane.example", 66, 63, 73, 8},
+    TemplateControl{IDC_OK, Button, "确 定", 70, 78, 38, 14},
 };
+
+constexpr DialogTemplate kAboutTemplate{IDD_ABOUT_DIALOG, "关于Kelvane", 178, 99, kAboutControls};
 
 constexpr int kLinkIds[] = {IDC_HOMEPAGE_LINK, IDC_SUPPORT_MAIL_LINK, IDC_SALES_MAIL_LINK};
 
-// Links are pure blue, their text and their underline alike.
-const wxColour kLinkColour(0, 0, 255);
-
-bool IsLink(int id) {
-    return id == IDC_HOMEPAGE_LINK || id == IDC_SUPPORT_MAIL_LINK || id == IDC_SALES_MAIL_LINK;
-}
-
-wxString FromUtf8(std::string_view text) {
-    return wxString::FromUTF8(text.data(), text.size());
-}
-
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CAboutDlg, wxDialog)
+wxBEGIN_EVENT_TABLE(CAboutDlg, CSkinnedDialog)
     EVT_PAINT(CAboutDlg::OnPaint)
-    EVT_ERASE_BACKGROUND(CAboutDlg::OnEraseBkgnd)
     EVT_SET_CURSOR(CAboutDlg::OnSetCursor)
-    EVT_CLOSE(CAboutDlg::OnClose)
     EVT_BUTTON(IDC_HOMEPAGE_LINK, CAboutDlg::OnHomePageLink)
     EVT_BUTTON(IDC_SUPPORT_MAIL_LINK, CAboutDlg::OnSupportMailLink)
     EVT_BUTTON(IDC_SALES_MAIL_LINK, CAboutDlg::OnSalesMailLink)
@@ -73,38 +47,10 @@ wxBEGIN_EVENT_TABLE(CAboutDlg, wxDialog)
 wxEND_EVENT_TABLE()
 
 CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener* opener)
-    : wxDialog(parent, wxID_ANY, FromUtf8(kCaption), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+    : CSkinnedDialog(parent, kAboutTemplate, 0, wxID_OK),
       m_pOpener(opener != nullptr ? opener : &m_desktopOpener) {
-    SetFont(MakeDialogFont());
-    SetClientSize(DialogUnitsToPixels(*this, 0, 0, kDialogWidth, kDialogHeight).GetSize());
-
-    const wxBitmap picture = LoadPictureBitmap(res::IDB_ABOUT);
-    const wxRect pictureRect =
-        DialogUnitsToPixels(*this, kPictureX, kPictureY, kPictureWidth, kPictureHeight);
-    const wxPoint picturePos(pictureRect.GetRight() + 1 - picture.GetWidth(),
-                             pictureRect.GetBottom() + 1 - picture.GetHeight());
-    new wxStaticBitmap(this, wxID_ANY, picture, picturePos, picture.GetSize());
-
-    for (const LabelTemplate& label : kLabels) {
-        const wxRect rect =
-            DialogUnitsToPixels(*this, label.m_nX, label.m_nY, label.m_nWidth, label.m_nHeight);
-        wxStaticText* text = nullptr;
-        if (IsLink(label.m_nId)) {
-            text = new CNotifyLabel(this, label.m_nId, FromUtf8(label.m_strText),
-                                    rect.GetPosition(), rect.GetSize());
-            text->SetForegroundColour(kLinkColour);
-        } else {
-            text = new wxStaticText(this, label.m_nId, FromUtf8(label.m_strText),
-                                    rect.GetPosition(), rect.GetSize(), wxST_NO_AUTORESIZE);
-        }
-        text->SetSize(FitLabelRect(*text, rect, true));
-    }
-
-    const wxRect ok = DialogUnitsToPixels(*this, kOkX, kOkY, kOkWidth, kOkHeight);
-    m_btnOK = new CSkinButton(this, IDC_OK, FromUtf8(kOkCaption), ok.GetPosition(), ok.GetSize());
-
-    m_skin.SetUp();
+    CreateControls();
+    m_btnOK = FindControl<CSkinButton>(IDC_OK);
     CentreOnParent();
     for (std::size_t i = 0; i < m_rcLink.size(); ++i) {
         const wxWindow* link = FindWindow(kLinkIds[i]);
@@ -130,15 +76,9 @@ void CAboutDlg::OnPaint(wxPaintEvent&) {
     // antialiasing. Each covers x from the left edge to the exclusive right edge - 2 on the
     // first row below the hand-cursor area.
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(kLinkColour));
+    dc.SetBrush(wxBrush(LinkColour()));
     for (const wxRect& rect : m_rcLink) {
         dc.DrawRectangle(rect.x, rect.y + rect.height, rect.width - 1, 1);
-    }
-}
-
-void CAboutDlg::OnEraseBkgnd(wxEraseEvent& event) {
-    if (!m_skin.Paint(*event.GetDC(), GetClientSize())) {
-        event.Skip();
     }
 }
 
@@ -151,22 +91,18 @@ void CAboutDlg::OnSetCursor(wxSetCursorEvent& event) {
     event.Skip();
 }
 
-void CAboutDlg::OnClose(wxCloseEvent&) {
-    CloseDialog();
-}
-
 void CAboutDlg::OnHomePageLink(wxCommandEvent&) {
     OpenLink(GetLinkText(IDC_HOMEPAGE_LINK));
 }
 
 void CAboutDlg::OnSupportMailLink(wxCommandEvent&) {
     OpenLink("mailto:" + GetLinkText(IDC_SUPPORT_MAIL_LINK) +
-             FromUtf8(res::LoadString(res::IDS_MAIL_SUBJECT)));
+             Utf8Text(res::LoadString(res::IDS_MAIL_SUBJECT)));
 }
 
 void CAboutDlg::OnSalesMailLink(wxCommandEvent&) {
     OpenLink("mailto:" + GetLinkText(IDC_SALES_MAIL_LINK) +
-             FromUtf8(res::LoadString(res::IDS_MAIL_SUBJECT)));
+             Utf8Text(res::LoadString(res::IDS_MAIL_SUBJECT)));
 }
 
 void CAboutDlg::OnOkButton(wxCommandEvent&) {
@@ -184,11 +120,6 @@ void CAboutDlg::OnCharHook(wxKeyEvent& event) {
             // Space included: it reaches the focused control, which clicks on its release.
             event.Skip();
     }
-}
-
-void CAboutDlg::CloseDialog() {
-    EndDialog(wxID_OK);
-    m_skin.Release();
 }
 
 wxString CAboutDlg::GetLinkText(int id) const {

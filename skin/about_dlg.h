@@ -1,12 +1,11 @@
 #pragma once
 
 #include <wx/cursor.h>
-#include <wx/dialog.h>
 
 #include <array>
 
 #include "skin/link_opener.h"
-#include "skin/skin_background.h"
+#include "skin/skinned_dialog.h"
 
 namespace kelvane {
 
@@ -18,7 +17,7 @@ class CSkinButton;
 // opener: the home page as it is, a mail address as "mailto:" + address + string 25.
 // Escape and Enter close the box at the key-down; Space goes to the focused control.
 // Run it on the stack; it keeps nothing between two openings.
-class CAboutDlg : public wxDialog {
+class CAboutDlg : public CSkinnedDialog {
   public:
     // `opener` is not owned and must outlive the dialog; null means the desktop's handlers.
     explicit CAboutDlg(wxWindow* parent = nullptr, LinkOpener* opener = nullptr);
@@ -30,20 +29,16 @@ class CAboutDlg : public wxDialog {
     const wxRect& GetLinkRect(int index) const { return m_rcLink[index]; }
 
     CSkinButton* GetOkButton() const { return m_btnOK; }
-    bool IsSkinSetUp() const { return m_skin.IsSetUp(); }
 
   private:
     void OnPaint(wxPaintEvent& event);
-    void OnEraseBkgnd(wxEraseEvent& event);
     void OnSetCursor(wxSetCursorEvent& event);
-    void OnClose(wxCloseEvent& event);
     void OnHomePageLink(wxCommandEvent& event);
     void OnSupportMailLink(wxCommandEvent& event);
     void OnSalesMailLink(wxCommandEvent& event);
     void OnOkButton(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
-    void CloseDialog();
     wxString GetLinkText(int id) const;
     void OpenLink(const wxString& target);
 
@@ -51,7 +46,6 @@ class CAboutDlg : public wxDialog {
     // The link controls' rectangles in client coordinates, taken once after the dialog is
     // placed, each with its bottom two pixels lower; right and bottom are exclusive.
     std::array<wxRect, 3> m_rcLink;
-    SkinBackground m_skin;
     wxCursor m_curHand;
     DesktopLinkOpener m_desktopOpener;
     LinkOpener* m_pOpener = nullptr;  // never null

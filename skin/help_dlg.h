@@ -1,8 +1,6 @@
 #pragma once
 
-#include <wx/dialog.h>
-
-#include "skin/skin_background.h"
+#include "skin/skinned_dialog.h"
 
 namespace kelvane {
 
@@ -12,23 +10,17 @@ class CSkinButton;
 // skinned background. Escape, Enter and Space close it at the key-down wherever the focus is,
 // and so do the OK button and the close box; every way ends the modal run with wxID_OK.
 // Run it on the stack; it keeps nothing between two openings.
-class CHelpDlg : public wxDialog {
+class CHelpDlg : public CSkinnedDialog {
   public:
     explicit CHelpDlg(wxWindow* parent = nullptr);
 
     CSkinButton* GetOkButton() const { return m_btnOK; }
-    bool IsSkinSetUp() const { return m_skin.IsSetUp(); }
 
   private:
-    void OnEraseBkgnd(wxEraseEvent& event);
     void OnOkButton(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
-    void CloseDialog();
-
     CSkinButton* m_btnOK = nullptr;
-    SkinBackground m_skin;
 
     wxDECLARE_EVENT_TABLE();
 };

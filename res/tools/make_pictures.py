@@ -188,7 +188,7 @@ def make_hand():
     return rgba_png([[colours[c] for c in row] for row in HAND])
 
 
-# --- icon 128: the green calculator, 32 x 32 and 16 x 16 ---------------------
+# --- icon 128: the green calculator, 16 to 256 pixels ------------------------
 
 # The sixteen colours of the classic 4-bit palette.
 VGA16 = [
@@ -197,12 +197,29 @@ VGA16 = [
 ]
 DARK_GREEN, BRIGHT_GREEN, WHITE = 2, 10, 15
 
+ICON_SIZES = [16, 32, 48, 64, 128, 256]
+
+
+def calculator_layout(size):
+    """rim, display bar (x, y, w, h), key (w, h), key columns, key rows.
+
+    16 and 32 are drawn by hand for their pixel grids; the larger sizes scale the 32-pixel
+    layout, so every size shows the same picture."""
+    if size == 16:
+        return 1, (2, 2, 8, 2), (2, 2), (2, 5, 8, 11), (6, 9, 12)
+    rim, bar, key, key_xs, key_ys = 2, (5, 4, 14, 3), (4, 3), (5, 11, 17, 23), (10, 15, 20, 25)
+    if size == 32:
+        return rim, bar, key, key_xs, key_ys
+
+    def scale(v):
+        return int(v * size / 32 + 0.5)
+
+    return (scale(rim), tuple(scale(v) for v in bar), tuple(scale(v) for v in key),
+            tuple(scale(v) for v in key_xs), tuple(scale(v) for v in key_ys))
+
 
 def make_calculator(size):
-    if size == 32:
-        rim, bar, key, key_xs, key_ys = 2, (5, 4, 14, 3), (4, 3), (5, 11, 17, 23), (10, 15, 20, 25)
-    else:
-        rim, bar, key, key_xs, key_ys = 1, (2, 2, 8, 2), (2, 2), (2, 5, 8, 11), (6, 9, 12)
+    rim, bar, key, key_xs, key_ys = calculator_layout(size)
     px = [[DARK_GREEN] * size for _ in range(size)]
     for y in range(size):
         for x in range(size):
@@ -228,9 +245,9 @@ PICTURES = {
     "face_disabled_224.png": lambda: make_face("#FAECE2", "#F4CCAF"),
     "about_137.png": make_keypad,
     "hand_210.png": make_hand,
-    "icon_128_32.png": lambda: make_calculator(32),
-    "icon_128_16.png": lambda: make_calculator(16),
 }
+for _size in ICON_SIZES:
+    PICTURES[f"icon_128_{_size}.png"] = (lambda size: lambda: make_calculator(size))(_size)
 
 
 def main():

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "res/string_table.h"
+#include "tests/platform/built_locale.h"
 
 namespace kelvane {
 namespace {
@@ -36,12 +37,15 @@ const NameCase kNameCases[] = {
      "\xFF"
      "a"sv,
      NameEncoding::Cp936, "\\xFFa"sv},
-    {"cp936 bad trail kept",
+    {"cp936 0x7F is no trail and a control",
      "\x81\x7F"
      "b"sv,
-     NameEncoding::Cp936,
-     "\\x81\x7F"
-     "b"sv},
+     NameEncoding::Cp936, "\\x81\\x7Fb"sv},
+    {"cp936 lead before '/' stands alone", "g\x81/b.c"sv, NameEncoding::Cp936, "g\\x81/b.c"sv},
+    {"backslash doubled", "a\\b"sv, NameEncoding::Utf8, "a\\\\b"sv},
+    {"a name holding an escape is told from the byte", "\\xFF"sv, NameEncoding::Utf8, "\\\\xFF"sv},
+    {"cp936 backslash doubled", "\\.c"sv, NameEncoding::Cp936, "\\\\.c"sv},
+    {"newline escaped", "a\nb"sv, NameEncoding::Utf8, "a\\x0Ab"sv},
 };
 
 TEST(DisplayFileName, DecodesOrEscapesEveryByte) {
@@ -49,6 +53,15 @@ TEST(DisplayFileName, DecodesOrEscapesEveryByte) {
         EXPECT_EQ(DisplayFileName(row.m_bytes, row.m_encoding).utf8_string(), row.m_shownUtf8)
             << row.m_name;
     }
+}
+
+// Which single-byte codeset the names are in only the locale tells; a byte it does not know
+// is escaped like any other.
+TEST(DisplayFileName, SingleByteNamesDecodeByTheLocale) {
+    const BuiltLocale latin1("en_US", "ISO-8859-1");
+    ASSERT_TRUE(latin1.Active()) << "localedef could not build en_US.ISO-8859-1";
+    EXPECT_EQ(DisplayFileName("caf\xE9.c", NameEncoding::SingleByte).utf8_string(), "café.c");
+    EXPECT_EQ(DisplayFileName("\\\x9B", NameEncoding::SingleByte).utf8_string(), "\\\\\\x9B");
 }
 
 TEST(UiText, ComesThroughUtf8WhateverTheLocale) {

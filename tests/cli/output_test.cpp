@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -24,9 +25,9 @@ FileList ListOf(const std::vector<Row>& rows, NameEncoding encoding = NameEncodi
         FileEntry entry;
         entry.m_strPath = row.path;
         entry.m_strName = row.name;
-        entry.m_nCode = row.code;
-        entry.m_nComment = row.comment;
-        entry.m_nBlank = row.blank;
+        entry.m_counts.m_nCode = row.code;
+        entry.m_counts.m_nComment = row.comment;
+        entry.m_counts.m_nBlank = row.blank;
         list.InsertAt(list.GetSize(), std::move(entry));
     }
     return list;
@@ -134,6 +135,26 @@ TEST(PrintJsonTest, EmptyList) {
     EXPECT_TRUE(json["files"].is_array());
     EXPECT_TRUE(json["files"].empty());
     EXPECT_EQ(json["summary"]["total"], 0);
+}
+
+// Every format takes a file's total and the sums by the same rule: held at the int64 limit.
+TEST(PrintReportTest, TotalsPastTheLimitAreHeldAlikeInEveryFormat) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const FileList list = ListOf({{"a.c", "a.c", kMax, 1, 0}, {"b.c", "b.c", 5, 0, 0}});
+    const std::string max = std::to_string(kMax);
+
+    const std::string table = Print(PrintTable, list);
+    EXPECT_NE(table.find("a.c     " + max + "         1       0  " + max + "\n"), std::string::npos)
+        << table;
+    EXPECT_NE(table.find("总行数：" + max + " (S)\n"), std::string::npos) << table;
+
+    EXPECT_NE(Print(PrintCsv, list).find("a.c,a.c," + max + ",1,0," + max + "\n"),
+              std::string::npos);
+
+    const nlohmann::json json = nlohmann::json::parse(Print(PrintJson, list));
+    EXPECT_EQ(json["files"][0]["total"], kMax);
+    EXPECT_EQ(json["summary"]["code"], kMax);
+    EXPECT_EQ(json["summary"]["total"], kMax);
 }
 
 }  // namespace

@@ -53,6 +53,22 @@ TEST(AppendDisplayTextTest, Cases) {
         {"cp936 0x80 and 0xFF", "\x80\xFF"sv, NameEncoding::Cp936, "\\x80\\xFF"sv, 8},
         {"utf-8 read as cp936 keeps its bytes", "\xE4\xBB\xA3"sv, NameEncoding::Cp936,
          "\xE4\xBB\\xA3"sv, 6},
+        {"backslash doubled", "a\\b.c"sv, NameEncoding::Utf8, "a\\\\b.c"sv, 6},
+        {"a name holding an escape is told from the byte", "\\xFF.c"sv, NameEncoding::Utf8,
+         "\\\\xFF.c"sv, 7},
+        {"the byte itself", "\xFF.c"sv, NameEncoding::Utf8, "\\xFF.c"sv, 6},
+        {"backslash doubled in cp936", "\\"sv, NameEncoding::Cp936, "\\\\"sv, 2},
+        {"cp936 trail 0x5C is no backslash", "\x95\x5C"sv, NameEncoding::Cp936, "\x95\x5C"sv, 2},
+        {"cp936 lead before '/' stands alone", "g\x81/b.c"sv, NameEncoding::Cp936, "g\\x81/b.c"sv,
+         9},
+        {"cp936 lead before 0x7F", "\x81\x7F"sv, NameEncoding::Cp936, "\\x81\\x7F"sv, 8},
+        {"single-byte letter passes", "caf\xE9.c"sv, NameEncoding::SingleByte, "caf\xE9.c"sv, 6},
+        {"single-byte C1 control escaped",
+         "\x9B"
+         "2J"sv,
+         NameEncoding::SingleByte, "\\x9B2J"sv, 6},
+        {"single-byte gbk bytes are two columns of one", "\xD6\xD0"sv, NameEncoding::SingleByte,
+         "\xD6\xD0"sv, 2},
     };
     for (const DisplayCase& c : cases) {
         // Appends: what stood before stays.

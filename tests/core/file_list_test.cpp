@@ -117,9 +117,9 @@ TEST(FileListTest, NewEntryHasZeroCountsAndBothStrings) {
     const FileEntry& entry = list.GetAt(0);
     EXPECT_EQ(entry.m_strPath, "/src/a.c");
     EXPECT_EQ(entry.m_strName, "a.c");
-    EXPECT_EQ(entry.m_nCode, 0);
-    EXPECT_EQ(entry.m_nComment, 0);
-    EXPECT_EQ(entry.m_nBlank, 0);
+    EXPECT_EQ(entry.m_counts.m_nCode, 0);
+    EXPECT_EQ(entry.m_counts.m_nComment, 0);
+    EXPECT_EQ(entry.m_counts.m_nBlank, 0);
 }
 
 TEST(FileListTest, RemoveAllEmptiesAndNextInsertGoesFirst) {
@@ -136,11 +136,11 @@ TEST(FileListTest, WritingCountsKeepsOrder) {
     FileList list;
     list.InsertSorted("/b.c", "b.c");
     list.InsertSorted("/a.c", "a.c");
-    list.ElementAt(0).m_nCode = 7;
-    list.ElementAt(1).m_nBlank = 3;
+    list.ElementAt(0).m_counts.m_nCode = 7;
+    list.ElementAt(1).m_counts.m_nBlank = 3;
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a.c", "/b.c"}));
-    EXPECT_EQ(list.GetAt(0).Total(), 7);
-    EXPECT_EQ(list.GetAt(1).Total(), 3);
+    EXPECT_EQ(list.GetAt(0).m_counts.Total(), 7);
+    EXPECT_EQ(list.GetAt(1).m_counts.Total(), 3);
 }
 
 TEST(FileListTest, InsertAtPositions) {
@@ -179,7 +179,7 @@ void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], Name
         entry.m_strPath = '/' + std::to_string(serial++);
         entry.m_strPath += '/';
         entry.m_strPath += entry.m_strName;
-        entry.m_nCode = serial;  // kept by InsertAllSorted, so it tells entries apart too
+        entry.m_counts.m_nCode = serial;  // kept by InsertAllSorted, so it tells entries apart too
         return entry;
     };
 
@@ -209,10 +209,10 @@ void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], Name
     ASSERT_EQ(Paths(batch), Paths(one)) << "seed " << seed;
     for (std::int64_t i = 0; i < batch.GetSize(); ++i) {
         const FileEntry& entry = batch.GetAt(i);
-        const bool wasBatch = entry.m_nCode != 0;
+        const bool wasBatch = entry.m_counts.m_nCode != 0;
         if (wasBatch) {
             const int serialOf = std::stoi(entry.m_strPath.substr(1));
-            ASSERT_EQ(entry.m_nCode, serialOf + 1) << entry.m_strPath;
+            ASSERT_EQ(entry.m_counts.m_nCode, serialOf + 1) << entry.m_strPath;
         }
     }
 }

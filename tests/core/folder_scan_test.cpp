@@ -47,9 +47,14 @@ const MatchRow kMatchRows[] = {
     {"archive.tar.c"sv, NameEncoding::Cp936, true, false, false},
     {"c.txt"sv, NameEncoding::Cp936, false, false, false},
     {"\xD6\xD0.c"sv, NameEncoding::Cp936, true, false, false},
-    // The full stop is the trail byte of a pair: the name has no dot and is no "c".
-    {"x\x81.c"sv, NameEncoding::Cp936, false, false, false},
+    // A full stop is never a trail byte: the lead byte before it stands alone.
+    {"x\x81.c"sv, NameEncoding::Cp936, true, false, false},
     {"x\x81.c"sv, NameEncoding::Utf8, true, false, false},
+    {"caf\xE9.c"sv, NameEncoding::SingleByte, true, false, false},
+    // The "c" is the trail byte of a pair: the name has no dot before a "c".
+    {"x.\x81"
+     "c"sv,
+     NameEncoding::Cp936, false, false, false},
     // A full-width c is not the letter c.
     {"a.\xA3\xE3"sv, NameEncoding::Cp936, false, false, false},
     {"\xE4\xB8\xAD.Java"sv, NameEncoding::Utf8, false, true, false},

@@ -17,10 +17,11 @@
 
 namespace kelvane {
 
-enum class RuleFamily { Both, CFamily, Basic };
+// The rule families a case holds for: one of the table's, or both.
+enum class CaseFamily { Both, CFamily, Basic };
 
 struct ReaderCase {
-    ReaderCase(std::string name, std::string bytes, RuleFamily family, LineCounts expected,
+    ReaderCase(std::string name, std::string bytes, CaseFamily family, LineCounts expected,
                std::int64_t requests, std::int64_t ticks = 0, CountStatus status = CountStatus::Ok,
                std::optional<std::size_t> errorAt = std::nullopt)
         : m_strName(std::move(name)),
@@ -34,7 +35,7 @@ struct ReaderCase {
 
     std::string m_strName;  // a test name: letters, digits and underscores
     std::string m_strBytes;
-    RuleFamily m_family;
+    CaseFamily m_family;
     LineCounts m_expected;
     std::int64_t m_nRequests;
     std::int64_t m_nTicks;
@@ -52,7 +53,7 @@ inline std::string Repeat(std::string_view piece, std::size_t times) {
 
 inline const std::vector<ReaderCase>& ReaderCases() {
     using namespace std::string_literals;
-    using F = RuleFamily;
+    using F = CaseFamily;
     static const std::vector<ReaderCase> kCases = {
         // The reader and its text mode, for both rule families.
         {"EmptyFile", ""s, F::Both, {0, 0, 0}, 1},
@@ -246,16 +247,15 @@ inline void PrintTo(const CaseRow& row, std::ostream* os) {
 }
 
 // The languages a case holds for.
-inline std::vector<Language> LanguagesOf(RuleFamily family) {
-    switch (family) {
-        case RuleFamily::CFamily:
-            return {Language::Cpp, Language::Java};
-        case RuleFamily::Basic:
-            return {Language::Basic};
-        case RuleFamily::Both:
-            break;
+inline std::vector<Language> LanguagesOf(CaseFamily family) {
+    std::vector<Language> languages;
+    for (const LanguageRow& row : LanguageTable()) {
+        if (family == CaseFamily::Both ||
+            (family == CaseFamily::CFamily) == (row.m_family == RuleFamily::CFamily)) {
+            languages.push_back(row.m_language);
+        }
     }
-    return {Language::Cpp, Language::Java, Language::Basic};
+    return languages;
 }
 
 inline std::vector<CaseRow> CaseRows() {

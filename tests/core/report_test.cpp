@@ -13,9 +13,9 @@ FileEntry Entry(std::string name, std::int64_t code, std::int64_t comment, std::
     FileEntry entry;
     entry.m_strPath = "/src/" + name;
     entry.m_strName = std::move(name);
-    entry.m_nCode = code;
-    entry.m_nComment = comment;
-    entry.m_nBlank = blank;
+    entry.m_counts.m_nCode = code;
+    entry.m_counts.m_nComment = comment;
+    entry.m_counts.m_nBlank = blank;
     return entry;
 }
 

@@ -5,10 +5,13 @@
 #include <clocale>
 #include <string>
 
+#include "core/folder_scan.h"
+#include "tests/platform/built_locale.h"
+
 namespace kelvane {
 namespace {
 
-TEST(SystemNameEncodingTest, FollowsTheLocaleCodeset) {
+TEST(SystemNameEncodingTest, PlainLocaleCountsAsUtf8) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     EXPECT_EQ(SystemNameEncoding(), NameEncoding::Utf8);  // ASCII says nothing of high bytes
@@ -20,6 +23,22 @@ TEST(SystemNameEncodingTest, FollowsTheLocaleCodeset) {
     if (!haveUtf8) {
         GTEST_SKIP() << "no C.UTF-8 locale on this system";
     }
+}
+
+// Under a Latin-1 locale "café.c" ends in the byte 0xE9 before the dot; read as code page 936
+// that byte took the dot as its trail byte and the file was no C file.
+TEST(SystemNameEncodingTest, SingleByteLocaleWalksOneByteACharacter) {
+    const BuiltLocale latin1("en_US", "ISO-8859-1");
+    ASSERT_TRUE(latin1.Active()) << "localedef could not build en_US.ISO-8859-1";
+    ASSERT_EQ(SystemNameEncoding(), NameEncoding::SingleByte);
+    EXPECT_TRUE(MatchesLanguage("caf\xE9.c", Language::Cpp, SystemNameEncoding()));
+    EXPECT_TRUE(MatchesLanguage("\xE9\xE9.java", Language::Java, SystemNameEncoding()));
+}
+
+TEST(SystemNameEncodingTest, GbkLocaleWalksCodePage936) {
+    const BuiltLocale gbk("zh_CN", "GBK");
+    ASSERT_TRUE(gbk.Active()) << "localedef could not build zh_CN.GBK";
+    EXPECT_EQ(SystemNameEncoding(), NameEncoding::Cp936);
 }
 
 }  // namespace

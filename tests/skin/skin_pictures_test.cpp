@@ -44,10 +44,13 @@ struct Size {
 
 TEST(SkinPicturesTest, EveryPictureHasItsSize) {
     const Size kSizes[] = {
-        {res::IDB_BACKGROUND, 0, 500, 400}, {res::IDB_FACE_NORMAL, 0, 60, 20},
-        {res::IDB_FACE_HOVER, 0, 60, 20},   {res::IDB_FACE_DISABLED, 0, 60, 20},
-        {res::IDB_ABOUT, 0, 32, 22},        {res::IDC_HAND, 0, 32, 32},
-        {res::IDR_MAINFRAME, 32, 32, 32},   {res::IDR_MAINFRAME, 16, 16, 16},
+        {res::IDB_BACKGROUND, 0, 500, 400},  {res::IDB_FACE_NORMAL, 0, 60, 20},
+        {res::IDB_FACE_HOVER, 0, 60, 20},    {res::IDB_FACE_DISABLED, 0, 60, 20},
+        {res::IDB_ABOUT, 0, 32, 22},         {res::IDC_HAND, 0, 32, 32},
+        {res::IDR_MAINFRAME, 0, 32, 32},     {res::IDR_MAINFRAME, 256, 256, 256},
+        {res::IDR_MAINFRAME, 128, 128, 128}, {res::IDR_MAINFRAME, 64, 64, 64},
+        {res::IDR_MAINFRAME, 48, 48, 48},    {res::IDR_MAINFRAME, 32, 32, 32},
+        {res::IDR_MAINFRAME, 16, 16, 16},
     };
     for (const Size& size : kSizes) {
         SCOPED_TRACE(size.m_nId);
@@ -61,7 +64,8 @@ TEST(SkinPicturesTest, EveryPictureHasItsSize) {
 TEST(SkinPicturesTest, UnknownPictureIsEmpty) {
     EXPECT_TRUE(res::LoadPicture(221).empty());
     EXPECT_TRUE(res::LoadPicture(res::IDB_BACKGROUND, 16).empty());
-    EXPECT_TRUE(res::LoadPicture(res::IDR_MAINFRAME, 48).empty());
+    EXPECT_TRUE(res::LoadPicture(res::IDR_MAINFRAME, 24).empty());
+    EXPECT_TRUE(res::LoadPicture(res::IDR_MAINFRAME, 512).empty());
     EXPECT_FALSE(LoadPictureImage(221).IsOk());
 }
 
@@ -217,10 +221,10 @@ TEST(SkinPicturesTest, IconIsAGreenCalculatorInSixteenColours) {
         EXPECT_EQ(bytes[25], 3);  // palette
         const wxImage image = LoadPictureImage(res::IDR_MAINFRAME, size);
         ASSERT_TRUE(image.IsOk());
-        EXPECT_EQ(ToHex(PixelAt(image, 0, 0)), "#00FF00");                        // rim
-        EXPECT_EQ(ToHex(PixelAt(image, size - 1, size - 1)), "#00FF00");          // rim
-        EXPECT_EQ(ToHex(PixelAt(image, size / 8 + 1, size / 8 + 1)), "#FFFFFF");  // display bar
-        EXPECT_EQ(ToHex(PixelAt(image, size - 3, size / 2)), "#008000");          // body
+        EXPECT_EQ(ToHex(PixelAt(image, 0, 0)), "#00FF00");                            // rim
+        EXPECT_EQ(ToHex(PixelAt(image, size - 1, size - 1)), "#00FF00");              // rim
+        EXPECT_EQ(ToHex(PixelAt(image, size * 12 / 32, size * 5 / 32)), "#FFFFFF");   // display bar
+        EXPECT_EQ(ToHex(PixelAt(image, size - 2 - size / 16, size / 2)), "#008000");  // body
     }
 }
 

@@ -1,0 +1,138 @@
+#include "app/user_file_config.h"
+
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
+
+#include <fstream>
+
+namespace kelvane {
+namespace {
+
+// The program writes a few short lines; anything larger is not its file.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool IsNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+// One or more names of IsNameChar, none of them "." or "..", joined by single '/'.
+bool IsPlainPath(std::string_view path, bool allowSeparators) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = allowSeparators ? path.find('/', start) : std::string_view::npos;
+        const std::string_view name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == "..") {
+            return false;
+        }
+        for (char c : name) {
+            if (!IsNameChar(c)) {
+                return false;
+            }
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+bool IsValidUtf8(std::string_view text) {
+    if (text.empty()) {
+        return true;
+    }
+    return !wxString::FromUTF8(text.data(), text.size()).empty();
+}
+
+bool IsCleanLine(std::string_view line) {
+    if (line.find('\0') != std::string_view::npos || !IsValidUtf8(line)) {
+        return false;
+    }
+    const std::string_view text = Trimmed(line);
+    if (text.empty() || text.front() == '#' || text.front() == ';') {
+        return true;
+    }
+    if (text.front() == '[') {
+        return text.size() > 2 && text.back() == ']' &&
+               IsPlainPath(text.substr(1, text.size() - 2), true);
+    }
+    const std::size_t equals = text.find('=');
+    return equals != std::string_view::npos && IsPlainPath(Trimmed(text.substr(0, equals)), false);
+}
+
+std::string ReadCleanText(const wxString& path) {
+    std::ifstream file(path.fn_str(), std::ios::binary);
+    std::string bytes;
+    if (file) {
+        bytes.resize(kMaxFileBytes + 1);
+        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(file.bad() ? 0 : static_cast<std::size_t>(file.gcount()));
+    }
+    return bytes.size() > kMaxFileBytes ? std::string() : CleanConfigText(bytes);
+}
+
+// Lives for the base class's construction only, which reads it to its end.
+struct CleanStream {
+    std::string m_strText;
+    wxMemoryInputStream m_stream{m_strText.data(), m_strText.size()};
+    explicit CleanStream(const wxString& path) : m_strText(ReadCleanText(path)) {}
+    wxInputStream& Get() { return m_stream; }
+};
+
+}  // namespace
+
+std::string CleanConfigText(std::string_view bytes) {
+    std::string clean;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        if (IsCleanLine(line)) {
+            clean.append(line).push_back('\n');
+        }
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return clean;
+}
+
+UserFileConfig::UserFileConfig(const wxString& path)
+    : wxFileConfig(CleanStream(path).Get(), wxConvUTF8), m_strPath(path) {
+    // The base class would save on its way out through its own Flush, which knows no file.
+    DisableAutoSave();
+}
+
+UserFileConfig::~UserFileConfig() {
+    Flush();
+}
+
+bool UserFileConfig::Flush(bool) {
+    if (!m_bChanged) {
+        return true;
+    }
+    wxTempFileOutputStream file(m_strPath);
+    if (!file.IsOk() || !Save(file, wxConvUTF8) || !file.Commit()) {
+        return false;
+    }
+    m_bChanged = false;
+    return true;
+}
+
+bool UserFileConfig::DoWriteString(const wxString& key, const wxString& value) {
+    m_bChanged = true;
+    return wxFileConfig::DoWriteString(key, value);
+}
+
+}  // namespace kelvane
