@@ -7,6 +7,7 @@
 
 #include "res/pictures.h"
 #include "res/string_table.h"
+#include "res/version.h"
 #include "skin/dialog_ids.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
@@ -20,7 +21,7 @@ using enum ControlKind;
 // Template order; every label is a single line centred vertically.
 constexpr std::array kAboutControls{
     TemplateControl{-1, Picture, "", 12, 10, 20, 20, res::IDB_ABOUT},
-    TemplateControl{-1, Label, "Kelvane: Version 1.0", 36, 11, 97, 8},
+    TemplateControl{-1, Label, "Kelvane: Version " KELVANE_VERSION_SHORT, 36, 11, 97, 8},
     TemplateControl{-1, Label, "© 2024 Kelvane 版权所有", 36, 24, 106, 8},
     TemplateControl{-1, Label, "主页：", 36, 37, 25, 8},
     TemplateControl{-1, Label, "Email：", 36, 50, 25, 8},

@@ -228,6 +228,19 @@ TEST_P(AboutDlgKeyTest, ClosesForItsKeys) {
 INSTANTIATE_TEST_SUITE_P(Keys, AboutDlgKeyTest, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.m_szName); });
 
+// The version line comes from the project's version: major and minor only, in the box's words.
+TEST_F(AboutDlgTest, VersionLineShowsMajorAndMinor) {
+    CAboutDlg dlg(nullptr, &m_opener);
+    std::vector<std::string> versionLines;
+    for (const wxWindow* child : dlg.GetChildren()) {
+        const std::string label = child->GetLabel().utf8_string();
+        if (label.starts_with("Kelvane: Version")) {
+            versionLines.push_back(label);
+        }
+    }
+    EXPECT_EQ(versionLines, std::vector<std::string>{"Kelvane: Version 1.0"});
+}
+
 TEST_F(AboutDlgTest, CloseBoxEndsWithOk) {
     CAboutDlg dlg(nullptr, &m_opener);
     const int result = RunModal(dlg, [&] {
