@@ -130,6 +130,13 @@ tree/sub/c.h,c.h,1,0,0,1" ]]
 }
 check "kelvane-cli counts a tree" count_run
 
+# The programs find their catalogs from their own folder, so the unpacked copy speaks English.
+if [[ -f "$root/usr/share/locale/en/LC_MESSAGES/kelvane.mo" ]]; then
+    check "kelvane-cli finds its English catalog" \
+        bash -c 'heading="$(cd "$2" && env -i LC_ALL=C.UTF-8 LANGUAGE=en "$1" tree | head -n 1)";
+                 echo "$heading"; [[ "$heading" == File* ]]' _ "$root/usr/bin/kelvane-cli" "$scratch"
+fi
+
 # The window appears, and the program is still running after it did.
 window_shows() {
     "$root/usr/bin/kelvane" >"$scratch/gui.log" 2>&1 &
