@@ -129,6 +129,67 @@ struct SlowLine {
     std::size_t m_nEndIndex = 0;  // Lf, Nul: index of the byte that ends the text
 };
 
+// Lists in lineEnds the LFs of the span of `window` from `at` that end lines with no NUL
+// before them, and returns how many: 0 when the line at `at` holds the NUL at `nul` or runs
+// on past the window. lineFeeds has room for a span's bit map.
+std::size_t ListSpanLines(const BufferWindow& window, std::size_t at, std::size_t nul,
+                          std::uint64_t* lineFeeds, std::uint32_t* lineEnds) {
+    const char* const buf = window.Data();
+    const std::size_t len = window.Len();
+    const std::size_t spanBegin = at - at % kWordBits;
+    // A span ends behind the next NUL, so that lines far behind it are not mapped again and
+    // again while NULs come thick; every LF listed is then before the NUL.
+    const std::size_t spanEnd = std::min({spanBegin + kSpan, len, nul + 1});
+    MapLineFeeds(buf + spanBegin, spanEnd - spanBegin, lineFeeds);
+    const std::size_t count = ListLineEnds(lineFeeds, spanBegin, spanEnd, at, lineEnds);
+    if (count != 0 || spanEnd > nul) {
+        return count;
+    }
+    // The line runs on past its span: its LF, when one comes before the NUL.
+    const void* found = std::memchr(buf + spanEnd, '\n', std::min(len, nul) - spanEnd);
+    if (found == nullptr) {
+        return 0;
+    }
+    lineEnds[0] = static_cast<std::uint32_t>(static_cast<const char*>(found) - buf);
+    return 1;
+}
+
+// The step backs of the line on the slow path, for the request count of a read error behind
+// a NUL.
+class StepBackPoints {
+  public:
+    void Clear() { m_starts.clear(); }
+    void Add(std::int64_t start) {
+        if (m_starts.size() < kMaxKeptSegments) {
+            m_starts.push_back(start);
+        }
+    }
+
+    // How many of `stepBacks` requests, after the line's first one from lineStart, were still
+    // served whole with `limit` before one failed, when the bytes that came end at
+    // `available`; -1 when the first request failed.
+    std::int64_t Served(std::int64_t lineStart, std::int64_t stepBacks, std::int64_t limit,
+                        std::int64_t available) const {
+        if (lineStart + limit > available) {
+            return -1;
+        }
+        std::int64_t served = 0;
+        for (const std::int64_t start : m_starts) {
+            if (start + limit > available) {
+                break;
+            }
+            ++served;
+        }
+        if (served == static_cast<std::int64_t>(m_starts.size()) && stepBacks > served) {
+            return stepBacks - 1;
+        }
+        return served;
+    }
+
+  private:
+    std::vector<std::int64_t> m_starts;  // where each rest starts, in order
+};
+
 // Reads one file with one rule: the window holds the bytes, the ledger the requests, and the
 // two line paths count. Between a CR and an LF nothing else can stand, so abs positions map
 // one to one onto the text-mode stream inside any line, up to the CR that a CR LF drops; the
@@ -192,7 +253,7 @@ class TextReader {
         typename Rule::FileState state = m_rule.File();
         KindTally tally;
         while (at < len) {
-            const std::size_t count = ListSpanLines(at, nul);
+            const std::size_t count = ListSpanLines(m_window, at, nul, m_pLineFeeds, m_pLineEnds);
             if (count == 0) {
                 break;
             }
@@ -220,30 +281,6 @@ class TextReader {
         m_rule.File() = state;
     }
 
-    // Lists in m_pLineEnds the LFs of the span from `at` that end lines with no NUL before
-    // them, and returns how many: 0 when the line at `at` holds the NUL at `nul` or runs on
-    // past the window.
-    std::size_t ListSpanLines(std::size_t at, std::size_t nul) {
-        const char* const buf = m_window.Data();
-        const std::size_t len = m_window.Len();
-        const std::size_t spanBegin = at - at % kWordBits;
-        // A span ends behind the next NUL, so that lines far behind it are not mapped again
-        // and again while NULs come thick; every LF listed is then before the NUL.
-        const std::size_t spanEnd = std::min({spanBegin + kSpan, len, nul + 1});
-        MapLineFeeds(buf + spanBegin, spanEnd - spanBegin, m_pLineFeeds);
-        const std::size_t count = ListLineEnds(m_pLineFeeds, spanBegin, spanEnd, at, m_pLineEnds);
-        if (count != 0 || spanEnd > nul) {
-            return count;
-        }
-        // The line runs on past its span: its LF, when one comes before the NUL.
-        const void* found = std::memchr(buf + spanEnd, '\n', std::min(len, nul) - spanEnd);
-        if (found == nullptr) {
-            return 0;
-        }
-        m_pLineEnds[0] = static_cast<std::uint32_t>(static_cast<const char*>(found) - buf);
-        return 1;
-    }
-
     // The slow path: one accepted line with the rests its step backs bring back. False on a
     // read error.
     bool ReadLine() {
@@ -251,7 +288,7 @@ class TextReader {
         line.m_nStart = m_window.Abs(m_window.At());
         line.m_nSegStart = line.m_nStart;
         line.m_nOrigin = line.m_nStart;
-        m_segments.clear();
+        m_stepBacks.Clear();
         m_rule.BeginLine();
         FeedToTextEnd(line);
         if (line.m_end == TextEnd::Error) {
@@ -267,8 +304,8 @@ class TextReader {
             m_window.MoveTo(line.m_nEndIndex + 1);
             std::int64_t available = 0;
             if (!SkipRestOfRequest(line.m_nSegStart, available)) {
-                const std::int64_t served =
-                    ServedStepBacks(line.m_nStart, line.m_nStepBacks, available);
+                const std::int64_t served = m_stepBacks.Served(line.m_nStart, line.m_nStepBacks,
+                                                               m_ledger.Limit(), available);
                 if (served >= 0) {
                     m_bFinalLf = false;  // the first request was accepted, without an LF
                 }
@@ -329,9 +366,7 @@ class TextReader {
             if (fed == FeedResult::StepBack) {
                 ++line.m_nStepBacks;
                 line.m_nSegStart = line.m_nOrigin + static_cast<std::int64_t>(m_rule.StepOffset());
-                if (m_segments.size() < kMaxKeptSegments) {
-                    m_segments.push_back(line.m_nSegStart);
-                }
+                m_stepBacks.Add(line.m_nSegStart);
                 line.m_nOrigin = m_window.Abs(at);
                 m_rule.BeginLine();
             } else {
@@ -397,34 +432,13 @@ class TextReader {
         }
     }
 
-    // After a read error behind a NUL: how many step-back requests were still served whole
-    // before one failed, or -1 when the line's first request failed.
-    std::int64_t ServedStepBacks(std::int64_t lineStart, std::int64_t stepBacks,
-                                 std::int64_t available) const {
-        const std::int64_t limit = m_ledger.Limit();
-        if (lineStart + limit > available) {
-            return -1;
-        }
-        std::int64_t served = 0;
-        for (const std::int64_t start : m_segments) {
-            if (start + limit > available) {
-                break;
-            }
-            ++served;
-        }
-        if (served == static_cast<std::int64_t>(m_segments.size()) && stepBacks > served) {
-            return stepBacks - 1;
-        }
-        return served;
-    }
-
     ByteSource& m_source;
     BufferWindow m_window;
     std::uint64_t* m_pLineFeeds;  // a span's bit map
     std::uint32_t* m_pLineEnds;   // room for the LFs of a span and kListSlack more
     RequestLedger m_ledger;
     Rule m_rule;
-    std::vector<std::int64_t> m_segments;  // step-back points of the current line, in order
+    StepBackPoints m_stepBacks;
     LineCounts m_counts;
     bool m_bFinalLf = false;  // the last accepted line ended with an LF
 };

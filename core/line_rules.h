@@ -83,6 +83,12 @@ class CFamilyLineRule {
   private:
     enum class State { Start, Slash, Search, AfterClose, Decided };
 
+    // One state's step: takes bytes from data[i] on and returns where it stopped.
+    std::size_t TakeStart(const char* data, std::size_t i, std::size_t size);
+    std::size_t TakeSlash(const char* data, std::size_t i);
+    std::size_t TakeSearch(const char* data, std::size_t i, std::size_t size);
+    void Decide(LineKind kind);
+
     FileState m_file;
     State m_state = State::Start;
     bool m_bStar = false;  // Search: the byte before the next one was a usable '*'
@@ -224,72 +230,17 @@ inline void CFamilyLineRule::BeginLine() {
 
 inline std::size_t CFamilyLineRule::Feed(const char* data, std::size_t size, FeedResult& result) {
     std::size_t i = 0;
-    auto decide = [&](LineKind kind) {
-        m_decided = kind;
-        m_state = State::Decided;
-        m_nTaken += i;
-        result = FeedResult::Decided;
-        return i;
-    };
-    while (i < size) {
+    while (i < size && m_state != State::Decided) {
         switch (m_state) {
             case State::Start:
-                i = line_rules_detail::SkipBlanks(data, i, size);
-                if (i == size) {
-                    break;
-                }
-                if (data[i] == '/') {
-                    m_state = State::Slash;
-                    ++i;
-                } else if (m_file.m_bBlock) {
-                    // Inside a block only "*/" means anything; this byte may begin it.
-                    m_state = State::Search;
-                    m_bStar = false;
-                } else {
-                    return decide(LineKind::Code);
-                }
+                i = TakeStart(data, i, size);
                 break;
             case State::Slash:
-                if (data[i] == '/' && !m_file.m_bBlock) {
-                    ++i;
-                    return decide(LineKind::Comment);
-                }
-                if (data[i] == '*') {
-                    // An opening "/*" searches behind itself, so its '*' never closes it; with
-                    // a block already open the "/*" is plain text and its '*' may close it.
-                    m_bStar = m_file.m_bBlock;
-                    m_file.m_bBlock = true;
-                    m_state = State::Search;
-                    ++i;
-                } else if (!m_file.m_bBlock) {
-                    return decide(LineKind::Code);
-                } else {
-                    m_state = State::Search;
-                    m_bStar = false;
-                }
+                i = TakeSlash(data, i);
                 break;
-            case State::Search: {
-                if (m_bStar && data[i] == '/') {
-                    ++i;
-                    m_file.m_bBlock = false;
-                    m_state = State::AfterClose;
-                    m_nStepOffset = m_nTaken + i;
-                    break;
-                }
-                const void* star = std::memchr(data + i, '*', size - i);
-                if (star == nullptr) {
-                    m_bStar = false;
-                    i = size;
-                    break;
-                }
-                // Behind a run of stars only its last one may close.
-                i = static_cast<std::size_t>(static_cast<const char*>(star) - data) + 1;
-                while (i < size && data[i] == '*') {
-                    ++i;
-                }
-                m_bStar = true;
+            case State::Search:
+                i = TakeSearch(data, i, size);
                 break;
-            }
             case State::AfterClose:
                 i = line_rules_detail::SkipBlanks(data, i, size);
                 if (i < size) {
@@ -300,13 +251,79 @@ inline std::size_t CFamilyLineRule::Feed(const char* data, std::size_t size, Fee
                 }
                 break;
             case State::Decided:
-                result = FeedResult::Decided;
-                return 0;
+                break;
         }
     }
-    m_nTaken += size;
-    result = FeedResult::NeedMore;
-    return size;
+    m_nTaken += i;
+    result = m_state == State::Decided ? FeedResult::Decided : FeedResult::NeedMore;
+    return i;
+}
+
+inline void CFamilyLineRule::Decide(LineKind kind) {
+    m_decided = kind;
+    m_state = State::Decided;
+}
+
+inline std::size_t CFamilyLineRule::TakeStart(const char* data, std::size_t i, std::size_t size) {
+    i = line_rules_detail::SkipBlanks(data, i, size);
+    if (i == size) {
+        return i;
+    }
+    if (data[i] == '/') {
+        m_state = State::Slash;
+        return i + 1;
+    }
+    if (m_file.m_bBlock) {
+        // Inside a block only "*/" means anything; this byte may begin it.
+        m_state = State::Search;
+        m_bStar = false;
+    } else {
+        Decide(LineKind::Code);
+    }
+    return i;
+}
+
+inline std::size_t CFamilyLineRule::TakeSlash(const char* data, std::size_t i) {
+    if (data[i] == '/' && !m_file.m_bBlock) {
+        Decide(LineKind::Comment);
+        return i + 1;
+    }
+    if (data[i] == '*') {
+        // An opening "/*" searches behind itself, so its '*' never closes it; with a block
+        // already open the "/*" is plain text and its '*' may close it.
+        m_bStar = m_file.m_bBlock;
+        m_file.m_bBlock = true;
+        m_state = State::Search;
+        return i + 1;
+    }
+    if (m_file.m_bBlock) {
+        m_state = State::Search;
+        m_bStar = false;
+    } else {
+        Decide(LineKind::Code);
+    }
+    return i;
+}
+
+inline std::size_t CFamilyLineRule::TakeSearch(const char* data, std::size_t i, std::size_t size) {
+    if (m_bStar && data[i] == '/') {
+        m_file.m_bBlock = false;
+        m_state = State::AfterClose;
+        m_nStepOffset = m_nTaken + i + 1;
+        return i + 1;
+    }
+    const void* star = std::memchr(data + i, '*', size - i);
+    if (star == nullptr) {
+        m_bStar = false;
+        return size;
+    }
+    // Behind a run of stars only its last one may close.
+    i = static_cast<std::size_t>(static_cast<const char*>(star) - data) + 1;
+    while (i < size && data[i] == '*') {
+        ++i;
+    }
+    m_bStar = true;
+    return i;
 }
 
 inline LineKind CFamilyLineRule::Finish() const {
