@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -25,7 +26,8 @@
 #include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/report.h"
-#include "platform/posix_folder_enumerator.h"
+#include "platform/folder_enumerator.h"
+#include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
 #include "res/pictures.h"
@@ -41,12 +43,7 @@ namespace {
 constexpr const char kSettingsSection[] = "Settings";
 constexpr const char kOpenPathKey[] = "OpenFilePath";
 constexpr const char kReadErrorText[] = "Read file error";
-
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
+constexpr const char kOutOfMemoryText[] = "Out of memory";
 
 constexpr int kDialStep = 6;
 
@@ -56,7 +53,7 @@ const LanguageRow* ChosenRow(int index) {
 }
 
 std::string FileNameOf(const std::string& path, NameEncoding encoding) {
-    const std::size_t separator = FindLastChar(path, kPathSeparator, encoding);
+    const std::size_t separator = FindLastSeparator(path, encoding);
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
@@ -169,7 +166,9 @@ void CCounterDlg::CountBasicFile(FileEntry& entry) {
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
     const FileCount result = CountSourceFile(m_counter, entry.m_strPath, language, this);
     entry.m_counts = result.m_counts;
-    if (result.m_status == CountStatus::ReadError) {
+    // A file the process had no descriptor or memory left to open is not the file's fault,
+    // so it is not passed over in silence like one that cannot be opened.
+    if (result.m_status == CountStatus::ReadError || result.m_status == CountStatus::NoResources) {
         m_services.m_reporter.ShowMessage(this, kReadErrorText);
     }
 }
@@ -189,45 +188,71 @@ void CCounterDlg::OnLanguageChange(wxCommandEvent&) {
     m_nLanguage = m_comboLanguage->GetSelection();
 }
 
+void CCounterDlg::ReportOutOfMemory() {
+    m_services.m_reporter.ShowMessage(this, kOutOfMemoryText);
+}
+
 void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
-    const wxString startFolder =
-        m_services.m_settings.ReadString(kSettingsSection, kOpenPathKey).value_or(wxGetCwd());
-    const LanguageRow* row = ChosenRow(m_nLanguage);
-    const wxString filter = row != nullptr ? Utf8Text(row->m_strOpenFilter) : wxString();
-    const std::optional<FilePick> pick =
-        m_services.m_picker.PickFiles(this, UiText(res::IDS_OPEN_TITLE), filter, startFolder);
-    if (!pick) {
+    // The new list is built beside the old one, which stays in place should memory run out.
+    try {
+        const wxString startFolder =
+            m_services.m_settings.ReadString(kSettingsSection, kOpenPathKey).value_or(wxGetCwd());
+        const LanguageRow* row = ChosenRow(m_nLanguage);
+        const wxString filter = row != nullptr ? Utf8Text(row->m_strOpenFilter) : wxString();
+        const std::optional<FilePick> pick =
+            m_services.m_picker.PickFiles(this, UiText(res::IDS_OPEN_TITLE), filter, startFolder);
+        if (!pick) {
+            return;
+        }
+        // A picked file is listed whatever its extension.
+        std::vector<FileEntry> entries;
+        entries.reserve(pick->m_paths.size());
+        for (const std::string& path : pick->m_paths) {
+            FileEntry entry;
+            entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+            entry.m_strPath = path;
+            entries.push_back(std::move(entry));
+        }
+        FileList picked(m_fileList.GetEncoding());
+        picked.InsertAllSorted(std::move(entries));
+        m_fileList.RemoveAll();
+        m_services.m_settings.WriteString(kSettingsSection, kOpenPathKey, pick->m_strFolder);
+        m_fileList = std::move(picked);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
         return;
     }
-    m_fileList.RemoveAll();
-    m_services.m_settings.WriteString(kSettingsSection, kOpenPathKey, pick->m_strFolder);
-    // A picked file is listed whatever its extension.
-    std::vector<FileEntry> entries;
-    entries.reserve(pick->m_paths.size());
-    for (const std::string& path : pick->m_paths) {
-        FileEntry entry;
-        entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
-        entry.m_strPath = path;
-        entries.push_back(std::move(entry));
-    }
-    m_fileList.InsertAllSorted(std::move(entries));
     RefreshList();
     RefreshSummary();
 }
 
 void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
-    const std::optional<std::string> folder =
-        m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
-    if (!folder) {
+    bool shortage = false;
+    try {
+        const std::optional<std::string> folder =
+            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
+        if (!folder) {
+            return;
+        }
+        FileList found(m_fileList.GetEncoding());
+        ScanReport report;
+        if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
+            const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
+            report = ScanFolder(*folder, row->m_language, *enumerator, found);
+        }
+        m_fileList = std::move(found);
+        // Unreadable folders are passed over quietly; folders left unsearched for want of
+        // descriptors or memory would lose files without a word, so the one message says so.
+        shortage = !report.m_shortages.empty() || report.m_rootFailure.m_bShortage;
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
         return;
-    }
-    m_fileList.RemoveAll();
-    if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
-        PosixFolderEnumerator enumerator;
-        ScanFolder(*folder, row->m_language, enumerator, m_fileList);
     }
     RefreshList();
     RefreshSummary();
+    if (shortage) {
+        m_services.m_reporter.ShowMessage(this, kReadErrorText);
+    }
 }
 
 void CCounterDlg::OnCountLines(wxCommandEvent&) {
@@ -237,16 +262,21 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     }
     // An unknown language leaves the counts as they were.
     const LanguageRow* row = ChosenRow(m_nLanguage);
-    for (std::int64_t i = 0; row != nullptr && i < m_fileList.GetSize(); ++i) {
-        FileEntry& entry = m_fileList.ElementAt(i);
-        switch (row->m_family) {
-            case RuleFamily::CFamily:
-                CountCFamilyFile(entry);
-                break;
-            case RuleFamily::Basic:
-                CountBasicFile(entry);
-                break;
+    try {
+        for (std::int64_t i = 0; row != nullptr && i < m_fileList.GetSize(); ++i) {
+            FileEntry& entry = m_fileList.ElementAt(i);
+            switch (row->m_family) {
+                case RuleFamily::CFamily:
+                    CountCFamilyFile(entry);
+                    break;
+                case RuleFamily::Basic:
+                    CountBasicFile(entry);
+                    break;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // The files counted so far keep their new counts, the rest their old ones.
+        ReportOutOfMemory();
     }
     RefreshList();
     RefreshSummary();

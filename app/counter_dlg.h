@@ -67,6 +67,8 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
   private:
     wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect) override;
     void CountFile(FileEntry& entry, Language language);
+    // Memory ran out in a handler: a box says so and the program goes on with what it has.
+    void ReportOutOfMemory();
     void OnTick() override;
 
     void OnLanguageChange(wxCommandEvent& event);

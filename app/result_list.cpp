@@ -1,5 +1,10 @@
 #include "app/result_list.h"
 
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
 #include "app/ui_text.h"
 #include "core/report.h"
 #include "res/string_table.h"
@@ -19,6 +24,9 @@ constexpr ColumnSetup kColumns[] = {
     {res::IDS_COL_TOTAL, wxLIST_FORMAT_RIGHT, 60},
 };
 
+// However narrow the name column gets, some of the name stays readable.
+constexpr int kNameColumnMinWidth = 40;
+
 }  // namespace
 
 CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -31,13 +39,71 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     for (const ColumnSetup& column : kColumns) {
         AppendColumn(UiText(column.m_nHeading), column.m_format, column.m_nWidth);
     }
+    // Where the toolkit draws the rows in a child window of its own (GTK), that child sees the
+    // pointer; made at run time, so bound rather than tabled.
+    Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
+    for (wxWindow* child : GetChildren()) {
+        child->Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
+    }
 }
 
 void CResultList::Rebuild() {
     // Emptying first drops the selection and the scroll position with the old rows.
     DeleteAllItems();
     SetItemCount(static_cast<long>(m_files.GetSize()));
+    FitColumns();
     Refresh();
+}
+
+void CResultList::FitColumns() {
+    int counts = 0;
+    for (std::size_t column = 1; column < std::size(kColumns); ++column) {
+        counts += kColumns[column].m_nWidth;
+    }
+    // A scroll bar that takes room of its own (Windows, classic GTK) leaves a narrower client
+    // area; GTK's overlay scroll bar leaves it whole and is drawn over the rows' right edge.
+    const int whole = GetSize().x - GetWindowBorderSize().x;
+    int room = GetClientSize().x;
+    if (GetItemCount() > GetCountPerPage()) {
+        room = std::min(room, whole - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+    }
+    const int name = std::clamp(room - counts, kNameColumnMinWidth, kColumns[0].m_nWidth);
+    if (GetColumnWidth(0) != name) {
+        SetColumnWidth(0, name);
+    }
+}
+
+long CResultList::RowAtPointer() const {
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    const long top = std::max(0L, GetTopItem());
+    const long end = std::min<long>(GetItemCount(), top + GetCountPerPage() + 1);
+    for (long row = top; row < end; ++row) {
+        wxRect rect;
+        if (GetItemRect(row, rect) && rect.Contains(pointer)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void CResultList::OnMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (window == nullptr) {
+        return;
+    }
+    const long row = RowAtPointer();
+    const wxString tip = row >= 0 && row < m_files.GetSize()
+                             ? DisplayFileName(m_files.GetAt(row).m_strPath, m_files.GetEncoding())
+                             : wxString();
+    // Set only on a change: setting a tip again hides the one showing and starts its delay anew.
+    if (window->GetToolTipText() != tip) {
+        if (tip.empty()) {
+            window->UnsetToolTip();
+        } else {
+            window->SetToolTip(tip);
+        }
+    }
 }
 
 wxString CResultList::OnGetItemText(long item, long column) const {

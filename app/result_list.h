@@ -7,7 +7,8 @@
 namespace kelvane {
 
 // The result table: a virtual report view whose row i is entry i of the file list, so a list
-// of any length shows at once; only the rows on screen are ever formatted.
+// of any length shows at once; only the rows on screen are ever formatted. A row's tip is its
+// file's full path, which the name column may cut.
 class CResultList : public wxListCtrl {
   public:
     // `files` belongs to the caller and outlives the control.
@@ -19,6 +20,12 @@ class CResultList : public wxListCtrl {
 
   private:
     wxString OnGetItemText(long item, long column) const override;
+    // Narrows the name column so that the counts stay clear of the vertical scroll bar, and
+    // gives it its width back when the bar goes.
+    void FitColumns();
+    // The full path of the row under the pointer as the tip of the window the pointer is in.
+    void OnMouseMove(wxMouseEvent& event);
+    long RowAtPointer() const;
 
     const FileList& m_files;
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "res/version.h"
+
 namespace kelvane {
 
 namespace {

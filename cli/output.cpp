@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/messages.h"
 #include "cli/text_escape.h"
+#include "core/csv_report.h"
 #include "core/report.h"
 #include "core/text_encoding.h"
 #include "res/string_table.h"
@@ -19,16 +21,15 @@ constexpr std::size_t kColumnCount = 5;
 constexpr std::string_view kColumnGap = "  ";
 
 std::array<std::string_view, kColumnCount> ColumnHeadings() {
-    return {res::LoadString(res::IDS_COL_NAME), res::LoadString(res::IDS_COL_CODE),
-            res::LoadString(res::IDS_COL_COMMENT), res::LoadString(res::IDS_COL_BLANK),
-            res::LoadString(res::IDS_COL_TOTAL)};
+    return {LocalString(res::IDS_COL_NAME), LocalString(res::IDS_COL_CODE),
+            LocalString(res::IDS_COL_COMMENT), LocalString(res::IDS_COL_BLANK),
+            LocalString(res::IDS_COL_TOTAL)};
 }
 
 std::array<std::string, 4> SummaryLabels(const FileList& list) {
-    return FormatSummaryLabels(
-        ComputeSummary(list),
-        {res::LoadString(res::IDS_FMT_CODE), res::LoadString(res::IDS_FMT_COMMENT),
-         res::LoadString(res::IDS_FMT_BLANK), res::LoadString(res::IDS_FMT_TOTAL)});
+    return FormatSummaryLabels(ComputeSummary(list),
+                               {LocalString(res::IDS_FMT_CODE), LocalString(res::IDS_FMT_COMMENT),
+                                LocalString(res::IDS_FMT_BLANK), LocalString(res::IDS_FMT_TOTAL)});
 }
 
 // One table line: the first cell left-aligned, the numbers right-aligned. `cells` are
@@ -89,21 +90,7 @@ void PrintTable(std::ostream& out, const FileList& list) {
 }
 
 void PrintCsv(std::ostream& out, const FileList& list) {
-    out << "path,name,code,comment,blank,total\n";
-    std::string line;
-    for (const FileEntry& entry : list.Entries()) {
-        const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
-        line.clear();
-        AppendCsvField(line, entry.m_strPath);
-        line += ',';
-        AppendCsvField(line, entry.m_strName);
-        for (std::size_t c = 1; c < kColumnCount; ++c) {
-            line += ',';
-            line += row[c];
-        }
-        line += '\n';
-        out << line;
-    }
+    WriteCsvReport(out, list);
 }
 
 void PrintJson(std::ostream& out, const FileList& list) {

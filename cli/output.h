@@ -15,8 +15,7 @@ enum class OutputFormat { Table, Csv, Json };
 // as the main window shows them. Names are escaped for the terminal (see AppendDisplayText).
 void PrintTable(std::ostream& out, const FileList& list);
 
-// A header line, then one line per entry: path, name, code, comment, blank, total. Lines end
-// with LF; names pass byte for byte.
+// The CSV report (WriteCsvReport), which the desktop program's export writes too.
 void PrintCsv(std::ostream& out, const FileList& list);
 
 // {"files": [...], "summary": {...}}. Paths and names that are not valid UTF-8 are rewritten

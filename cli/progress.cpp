@@ -4,12 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace kelvane {
 
 namespace {
@@ -24,14 +18,6 @@ constexpr std::int64_t kSizesPerPoll = 10000;
 constexpr double kMegabyte = 1e6;
 
 }  // namespace
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-    return ::_isatty(2) != 0;
-#else
-    return ::isatty(2) != 0;
-#endif
-}
 
 ProgressMeter::ProgressMeter(std::ostream& err, const FileList& list, unsigned workers)
     : m_err(err),

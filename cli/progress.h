@@ -12,9 +12,6 @@
 
 namespace kelvane {
 
-// Whether standard error is a terminal, where a progress line can be redrawn in place.
-bool StderrIsTerminal();
-
 // The progress line of a long count on a terminal: files and bytes done of the total, and
 // the rate. It first appears once the run has taken about a second, is redrawn a few times a
 // second, and is wiped at the end, so that nothing of it stays among the program's messages.

@@ -95,19 +95,4 @@ bool AppendJsonSafeText(std::string& out, std::string_view text) {
     return true;
 }
 
-void AppendCsvField(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.append(field);
-        return;
-    }
-    out += '"';
-    for (const char ch : field) {
-        if (ch == '"') {
-            out += '"';
-        }
-        out += ch;
-    }
-    out += '"';
-}
-
 }  // namespace kelvane

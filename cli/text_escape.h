@@ -22,8 +22,4 @@ std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncod
 // `..._escaped` flag undoes it by turning `\\` back into '\' and `\xNN` into the byte.
 bool AppendJsonSafeText(std::string& out, std::string_view text);
 
-// Appends one CSV field: quoted, with quotes doubled, when it holds a comma, a quote, CR or
-// LF; any other bytes pass as they are.
-void AppendCsvField(std::string& out, std::string_view field);
-
 }  // namespace kelvane

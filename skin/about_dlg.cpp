@@ -7,6 +7,7 @@
 
 #include "res/pictures.h"
 #include "res/string_table.h"
+#include "res/version.h"
 #include "skin/dialog_ids.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
@@ -20,7 +21,7 @@ using enum ControlKind;
 // Template order; every label is a single line centred vertically.
 constexpr std::array kAboutControls{
     TemplateControl{-1, Picture, "", 12, 10, 20, 20, res::IDB_ABOUT},
-    TemplateControl{-1, Label, "Kelvane: Version 1.0", 36, 11, 97, 8},
+    TemplateControl{-1, Label, "Kelvane: Version " KELVANE_VERSION_SHORT, 36, 11, 97, 8},
     TemplateControl{-1, Label, "© 2024 Kelvane 版权所有", 36, 24, 106, 8},
     TemplateControl{-1, Label, "主页：", 36, 37, 25, 8},
     TemplateControl{-1, Label, "Email：", 36, 50, 25, 8},
@@ -51,6 +52,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener* opener)
       m_pOpener(opener != nullptr ? opener : &m_desktopOpener) {
     CreateControls();
     m_btnOK = FindControl<CSkinButton>(IDC_OK);
+    // A window of its own that would otherwise show whatever cursor the box last had.
+    m_btnOK->SetCursor(*wxSTANDARD_CURSOR);
     CentreOnParent();
     for (std::size_t i = 0; i < m_rcLink.size(); ++i) {
         const wxWindow* link = FindWindow(kLinkIds[i]);
@@ -84,11 +87,11 @@ void CAboutDlg::OnPaint(wxPaintEvent&) {
 
 void CAboutDlg::OnSetCursor(wxSetCursorEvent& event) {
     // Where the pointer is now, not where the event says: the event may come up from a child.
-    if (m_curHand.IsOk() && HitTestLink(ScreenToClient(wxGetMousePosition())) >= 0) {
-        event.SetCursor(m_curHand);
-        return;
-    }
-    event.Skip();
+    // GTK keeps a cursor given to the window until another replaces it, so away from the
+    // links the usual arrow is given back; left to the default processing, the hand would stay
+    // over the whole box once it had shown.
+    const bool onLink = HitTestLink(ScreenToClient(wxGetMousePosition())) >= 0;
+    event.SetCursor(onLink && m_curHand.IsOk() ? m_curHand : *wxSTANDARD_CURSOR);
 }
 
 void CAboutDlg::OnHomePageLink(wxCommandEvent&) {

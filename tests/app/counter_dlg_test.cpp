@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,59 @@ TEST(CounterDlg, AReadErrorIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(rig.m_reporter.m_messages[0].first, &rig.m_dlg);
     EXPECT_EQ(Utf8(rig.m_reporter.m_messages[0].second), "Read file error");
     EXPECT_EQ(rig.Rows(), (Rows{{"a.c", "1", "0", "1", "2"}, {"mem", "0", "0", "0", "0"}}));
+}
+
+struct OutOfMemoryCase {
+    const char* m_name;
+    int m_nButton;
+    Rows m_after;  // the table once the box is dismissed
+};
+
+// Memory that runs out in a handler costs the user the step, not the program or the list: a
+// box says so, and the window goes on with the list it had.
+TEST(CounterDlg, OutOfMemoryIsReportedAndTheListKept) {
+    // p.c's 250 lines make the run's first tick, after a.c is counted anew.
+    const OutOfMemoryCase cases[] = {
+        {"file pick",
+         IDC_SELECT_FILES,
+         {{"a.c", "1", "0", "1", "2"}, {"p.c", "250", "0", "1", "251"}}},
+        {"folder pick",
+         IDC_SELECT_FOLDER,
+         {{"a.c", "1", "0", "1", "2"}, {"p.c", "250", "0", "1", "251"}}},
+        {"count", IDC_COUNT, {{"a.c", "2", "0", "1", "3"}, {"p.c", "250", "0", "1", "251"}}},
+    };
+    for (const OutOfMemoryCase& row : cases) {
+        SCOPED_TRACE(row.m_name);
+        DialogRig rig;
+        TempFolder folder;
+        const std::string a = folder.Write("a.c", "int a;\n");
+        const std::string p = folder.Write("p.c", Lines(250));
+        rig.m_picker.m_nextFiles = FilePick{{p, a}, wxString::FromUTF8(folder.Path())};
+        rig.Click(IDC_SELECT_FILES);
+        rig.Click(IDC_COUNT);
+        folder.Write("a.c", "int a;\nint b;\n");
+        folder.Write("p.c", Lines(300));
+
+        const auto outOfMemory = [] { throw std::bad_alloc(); };
+        rig.m_picker.m_nextFolder = folder.Path();
+        rig.m_picker.m_onPick = outOfMemory;
+        rig.m_pause.m_onPause = outOfMemory;
+        rig.Click(row.m_nButton);
+        ASSERT_EQ(rig.m_reporter.m_messages.size(), 1u);
+        EXPECT_EQ(rig.m_reporter.m_messages[0].first, &rig.m_dlg);
+        EXPECT_EQ(Utf8(rig.m_reporter.m_messages[0].second), "Out of memory");
+        EXPECT_EQ(rig.Rows(), row.m_after);
+        EXPECT_EQ(rig.m_dlg.GetFileList().GetSize(), 2);
+        EXPECT_EQ(rig.m_dlg.GetDialAngle(), 0);
+
+        // And the window goes on working.
+        rig.m_picker.m_onPick = nullptr;
+        rig.m_pause.m_onPause = nullptr;
+        rig.m_picker.m_nextFiles = FilePick{{a}, wxString::FromUTF8(folder.Path())};
+        rig.Click(IDC_SELECT_FILES);
+        rig.Click(IDC_COUNT);
+        EXPECT_EQ(rig.Rows(), (Rows{{"a.c", "2", "0", "1", "3"}}));
+    }
 }
 
 TEST(CounterDlg, TheDialTurnsOnScreenDuringARunAndIsGoneAfter) {

@@ -32,11 +32,17 @@ std::optional<FilePick> StandInPicker::PickFiles(wxWindow*, const wxString& titl
                                                  const wxString& filter,
                                                  const wxString& startFolder) {
     m_filesRequests.push_back({title, filter, startFolder});
+    if (m_onPick) {
+        m_onPick();
+    }
     return m_nextFiles;
 }
 
 std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& message) {
     m_folderMessages.push_back(message);
+    if (m_onPick) {
+        m_onPick();
+    }
     return m_nextFolder;
 }
 

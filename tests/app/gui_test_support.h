@@ -38,6 +38,7 @@ class StandInPicker final : public FilePicker {
     std::optional<std::string> m_nextFolder;  // nullopt: the user cancels
     std::vector<FilesRequest> m_filesRequests;
     std::vector<wxString> m_folderMessages;
+    std::function<void()> m_onPick;  // runs inside each pick, before it answers
 
     std::optional<FilePick> PickFiles(wxWindow* parent, const wxString& title,
                                       const wxString& filter, const wxString& startFolder) override;

@@ -51,8 +51,10 @@ class RunTest : public testing::Test {
 
     std::string At(const fs::path& relative) const { return (m_root / relative).string(); }
 
-    // Runs the program with `args`; stdout goes to `stdoutPath` when one is given.
-    Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
+    // Runs the program with `args`; stdout goes to `stdoutPath` when one is given. With `env`
+    // the program gets only those variables, else this process's.
+    Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = "",
+               const std::vector<std::string>* env = nullptr) {
         const std::string outPath = stdoutPath.empty() ? At("stdout") : stdoutPath;
         const std::string errPath = At("stderr");
         posix_spawn_file_actions_t actions;
@@ -69,10 +71,16 @@ class RunTest : public testing::Test {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
+        std::vector<std::string> envCopies = env != nullptr ? *env : std::vector<std::string>();
+        std::vector<char*> envp;
+        for (std::string& variable : envCopies) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
         pid_t pid = 0;
         Result result;
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+                                        env != nullptr ? envp.data() : environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
         if (spawned != 0) {
@@ -91,6 +99,45 @@ class RunTest : public testing::Test {
 
     fs::path m_root;
 };
+
+// The texts follow the locale as gettext picks a catalog: the Chinese source texts unless an
+// English one is asked for. C.UTF-8 is always there; LANGUAGE is ignored in the C locale.
+TEST_F(RunTest, TextsFollowTheLocale) {
+    WriteFile("tree/a.c", "int a;\n// b\n");
+    const std::string chinese =
+        "文件名  代码行数  注释行数  空行数  总行数\n"
+        "a.c            1         1       1       3\n"
+        "\n"
+        "代码行：1 (S) 百分比：33%\n"
+        "注释行：1 (S) 百分比：33%\n"
+        "空  行：1 (S) 百分比：34%\n"
+        "总行数：3 (S)\n";
+    const std::string english =
+        "File  Code  Comment  Blank  Total\n"
+        "a.c      1        1      1      3\n"
+        "\n"
+        "Code lines:    1 (33%)\n"
+        "Comment lines: 1 (33%)\n"
+        "Blank lines:   1 (34%)\n"
+        "Total lines:   3\n";
+    const struct {
+        std::vector<std::string> m_env;
+        const std::string& m_expected;
+    } rows[] = {
+        {{}, chinese},
+        {{"LC_ALL=C"}, chinese},
+        {{"LANG=POSIX", "LANGUAGE=en"}, chinese},
+        {{"LC_ALL=C.UTF-8", "LANGUAGE=en"}, english},
+        {{"LANG=C.UTF-8", "LANGUAGE=en_GB:zh_CN"}, english},
+        {{"LC_ALL=C.UTF-8", "LANGUAGE=zh_CN:en"}, chinese},
+        {{"LC_ALL=C.UTF-8", "LANGUAGE=fr"}, chinese},
+    };
+    for (const auto& row : rows) {
+        const Result result = Run({"--encoding", "utf-8", At("tree")}, "", &row.m_env);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, row.m_expected) << testing::PrintToString(row.m_env);
+    }
+}
 
 TEST_F(RunTest, FolderScanSortedByNameAsCsv) {
     WriteFile("tree/b.c", "int x;\n");

@@ -1,20 +1,12 @@
-#include "platform/system_encoding.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <langinfo.h>
 
 #include <string_view>
-#endif
+
+#include "platform/system_encoding.h"
 
 namespace kelvane {
 
 NameEncoding SystemNameEncoding() {
-#ifdef _WIN32
-    constexpr unsigned kUtf8CodePage = 65001;
-    return GetACP() == kUtf8CodePage ? NameEncoding::Utf8 : NameEncoding::Cp936;
-#else
     const std::string_view codeset = nl_langinfo(CODESET);
     // The plain C locale says ASCII, which tells nothing about the bytes above 0x7F; names
     // on such systems are UTF-8 far more often than GBK.
@@ -22,7 +14,6 @@ NameEncoding SystemNameEncoding() {
         return NameEncoding::Utf8;
     }
     return NameEncodingFromCodeset(codeset);
-#endif
 }
 
 }  // namespace kelvane

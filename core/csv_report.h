@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "core/file_list.h"
+
+namespace kelvane {
+
+// Appends one CSV field: quoted, with quotes doubled, when it holds a comma, a quote, CR or
+// LF; any other bytes pass as they are.
+void AppendCsvField(std::string& out, std::string_view field);
+
+// The CSV report of the command-line counter and of the desktop program's export, the same
+// bytes in both: a heading line, then one line per entry in list order: path, name, code,
+// comment, blank, total. Lines end with LF; paths and names pass byte for byte.
+void WriteCsvReport(std::ostream& out, const FileList& list);
+
+}  // namespace kelvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/text_encoding.h"
+
+namespace kelvane {
+
+enum class PathKind {
+    Missing,  // nothing there, or nothing that may be looked at; the probe says why
+    Folder,   // a folder, or a link to one
+    File,     // anything else: a regular file, a device, a FIFO, ...
+};
+
+struct PathProbe {
+    PathKind m_kind = PathKind::Missing;
+    std::string m_strError;    // for Missing: the system's reason, in the same words everywhere
+    bool m_bShortage = false;  // for Missing: the process was short of descriptors or memory
+    bool m_bRegular = false;   // for File: known to be a regular file
+};
+
+// What `path` names, following links, as a user naming it would expect; a path of any
+// length.
+PathProbe ProbePath(const std::string& path);
+
+// Position of the last folder separator of `path` ('/' on POSIX; '\' or '/' on Windows),
+// walking whole characters so that a trail byte of the same value never matches; npos when
+// there is none.
+std::size_t FindLastSeparator(std::string_view path, NameEncoding encoding);
+
+}  // namespace kelvane

@@ -1,0 +1,29 @@
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/long_path.h"
+#include "platform/open_budget.h"
+#include "platform/path_probe.h"
+
+namespace kelvane {
+
+PathProbe ProbePath(const std::string& path) {
+    PathProbe probe;
+    struct stat status {};
+    if (const int error = StatAnyPath(path, status); error != 0) {
+        // The usual message keeps its fixed English text whatever the locale.
+        probe.m_strError = error == ENOENT ? "No such file or directory" : std::strerror(error);
+        probe.m_bShortage = IsResourceShortage(error);
+        return probe;
+    }
+    probe.m_kind = S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::File;
+    probe.m_bRegular = S_ISREG(status.st_mode);
+    return probe;
+}
+
+std::size_t FindLastSeparator(std::string_view path, NameEncoding encoding) {
+    return FindLastChar(path, '/', encoding);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,116 @@
+#include "platform/win_folder_enumerator.h"
+
+#include <windows.h>
+
+#include "platform/folder_enumerator.h"
+#include "platform/win_text.h"
+
+namespace kelvane {
+namespace {
+
+// A reparse point that leads elsewhere. Other tags (cloud placeholders, deduplicated
+// files) mark folders that are really there.
+bool IsLinkTag(DWORD tag) {
+    return tag == IO_REPARSE_TAG_MOUNT_POINT || tag == IO_REPARSE_TAG_SYMLINK;
+}
+
+ItemKind KindOf(const WIN32_FIND_DATAW& data) {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return ItemKind::File;
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        IsLinkTag(data.dwReserved0)) {
+        return ItemKind::FolderLink;
+    }
+    return ItemKind::Folder;
+}
+
+// Lists the folder whole, so that no search handle stays open while its sub-folders are
+// walked. False when it cannot be read.
+bool ReadItems(const std::wstring& folder, std::vector<FolderItem>& items) {
+    const std::wstring pattern = folder + L"\\*";
+    WIN32_FIND_DATAW data;
+    // Basic info skips the short 8.3 names; the large fetch asks for bigger batches.
+    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        // A drive's root lists no "." or "..", so an empty one finds nothing at all.
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+    do {
+        const std::wstring_view name = data.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        items.push_back(FolderItem{Utf8FromWide(name), KindOf(data)});
+    } while (FindNextFileW(find, &data));
+    // A read error ends the list; the items read before it are kept.
+    FindClose(find);
+    return true;
+}
+
+bool IsFolder(const std::wstring& path, bool followLinks) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return false;
+    }
+    return followLinks || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
+
+// ReadItems adds "\*" itself; "\\?\C:" + "\*" still lists the drive's root.
+std::wstring WithoutTrailingSeparators(std::wstring path) {
+    while (path.size() > 4 && path.back() == L'\\') {
+        path.pop_back();
+    }
+    return path;
+}
+
+}  // namespace
+
+bool WinFolderEnumerator::OpenRoot(const std::string& path, std::vector<FolderItem>& items) {
+    m_levels.clear();
+    items.clear();
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    // The root may be reached through links: the user chose it by that path.
+    std::wstring folder = WithoutTrailingSeparators(LongPathForm(path));
+    if (folder.empty() || !IsFolder(folder + L"\\", true) || !ReadItems(folder, items)) {
+        items.clear();
+        return false;
+    }
+    m_levels.push_back(std::move(folder));
+    return true;
+}
+
+bool WinFolderEnumerator::OpenChild(std::string_view name, std::vector<FolderItem>& items) {
+    items.clear();
+    if (m_levels.empty() || !IsPlainName(name)) {
+        return false;
+    }
+    std::wstring folder = m_levels.back() + L"\\" + WideFromUtf8(name);
+    // A folder swapped for a junction since it was listed is not followed.
+    if (!IsFolder(folder, false) || !ReadItems(folder, items)) {
+        items.clear();
+        return false;
+    }
+    m_levels.push_back(std::move(folder));
+    return true;
+}
+
+void WinFolderEnumerator::Close() {
+    if (!m_levels.empty()) {
+        m_levels.pop_back();
+    }
+}
+
+std::unique_ptr<FolderEnumerator> MakeFolderEnumerator() {
+    return std::make_unique<WinFolderEnumerator>();
+}
+
+}  // namespace kelvane

@@ -1,0 +1,65 @@
+#include <windows.h>
+
+#include "platform/path_probe.h"
+#include "platform/win_text.h"
+
+namespace kelvane {
+namespace {
+
+// The words the POSIX build uses for the same failures, so that messages read alike.
+const char* ErrorText(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH:
+        case ERROR_INVALID_DRIVE:
+            return "No such file or directory";
+        case ERROR_ACCESS_DENIED:
+            return "Permission denied";
+        case ERROR_FILENAME_EXCED_RANGE:
+            return "File name too long";
+        default:
+            return "Input/output error";
+    }
+}
+
+}  // namespace
+
+PathProbe ProbePath(const std::string& path) {
+    PathProbe probe;
+    const std::wstring wide = LongPathForm(path);
+    if (wide.empty() || path.find('\0') != std::string::npos) {
+        probe.m_strError = ErrorText(ERROR_INVALID_NAME);
+        return probe;
+    }
+    // Attributes follow links to folders as stat() does. A device ("NUL", "\\.\pipe\x")
+    // has none to give, yet is there: it is listed and counts 0, 0, 0.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (wide.compare(0, 4, L"\\\\.\\") == 0 && error != ERROR_FILE_NOT_FOUND &&
+            error != ERROR_PATH_NOT_FOUND) {
+            probe.m_kind = PathKind::File;
+            return probe;
+        }
+        probe.m_strError = ErrorText(error);
+        return probe;
+    }
+    probe.m_kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+    return probe;
+}
+
+std::size_t FindLastSeparator(std::string_view path, NameEncoding encoding) {
+    const std::size_t backslash = FindLastChar(path, '\\', encoding);
+    const std::size_t slash = FindLastChar(path, '/', encoding);
+    if (backslash == std::string_view::npos) {
+        return slash;
+    }
+    if (slash == std::string_view::npos) {
+        return backslash;
+    }
+    return backslash > slash ? backslash : slash;
+}
+
+}  // namespace kelvane

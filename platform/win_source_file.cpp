@@ -1,0 +1,70 @@
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/source_file.h"
+#include "platform/win_text.h"
+
+namespace kelvane {
+namespace {
+
+class HandleSource final : public ByteSource {
+  public:
+    explicit HandleSource(HANDLE file) : m_file(file) {}
+    HandleSource(const HandleSource&) = delete;
+    HandleSource& operator=(const HandleSource&) = delete;
+    ~HandleSource() override { CloseHandle(m_file); }
+
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        // ReadFile takes at most 4 GB less one byte a call; the counter asks far less.
+        constexpr std::size_t kMaxRead = 1U << 30;
+        const DWORD want = static_cast<DWORD>(size < kMaxRead ? size : kMaxRead);
+        DWORD got = 0;
+        if (!ReadFile(m_file, buffer, want, &got, nullptr)) {
+            return -1;  // a locked range, a vanished network share, a bad sector
+        }
+        return static_cast<std::int64_t>(got);
+    }
+
+  private:
+    HANDLE m_file;
+};
+
+// The device namespace holds pipes, consoles and devices; only a drive in it ("\\.\C:\...")
+// leads to disk files, and nothing else there is even opened: connecting to a pipe would
+// take one of its server's instances.
+bool InDeviceNamespace(const std::wstring& path) {
+    if (path.compare(0, 4, L"\\\\.\\") != 0) {
+        return false;
+    }
+    return !(path.size() >= 7 && path[5] == L':' && path[6] == L'\\');
+}
+
+}  // namespace
+
+OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return {};
+    }
+    const std::wstring wide = LongPathForm(path);
+    if (wide.empty() || InDeviceNamespace(wide)) {
+        return {};
+    }
+    // Others may go on reading, writing, renaming or deleting the file while it is counted.
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return {};  // missing, a folder, no access, or held without sharing
+    }
+    // Only disk files are read: a device or a pipe reached some other way could block.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(file);
+        return {};
+    }
+    return {std::make_unique<HandleSource>(file), 0};
+}
+
+}  // namespace kelvane
