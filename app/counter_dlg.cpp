@@ -33,6 +33,7 @@
 #include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/about_dlg.h"
+#include "skin/dialog_units.h"
 #include "skin/help_dlg.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
@@ -46,6 +47,9 @@ constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
 
 constexpr int kDialStep = 6;
+
+// The height, in dialog units, of the row the language prompt and the closed combo box share.
+constexpr int kComboRowHeight = 14;
 
 // The table row of the combo's choice; nullptr when none is chosen.
 const LanguageRow* ChosenRow(int index) {
@@ -109,6 +113,11 @@ wxWindow* CCounterDlg::CreateOwnControl(const TemplateControl& control, const wx
             m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
                                            wxSize(rect.GetWidth(), -1), items);
             m_comboLanguage->SetSelection(m_nLanguage);
+            // Centred on the row it shares with its prompt, as a closed box of the template's
+            // own height would be.
+            const wxRect row = DialogUnitsToPixels(*this, control.m_nX, control.m_nY,
+                                                   control.m_nWidth, kComboRowHeight);
+            m_comboLanguage->Move(rect.x, row.y + (row.height - m_comboLanguage->GetSize().y) / 2);
             return m_comboLanguage;
         }
         default:
