@@ -33,6 +33,7 @@
 #include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/about_dlg.h"
+#include "skin/dialog_units.h"
 #include "skin/help_dlg.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
@@ -46,6 +47,9 @@ constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
 
 constexpr int kDialStep = 6;
+
+// The height, in dialog units, of the row the language prompt and the closed combo box share.
+constexpr int kComboRowHeight = 14;
 
 // The table row of the combo's choice; nullptr when none is chosen.
 const LanguageRow* ChosenRow(int index) {
@@ -109,6 +113,11 @@ wxWindow* CCounterDlg::CreateOwnControl(const TemplateControl& control, const wx
             m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
                                            wxSize(rect.GetWidth(), -1), items);
             m_comboLanguage->SetSelection(m_nLanguage);
+            // Centred on the row it shares with its prompt, as a closed box of the template's
+            // own height would be.
+            const wxRect row = DialogUnitsToPixels(*this, control.m_nX, control.m_nY,
+                                                   control.m_nWidth, kComboRowHeight);
+            m_comboLanguage->Move(rect.x, row.y + (row.height - m_comboLanguage->GetSize().y) / 2);
             return m_comboLanguage;
         }
         default:
@@ -166,7 +175,9 @@ void CCounterDlg::CountBasicFile(FileEntry& entry) {
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
     const FileCount result = CountSourceFile(m_counter, entry.m_strPath, language, this);
     entry.m_counts = result.m_counts;
-    if (result.m_status == CountStatus::ReadError) {
+    // A file the process had no descriptor or memory left to open is not the file's fault,
+    // so it is not passed over in silence like one that cannot be opened.
+    if (result.m_status == CountStatus::ReadError || result.m_status == CountStatus::NoResources) {
         m_services.m_reporter.ShowMessage(this, kReadErrorText);
     }
 }
@@ -225,6 +236,7 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
 }
 
 void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
+    bool shortage = false;
     try {
         const std::optional<std::string> folder =
             m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
@@ -232,17 +244,24 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
             return;
         }
         FileList found(m_fileList.GetEncoding());
+        ScanReport report;
         if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
             const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-            ScanFolder(*folder, row->m_language, *enumerator, found);
+            report = ScanFolder(*folder, row->m_language, *enumerator, found);
         }
         m_fileList = std::move(found);
+        // Unreadable folders are passed over quietly; folders left unsearched for want of
+        // descriptors or memory would lose files without a word, so the one message says so.
+        shortage = !report.m_shortages.empty() || report.m_rootFailure.m_bShortage;
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return;
     }
     RefreshList();
     RefreshSummary();
+    if (shortage) {
+        m_services.m_reporter.ShowMessage(this, kReadErrorText);
+    }
 }
 
 void CCounterDlg::OnCountLines(wxCommandEvent&) {

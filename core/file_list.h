@@ -16,6 +16,9 @@ struct FileEntry {
     std::string m_strPath;  // as the picker or the scan delivered it; bytes, never converted
     std::string m_strName;  // the file name without its folder; the sort key
     LineCounts m_counts{};
+    // A folder listing gave it as a regular file, so counting may open it without a stat
+    // first; false says nothing.
+    bool m_bRegular = false;
 };
 
 // The one name order of the system: three-way (<0, 0, >0), ASCII letters folded to lower
@@ -37,8 +40,9 @@ class FileList {
     void InsertSorted(std::string path, std::string name);
 
     // Inserts every entry as if InsertSorted had been called for each in turn, in
-    // O(N log N). Counts of the given entries are kept as they are.
-    void InsertAllSorted(std::vector<FileEntry> entries);
+    // O(N log N), sorting on up to `threads` threads. Counts of the given entries are kept as
+    // they are.
+    void InsertAllSorted(std::vector<FileEntry> entries, unsigned threads = 1);
 
     NameEncoding GetEncoding() const { return m_encoding; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }
