@@ -119,18 +119,11 @@ const FileList& ListToPrint(const FileList& list, FileList& scratch) {
 
 }  // namespace
 
-<<<<<<< HEAD
-bool CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
-                    std::ostream& err) {
-    // Paths and the names taken from them are in the path encoding until ToListNames.
-    const NameEncoding encoding = PathEncoding(list.GetEncoding());
-    bool allFound = true;
-=======
 Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
                          std::ostream& err, unsigned jobs) {
-    const NameEncoding encoding = list.GetEncoding();
+    // Paths and the names taken from them are in the path encoding until ToListNames.
+    const NameEncoding encoding = PathEncoding(list.GetEncoding());
     Collected collected;
->>>>>>> main
     std::vector<FileEntry> found;
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
     for (const std::string& path : paths) {
@@ -165,14 +158,9 @@ Collected CollectEntries(const std::vector<std::string>& paths, Language languag
         entry.m_bRegular = probe.m_bRegular;
         found.push_back(std::move(entry));
     }
-<<<<<<< HEAD
     ToListNames(found, list.GetEncoding());
-    list.InsertAllSorted(std::move(found));
-    return allFound;
-=======
     list.InsertAllSorted(std::move(found), jobs);
     return collected;
->>>>>>> main
 }
 
 std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigned jobs,
