@@ -177,7 +177,9 @@ void CCounterDlg::CountBasicFile(FileEntry& entry) {
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
     const FileCount result = CountSourceFile(m_counter, entry.m_strPath, language, this);
     entry.m_counts = result.m_counts;
-    if (result.m_status == CountStatus::ReadError) {
+    // A file the process had no descriptor or memory left to open is not the file's fault,
+    // so it is not passed over in silence like one that cannot be opened.
+    if (result.m_status == CountStatus::ReadError || result.m_status == CountStatus::NoResources) {
         m_services.m_reporter.ShowMessage(this, kReadErrorText);
     }
 }
@@ -236,6 +238,7 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
 }
 
 void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
+    bool shortage = false;
     try {
         const std::optional<std::string> folder =
             m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
@@ -243,17 +246,24 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
             return;
         }
         FileList found(m_fileList.GetEncoding());
+        ScanReport report;
         if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
             const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-            ScanFolder(*folder, row->m_language, *enumerator, found);
+            report = ScanFolder(*folder, row->m_language, *enumerator, found);
         }
         m_fileList = std::move(found);
+        // Unreadable folders are passed over quietly; folders left unsearched for want of
+        // descriptors or memory would lose files without a word, so the one message says so.
+        shortage = !report.m_shortages.empty() || report.m_rootFailure.m_bShortage;
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return;
     }
     RefreshList();
     RefreshSummary();
+    if (shortage) {
+        m_services.m_reporter.ShowMessage(this, kReadErrorText);
+    }
 }
 
 void CCounterDlg::OnCountLines(wxCommandEvent&) {

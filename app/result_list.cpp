@@ -1,6 +1,10 @@
 #include "app/result_list.h"
 
 #include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <algorithm>
 
 #include "app/resource_ids.h"
 #include "app/ui_text.h"
@@ -23,6 +27,9 @@ constexpr ColumnSetup kColumns[] = {
 };
 constexpr long kColumnCount = 5;
 
+// However narrow the name column gets, some of the name stays readable.
+constexpr int kNameColumnMinWidth = 40;
+
 }  // namespace
 
 CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -35,6 +42,14 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     for (const ColumnSetup& column : kColumns) {
         AppendColumn(UiText(column.m_nHeading), column.m_format, column.m_nWidth);
     }
+    // Where the toolkit draws the rows in a child window of its own (GTK), that child sees the
+    // pointer; made at run time, so bound rather than tabled.
+    Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
+    Bind(wxEVT_LIST_COL_CLICK, &CResultList::OnColumnClick, this);
+    Bind(wxEVT_CONTEXT_MENU, &CResultList::OnContextMenu, this);
+    for (wxWindow* child : GetChildren()) {
+        child->Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
+    }
 }
 
 void CResultList::Rebuild() {
@@ -42,6 +57,7 @@ void CResultList::Rebuild() {
     // Emptying first drops the selection and the scroll position with the old rows.
     DeleteAllItems();
     SetItemCount(static_cast<long>(m_order.size()));
+    FitColumns();
     Refresh();
 }
 
@@ -93,6 +109,58 @@ void CResultList::FillContextMenu(wxMenu& menu) const {
     menu.Append(IDC_EXPORT_CSV, UiText(res::IDS_MENU_EXPORT_CSV));
 }
 
+void CResultList::FitColumns() {
+    int counts = 0;
+    for (std::size_t column = 1; column < std::size(kColumns); ++column) {
+        counts += kColumns[column].m_nWidth;
+    }
+    // A scroll bar that takes room of its own (Windows, classic GTK) leaves a narrower client
+    // area; GTK's overlay scroll bar leaves it whole and is drawn over the rows' right edge.
+    const int whole = GetSize().x - GetWindowBorderSize().x;
+    int room = GetClientSize().x;
+    if (GetItemCount() > GetCountPerPage()) {
+        room = std::min(room, whole - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+    }
+    const int name = std::clamp(room - counts, kNameColumnMinWidth, kColumns[0].m_nWidth);
+    if (GetColumnWidth(0) != name) {
+        SetColumnWidth(0, name);
+    }
+}
+
+long CResultList::RowAtPointer() const {
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    const long top = std::max(0L, GetTopItem());
+    const long end = std::min<long>(GetItemCount(), top + GetCountPerPage() + 1);
+    for (long row = top; row < end; ++row) {
+        wxRect rect;
+        if (GetItemRect(row, rect) && rect.Contains(pointer)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void CResultList::OnMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (window == nullptr) {
+        return;
+    }
+    const long row = RowAtPointer();
+    const std::int64_t entry = EntryOfRow(row);
+    const wxString tip =
+        entry >= 0 ? DisplayFileName(m_files.GetAt(entry).m_strPath, m_files.GetEncoding())
+                   : wxString();
+    // Set only on a change: setting a tip again hides the one showing and starts its delay anew.
+    if (window->GetToolTipText() != tip) {
+        if (tip.empty()) {
+            window->UnsetToolTip();
+        } else {
+            window->SetToolTip(tip);
+        }
+    }
+}
+
 wxString CResultList::OnGetItemText(long item, long column) const {
     const std::int64_t index = EntryOfRow(item);
     if (index < 0 || column < 0 || column >= kColumnCount) {
@@ -115,12 +183,5 @@ void CResultList::OnContextMenu(wxContextMenuEvent&) {
     FillContextMenu(menu);
     PopupMenu(&menu);
 }
-
-// clang-format off
-wxBEGIN_EVENT_TABLE(CResultList, wxListCtrl)
-    EVT_LIST_COL_CLICK(wxID_ANY, CResultList::OnColumnClick)
-    EVT_CONTEXT_MENU(CResultList::OnContextMenu)
-wxEND_EVENT_TABLE()
-// clang-format on
 
 }  // namespace kelvane

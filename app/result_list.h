@@ -14,7 +14,8 @@ namespace kelvane {
 
 // The result table: a virtual report view of the file list, so a list of any length shows at
 // once; only the rows on screen are ever formatted. A click on a heading sorts the rows by
-// that column; the file list itself stays in name order.
+// that column; the file list itself stays in name order. A row's tip is its file's full
+// path, which the name column may cut.
 class CResultList : public wxListCtrl {
   public:
     // `files` belongs to the caller and outlives the control.
@@ -43,12 +44,16 @@ class CResultList : public wxListCtrl {
     wxString OnGetItemText(long item, long column) const override;
     void OnColumnClick(wxListEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
+    // Narrows the name column so that the counts stay clear of the vertical scroll bar, and
+    // gives it its width back when the bar goes.
+    void FitColumns();
+    // The full path of the row under the pointer as the tip of the window the pointer is in.
+    void OnMouseMove(wxMouseEvent& event);
+    long RowAtPointer() const;
 
     const FileList& m_files;
     RowSort m_sort;
     std::vector<std::int64_t> m_order;  // row -> entry; as many as the rows
-
-    wxDECLARE_EVENT_TABLE();
 };
 
 }  // namespace kelvane

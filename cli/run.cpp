@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
 #include "platform/folder_enumerator.h"
+#include "platform/open_budget.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
@@ -28,6 +30,15 @@ constexpr const char* kProgramName = "kelvane-cli";
 
 void ReportPathError(std::ostream& err, const std::string& path, const char* message) {
     err << kProgramName << ": " << path << ": " << message << '\n';
+}
+
+// The system's words for `error`; the usual one keeps its fixed English text whatever the
+// locale.
+const char* ErrorText(int error) {
+    if (error == 0) {
+        return "cannot be read";
+    }
+    return error == ENOENT ? "No such file or directory" : std::strerror(error);
 }
 
 // How often the calling thread redraws the progress line while workers count.
@@ -63,57 +74,77 @@ class PollingSink final : public ProgressSink {
     ProgressMeter& m_meter;
 };
 
-void CountEntry(LineCounter& counter, FileEntry& entry, CountStatus& status, Language language,
+void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, Language language,
                 ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
     FileCount count;
     if (meter == nullptr) {
-        count = CountSourceFile(counter, entry.m_strPath, language);
+        count = CountSourceFile(counter, entry.m_strPath, language, nullptr, entry.m_bRegular);
     } else {
-        if (std::unique_ptr<ByteSource> source = OpenSourceFile(entry.m_strPath)) {
-            MeteredSource metered(*source, *meter, worker);
+        OpenedSource opened = OpenSourceFile(entry.m_strPath, entry.m_bRegular);
+        if (opened.m_source != nullptr) {
+            MeteredSource metered(*opened.m_source, *meter, worker);
             count = counter.Count(metered, language, ticks);
+        } else if (opened.m_nShortage != 0) {
+            count.m_status = CountStatus::NoResources;
+            count.m_nError = opened.m_nShortage;
         } else {
             count.m_status = CountStatus::NotCounted;
         }
         meter->AddFile(worker);
     }
     entry.m_counts = count.m_counts;
-    status = count.m_status;
+    status.m_status = count.m_status;
+    status.m_nError = count.m_nError;
 }
 
 }  // namespace
 
-bool CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
-                    std::ostream& err) {
+Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
+                         std::ostream& err) {
     const NameEncoding encoding = list.GetEncoding();
-    bool allFound = true;
+    Collected collected;
     std::vector<FileEntry> found;
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
     for (const std::string& path : paths) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
             ReportPathError(err, path, probe.m_strError.c_str());
-            allFound = false;
+            if (probe.m_bShortage) {
+                collected.m_bAllRead = false;
+            } else {
+                collected.m_bAllFound = false;
+            }
             continue;
         }
         if (probe.m_kind == PathKind::Folder) {
-            ScanFolder(path, language, encoding, *enumerator, found);
+            const ScanReport report = ScanFolder(path, language, encoding, *enumerator, found);
+            if (!report.m_bRootOpened) {
+                // A folder the user named is no part of a tree to pass over quietly.
+                ReportPathError(err, path, ErrorText(report.m_rootFailure.m_nError));
+                collected.m_bAllRead = false;
+            }
+            for (const auto& [folder, failure] : report.m_shortages) {
+                ReportPathError(err, folder, ErrorText(failure.m_nError));
+                collected.m_bAllRead = false;
+            }
+            collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
             continue;
         }
         const std::size_t separator = FindLastSeparator(path, encoding);
         FileEntry entry;
         entry.m_strPath = path;
         entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
+        entry.m_bRegular = probe.m_bRegular;
         found.push_back(std::move(entry));
     }
     list.InsertAllSorted(std::move(found));
-    return allFound;
+    return collected;
 }
 
-std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigned jobs,
+std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigned jobs,
                                       ProgressMeter* progress) {
     const auto size = static_cast<std::size_t>(list.GetSize());
-    std::vector<CountStatus> statuses(size);
+    std::vector<EntryStatus> statuses(size);
     const auto entry = [&](std::size_t i) -> FileEntry& {
         return list.ElementAt(static_cast<std::int64_t>(i));
     };
@@ -139,10 +170,17 @@ std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigne
     std::mutex mutex;
     std::condition_variable finished;
     unsigned running = 0;  // guarded by mutex
+    std::atomic<bool> outOfMemory{false};
     const auto work = [&](unsigned worker) {
-        LineCounter counter;
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
-            CountEntry(counter, entry(i), statuses[i], language, progress, worker, nullptr);
+        try {
+            LineCounter counter;
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
+                CountEntry(counter, entry(i), statuses[i], language, progress, worker, nullptr);
+            }
+        } catch (const std::bad_alloc&) {
+            // The others stop too: the run ends with the message either way.
+            outOfMemory.store(true);
+            next.store(size);
         }
         const std::lock_guard<std::mutex> lock(mutex);
         --running;
@@ -179,24 +217,32 @@ std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigne
     for (std::thread& thread : threads) {
         thread.join();
     }
+    if (outOfMemory.load()) {
+        throw std::bad_alloc();
+    }
     return statuses;
 }
 
-bool ReportCountErrors(const FileList& list, const std::vector<CountStatus>& statuses,
+bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& statuses,
                        std::ostream& err) {
     bool allRead = true;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
-        if (statuses[i] == CountStatus::ReadError) {
-            ReportPathError(err, list.GetAt(static_cast<std::int64_t>(i)).m_strPath,
-                            "Read file error");
+        const std::string& path = list.GetAt(static_cast<std::int64_t>(i)).m_strPath;
+        if (statuses[i].m_status == CountStatus::ReadError) {
+            ReportPathError(err, path, "Read file error");
+            allRead = false;
+        } else if (statuses[i].m_status == CountStatus::NoResources) {
+            ReportPathError(err, path, std::strerror(statuses[i].m_nError));
             allRead = false;
         }
     }
     return allRead;
 }
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-        bool errIsTerminal) {
+namespace {
+
+int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal) {
     const ParsedOptions parsed = ParseOptions(argc, argv, out, err);
     if (!parsed.m_options) {
         return parsed.m_nExitCode;
@@ -205,14 +251,17 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
 
     int exitCode = kExitOk;
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));
-    if (!CollectEntries(options.m_paths, options.m_language, list, err)) {
+    const Collected collected = CollectEntries(options.m_paths, options.m_language, list, err);
+    if (!collected.m_bAllFound) {
         exitCode = kExitUsage;
+    } else if (!collected.m_bAllRead) {
+        exitCode = kExitReadError;
     }
     std::unique_ptr<ProgressMeter> progress;
     if (options.m_bProgress && errIsTerminal) {
         progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs);
     }
-    const std::vector<CountStatus> statuses =
+    const std::vector<EntryStatus> statuses =
         CountEntries(list, options.m_language, options.m_nJobs, progress.get());
     if (progress != nullptr) {
         progress->Finish();
@@ -233,7 +282,27 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         err << '\n';
         exitCode = std::max(exitCode, kExitReadError);
     }
+    if (collected.m_nUnreadableFolders > 0) {
+        // Passed over as the desktop program passes over them, but not without a word.
+        err << kProgramName << ": " << collected.m_nUnreadableFolders
+            << (collected.m_nUnreadableFolders == 1 ? " folder" : " folders")
+            << " could not be read\n";
+    }
     return exitCode;
+}
+
+}  // namespace
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        bool errIsTerminal) {
+    try {
+        return RunUnguarded(argc, argv, out, err, errIsTerminal);
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        err << kProgramName << ": out of memory\n";
+        err.flush();
+        return kExitReadError;
+    }
 }
 
 }  // namespace kelvane

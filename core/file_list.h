@@ -16,6 +16,9 @@ struct FileEntry {
     std::string m_strPath;  // as the picker or the scan delivered it; bytes, never converted
     std::string m_strName;  // the file name without its folder; the sort key
     LineCounts m_counts{};
+    // A folder listing gave it as a regular file, so counting may open it without a stat
+    // first; false says nothing.
+    bool m_bRegular = false;
 };
 
 // The one name order of the system: three-way (<0, 0, >0), ASCII letters folded to lower
