@@ -37,6 +37,7 @@
 #include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/about_dlg.h"
+#include "skin/dialog_units.h"
 #include "skin/help_dlg.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
@@ -53,6 +54,9 @@ constexpr const char kExportFilter[] = "CSV (*.csv)|*.csv";
 constexpr const char kExportName[] = "kelvane.csv";
 
 constexpr int kDialStep = 6;
+
+// The height, in dialog units, of the row the language prompt and the closed combo box share.
+constexpr int kComboRowHeight = 14;
 
 // The table row of the combo's choice; nullptr when none is chosen.
 const LanguageRow* ChosenRow(int index) {
@@ -120,6 +124,11 @@ wxWindow* CCounterDlg::CreateOwnControl(const TemplateControl& control, const wx
             m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
                                            wxSize(rect.GetWidth(), -1), items);
             m_comboLanguage->SetSelection(m_nLanguage);
+            // Centred on the row it shares with its prompt, as a closed box of the template's
+            // own height would be.
+            const wxRect row = DialogUnitsToPixels(*this, control.m_nX, control.m_nY,
+                                                   control.m_nWidth, kComboRowHeight);
+            m_comboLanguage->Move(rect.x, row.y + (row.height - m_comboLanguage->GetSize().y) / 2);
             return m_comboLanguage;
         }
         default:
