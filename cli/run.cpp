@@ -100,7 +100,7 @@ void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, Lan
 }  // namespace
 
 Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
-                         std::ostream& err) {
+                         std::ostream& err, unsigned jobs) {
     const NameEncoding encoding = list.GetEncoding();
     Collected collected;
     std::vector<FileEntry> found;
@@ -137,7 +137,7 @@ Collected CollectEntries(const std::vector<std::string>& paths, Language languag
         entry.m_bRegular = probe.m_bRegular;
         found.push_back(std::move(entry));
     }
-    list.InsertAllSorted(std::move(found));
+    list.InsertAllSorted(std::move(found), jobs);
     return collected;
 }
 
@@ -251,7 +251,8 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
 
     int exitCode = kExitOk;
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));
-    const Collected collected = CollectEntries(options.m_paths, options.m_language, list, err);
+    const Collected collected =
+        CollectEntries(options.m_paths, options.m_language, list, err, options.m_nJobs);
     if (!collected.m_bAllFound) {
         exitCode = kExitUsage;
     } else if (!collected.m_bAllRead) {

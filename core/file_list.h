@@ -40,8 +40,9 @@ class FileList {
     void InsertSorted(std::string path, std::string name);
 
     // Inserts every entry as if InsertSorted had been called for each in turn, in
-    // O(N log N). Counts of the given entries are kept as they are.
-    void InsertAllSorted(std::vector<FileEntry> entries);
+    // O(N log N), sorting on up to `threads` threads. Counts of the given entries are kept as
+    // they are.
+    void InsertAllSorted(std::vector<FileEntry> entries, unsigned threads = 1);
 
     NameEncoding GetEncoding() const { return m_encoding; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }
