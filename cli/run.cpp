@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include "cli/output.h"
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
+#include "platform/child_process.h"
 #include "platform/folder_enumerator.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
@@ -63,8 +66,9 @@ class PollingSink final : public ProgressSink {
     ProgressMeter& m_meter;
 };
 
-void CountEntry(LineCounter& counter, FileEntry& entry, CountStatus& status, Language language,
-                ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+void CountEntry(LineCounter& counter, FileEntry& entry, CountStatus& status, ProgressMeter* meter,
+                unsigned worker, ProgressSink* ticks) {
+    const Language language = entry.m_language;
     FileCount count;
     if (meter == nullptr) {
         count = CountSourceFile(counter, entry.m_strPath, language);
@@ -81,37 +85,110 @@ void CountEntry(LineCounter& counter, FileEntry& entry, CountStatus& status, Lan
     status = count.m_status;
 }
 
+// A file named by itself is counted whatever its extension: with the first language that
+// takes the extension, else with the first language.
+FileEntry FileArgumentEntry(const std::string& path, const Options& options,
+                            NameEncoding encoding) {
+    const std::size_t separator = FindLastSeparator(path, encoding);
+    FileEntry entry;
+    entry.m_strPath = path;
+    entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
+    entry.m_language = MatchLanguage(entry.m_strName, options.m_scan.m_languages, encoding)
+                           .value_or(options.m_languages.front());
+    return entry;
+}
+
+// The files git tracks under `folder`, taken as a folder scan takes them: by the languages'
+// extensions and the excludes. git runs without a shell and lists with -z, so that no name
+// is quoted, split or expanded on the way.
+bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                     std::vector<FileEntry>& found, std::ostream& err) {
+    const ChildOutput git = RunChild({"git", "-C", folder, "ls-files", "-z"});
+    if (!git.m_bStarted || git.m_nExitStatus != 0) {
+        const std::string why = git.m_bStarted ? "git ls-files failed with exit status " +
+                                                     std::to_string(git.m_nExitStatus)
+                                               : "cannot run git: " + git.m_strError;
+        ReportPathError(err, folder, why.c_str());
+        return false;
+    }
+    // git names files with '/' on every system.
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') {
+        prefix += '/';
+    }
+    const std::string_view listing = git.m_strOutput;
+    for (std::size_t start = 0; start < listing.size();) {
+        std::size_t end = listing.find('\0', start);
+        if (end == std::string_view::npos) {
+            end = listing.size();
+        }
+        const std::string_view relative = listing.substr(start, end - start);
+        start = end + 1;
+        const std::size_t slash = FindLastChar(relative, '/', encoding);
+        const std::string_view name =
+            slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+        const std::optional<Language> language = MatchLanguage(name, rules.m_languages, encoding);
+        if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding)) {
+            continue;
+        }
+        FileEntry entry;
+        entry.m_strPath.reserve(prefix.size() + relative.size());
+        entry.m_strPath = prefix;
+        entry.m_strPath += relative;
+        entry.m_strName = name;
+        entry.m_nRelative = static_cast<std::uint32_t>(prefix.size());
+        entry.m_language = *language;
+        found.push_back(std::move(entry));
+    }
+    return true;
+}
+
 }  // namespace
 
-bool CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
+bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths) {
+    const char separator = nullSeparated ? '\0' : '\n';
+    std::string path;
+    while (std::getline(in, path, separator)) {
+        if (!path.empty()) {
+            paths.push_back(std::move(path));
+        }
+        path.clear();
+    }
+    return !in.bad();
+}
+
+bool CollectEntries(const Options& options, const std::vector<std::string>& listed, FileList& list,
                     std::ostream& err) {
     const NameEncoding encoding = list.GetEncoding();
     bool allFound = true;
     std::vector<FileEntry> found;
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-    for (const std::string& path : paths) {
+    const auto collect = [&](const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
             ReportPathError(err, path, probe.m_strError.c_str());
             allFound = false;
-            continue;
+        } else if (probe.m_kind == PathKind::Folder) {
+            if (!fromGit) {
+                ScanFolder(path, options.m_scan, encoding, *enumerator, found);
+            } else if (!CollectGitFiles(path, options.m_scan, encoding, found, err)) {
+                allFound = false;
+            }
+        } else {
+            found.push_back(FileArgumentEntry(path, options, encoding));
         }
-        if (probe.m_kind == PathKind::Folder) {
-            ScanFolder(path, language, encoding, *enumerator, found);
-            continue;
-        }
-        const std::size_t separator = FindLastSeparator(path, encoding);
-        FileEntry entry;
-        entry.m_strPath = path;
-        entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
-        found.push_back(std::move(entry));
+    };
+    for (const std::string& path : options.m_paths) {
+        collect(path, options.m_bGit);
+    }
+    for (const std::string& path : listed) {
+        collect(path, false);
     }
     list.InsertAllSorted(std::move(found));
     return allFound;
 }
 
-std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigned jobs,
-                                      ProgressMeter* progress) {
+std::vector<CountStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress) {
     const auto size = static_cast<std::size_t>(list.GetSize());
     std::vector<CountStatus> statuses(size);
     const auto entry = [&](std::size_t i) -> FileEntry& {
@@ -125,7 +202,7 @@ std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigne
             ticks = std::make_unique<PollingSink>(*progress);
         }
         for (std::size_t i = 0; i < size; ++i) {
-            CountEntry(counter, entry(i), statuses[i], language, progress, 0, ticks.get());
+            CountEntry(counter, entry(i), statuses[i], progress, 0, ticks.get());
             if (progress != nullptr) {
                 progress->Poll();
             }
@@ -142,7 +219,7 @@ std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigne
     const auto work = [&](unsigned worker) {
         LineCounter counter;
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
-            CountEntry(counter, entry(i), statuses[i], language, progress, worker, nullptr);
+            CountEntry(counter, entry(i), statuses[i], progress, worker, nullptr);
         }
         const std::lock_guard<std::mutex> lock(mutex);
         --running;
@@ -204,16 +281,34 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     const Options& options = *parsed.m_options;
 
     int exitCode = kExitOk;
+    std::vector<std::string> listed;
+    if (options.m_filesFrom) {
+        const std::string& source = *options.m_filesFrom;
+        bool read = false;
+        if (source == "-") {
+            read = ReadPathList(std::cin, options.m_bNullSeparated, listed);
+        } else {
+            std::ifstream file(source, std::ios::binary);
+            read = file.is_open() && ReadPathList(file, options.m_bNullSeparated, listed);
+            if (!file.is_open()) {
+                ReportPathError(err, source, std::strerror(errno));
+                return kExitUsage;
+            }
+        }
+        if (!read) {
+            ReportPathError(err, source, "cannot read the list of files");
+            return kExitUsage;
+        }
+    }
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));
-    if (!CollectEntries(options.m_paths, options.m_language, list, err)) {
+    if (!CollectEntries(options, listed, list, err)) {
         exitCode = kExitUsage;
     }
     std::unique_ptr<ProgressMeter> progress;
     if (options.m_bProgress && errIsTerminal) {
         progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs);
     }
-    const std::vector<CountStatus> statuses =
-        CountEntries(list, options.m_language, options.m_nJobs, progress.get());
+    const std::vector<CountStatus> statuses = CountEntries(list, options.m_nJobs, progress.get());
     if (progress != nullptr) {
         progress->Finish();
     }
@@ -222,7 +317,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     }
 
     errno = 0;
-    PrintReport(out, list, options.m_format);
+    ReportOptions report;
+    report.m_languages = options.m_languages;
+    report.m_bSummaryOnly = options.m_bSummary;
+    report.m_bPaths = options.m_bPaths;
+    if (!options.m_bSummary) {
+        report.m_order = OrderEntries(list, options.m_sort, options.m_bReverse);
+    }
+    PrintReport(out, list, options.m_format, report);
     out.flush();
     if (!out) {
         const int error = errno;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "cli/progress.h"
 #include "core/file_list.h"
 #include "core/language.h"
@@ -15,18 +17,23 @@ namespace kelvane {
 // list is built whole before anything is counted, every entry's results are written only to
 // that entry and its status slot, and nothing is printed until all are counted.
 
-// Puts every file of `paths` into `list` in one sorted insertion: a folder's matching files
-// in discovery order, a file whatever its type. Paths that cannot be used are reported to
-// `err`; false when there was one.
-bool CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
+// Reads a list of paths, one a line or NUL-separated; empty ones are passed over. False when
+// reading failed.
+bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths);
+
+// Puts every file of the options' paths and of `listed` into `list` in one sorted insertion:
+// a folder's matching files in discovery order (with --git, the matching files git tracks
+// under it), a file whatever its type. Paths that cannot be used are reported to `err`;
+// false when there was one.
+bool CollectEntries(const Options& options, const std::vector<std::string>& listed, FileList& list,
                     std::ostream& err);
 
-// Counts every entry into its counts; the result holds each entry's status at the entry's
-// index. With `jobs` 1 the entries are counted in list order on the calling thread; with
-// more, on that many worker threads (fewer when there are fewer files), each with its own
-// counter, while the calling thread keeps `progress` drawn. The results are the same for
-// every number of jobs.
-std::vector<CountStatus> CountEntries(FileList& list, Language language, unsigned jobs = 1,
+// Counts every entry into its counts, with its language's rule; the result holds each
+// entry's status at the entry's index. With `jobs` 1 the entries are counted in list order on the
+// calling thread; with more, on that many worker threads (fewer when there are fewer files), each
+// with its own counter, while the calling thread keeps `progress` drawn. The results are the same
+// for every number of jobs.
+std::vector<CountStatus> CountEntries(FileList& list, unsigned jobs = 1,
                                       ProgressMeter* progress = nullptr);
 
 // Reports the entries whose reading failed; false when there was one.
