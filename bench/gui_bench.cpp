@@ -45,6 +45,10 @@ class BenchPicker final : public FilePicker {
     std::optional<std::string> PickFolder(wxWindow*, const wxString&) override {
         return m_strFolder;
     }
+    std::optional<std::string> PickSaveFile(wxWindow*, const wxString&, const wxString&,
+                                            const wxString&) override {
+        return std::nullopt;
+    }
 };
 
 class SilentReporter final : public MessageReporter {

@@ -5,6 +5,7 @@
 //   make_corpus tiny DIR [FILES]
 //   make_corpus big FILE [MEGABYTES]
 //   make_corpus longline FILE [MEGABYTES]
+//   make_corpus nul FILE [MEGABYTES]
 
 #include <cstdint>
 #include <cstdio>
@@ -371,6 +372,38 @@ int MakeLongLine(const std::string& file, unsigned megabytes) {
     return std::fclose(out) == 0 && ok ? 0 : 1;
 }
 
+// A file made mostly of NUL bytes, as a disk image, a core dump or a sparse file is: runs of
+// NULs up to 64 KB long between a few code lines, some of which hold NULs themselves.
+int MakeNul(const std::string& file, unsigned megabytes) {
+    Random random(7);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) {
+        std::perror(file.c_str());
+        return 1;
+    }
+    const std::uint64_t target = std::uint64_t{megabytes} << 20;
+    std::uint64_t written = 0;
+    bool ok = true;
+    std::string chunk;
+    while (ok && written < target) {
+        chunk.assign(random.Below(65536) + 1, '\0');
+        for (unsigned lines = random.Below(4); lines > 0; --lines) {
+            chunk += "int ";
+            chunk += Word(random);
+            if (random.Below(3) == 0) {
+                chunk.append(random.Below(300) + 1, '\0');
+            }
+            chunk += random.Below(2) == 0 ? ";\n" : ";\r\n";
+        }
+        if (written + chunk.size() > target) {
+            chunk.resize(static_cast<std::size_t>(target - written));
+        }
+        ok = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
+        written += chunk.size();
+    }
+    return std::fclose(out) == 0 && ok ? 0 : 1;
+}
+
 unsigned Arg(int argc, char** argv, int index, unsigned fallback) {
     return index < argc ? static_cast<unsigned>(std::strtoul(argv[index], nullptr, 10)) : fallback;
 }
@@ -380,7 +413,8 @@ int Usage() {
         "usage: make_corpus tree c|java|basic DIR [FILES [LINES_PER_FILE]]\n"
         "       make_corpus tiny DIR [FILES]\n"
         "       make_corpus big FILE [MEGABYTES]\n"
-        "       make_corpus longline FILE [MEGABYTES]\n",
+        "       make_corpus longline FILE [MEGABYTES]\n"
+        "       make_corpus nul FILE [MEGABYTES]\n",
         stderr);
     return 2;
 }
@@ -403,6 +437,9 @@ int main(int argc, char** argv) {
     }
     if (kind == "longline") {
         return MakeLongLine(argv[2], Arg(argc, argv, 3, 50));
+    }
+    if (kind == "nul") {
+        return MakeNul(argv[2], Arg(argc, argv, 3, 100));
     }
     return Usage();
 }

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "core/text_encoding.h"
 #include "platform/child_process.h"
 #include "platform/folder_enumerator.h"
+#include "platform/open_budget.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
@@ -31,6 +33,15 @@ constexpr const char* kProgramName = "kelvane-cli";
 
 void ReportPathError(std::ostream& err, const std::string& path, const char* message) {
     err << kProgramName << ": " << path << ": " << message << '\n';
+}
+
+// The system's words for `error`; the usual one keeps its fixed English text whatever the
+// locale.
+const char* ErrorText(int error) {
+    if (error == 0) {
+        return "cannot be read";
+    }
+    return error == ENOENT ? "No such file or directory" : std::strerror(error);
 }
 
 // How often the calling thread redraws the progress line while workers count.
@@ -66,23 +77,28 @@ class PollingSink final : public ProgressSink {
     ProgressMeter& m_meter;
 };
 
-void CountEntry(LineCounter& counter, FileEntry& entry, CountStatus& status, ProgressMeter* meter,
+void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, ProgressMeter* meter,
                 unsigned worker, ProgressSink* ticks) {
     const Language language = entry.m_language;
     FileCount count;
     if (meter == nullptr) {
-        count = CountSourceFile(counter, entry.m_strPath, language);
+        count = CountSourceFile(counter, entry.m_strPath, language, nullptr, entry.m_bRegular);
     } else {
-        if (std::unique_ptr<ByteSource> source = OpenSourceFile(entry.m_strPath)) {
-            MeteredSource metered(*source, *meter, worker);
+        OpenedSource opened = OpenSourceFile(entry.m_strPath, entry.m_bRegular);
+        if (opened.m_source != nullptr) {
+            MeteredSource metered(*opened.m_source, *meter, worker);
             count = counter.Count(metered, language, ticks);
+        } else if (opened.m_nShortage != 0) {
+            count.m_status = CountStatus::NoResources;
+            count.m_nError = opened.m_nShortage;
         } else {
             count.m_status = CountStatus::NotCounted;
         }
         meter->AddFile(worker);
     }
     entry.m_counts = count.m_counts;
-    status = count.m_status;
+    status.m_status = count.m_status;
+    status.m_nError = count.m_nError;
 }
 
 // A file named by itself is counted whatever its extension: with the first language that
@@ -157,26 +173,47 @@ bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>
     return !in.bad();
 }
 
-bool CollectEntries(const Options& options, const std::vector<std::string>& listed, FileList& list,
-                    std::ostream& err) {
+Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
+                         FileList& list, std::ostream& err) {
     const NameEncoding encoding = list.GetEncoding();
-    bool allFound = true;
+    Collected collected;
     std::vector<FileEntry> found;
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
     const auto collect = [&](const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
             ReportPathError(err, path, probe.m_strError.c_str());
-            allFound = false;
-        } else if (probe.m_kind == PathKind::Folder) {
-            if (!fromGit) {
-                ScanFolder(path, options.m_scan, encoding, *enumerator, found);
-            } else if (!CollectGitFiles(path, options.m_scan, encoding, found, err)) {
-                allFound = false;
+            if (probe.m_bShortage) {
+                collected.m_bAllRead = false;
+            } else {
+                collected.m_bAllFound = false;
             }
-        } else {
-            found.push_back(FileArgumentEntry(path, options, encoding));
+            return;
         }
+        if (probe.m_kind == PathKind::Folder && fromGit) {
+            if (!CollectGitFiles(path, options.m_scan, encoding, found, err)) {
+                collected.m_bAllFound = false;
+            }
+            return;
+        }
+        if (probe.m_kind == PathKind::Folder) {
+            const ScanReport report =
+                ScanFolder(path, options.m_scan, encoding, *enumerator, found);
+            if (!report.m_bRootOpened) {
+                // A folder the user named is no part of a tree to pass over quietly.
+                ReportPathError(err, path, ErrorText(report.m_rootFailure.m_nError));
+                collected.m_bAllRead = false;
+            }
+            for (const auto& [folder, failure] : report.m_shortages) {
+                ReportPathError(err, folder, ErrorText(failure.m_nError));
+                collected.m_bAllRead = false;
+            }
+            collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
+            return;
+        }
+        FileEntry entry = FileArgumentEntry(path, options, encoding);
+        entry.m_bRegular = probe.m_bRegular;
+        found.push_back(std::move(entry));
     };
     for (const std::string& path : options.m_paths) {
         collect(path, options.m_bGit);
@@ -184,13 +221,13 @@ bool CollectEntries(const Options& options, const std::vector<std::string>& list
     for (const std::string& path : listed) {
         collect(path, false);
     }
-    list.InsertAllSorted(std::move(found));
-    return allFound;
+    list.InsertAllSorted(std::move(found), options.m_nJobs);
+    return collected;
 }
 
-std::vector<CountStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress) {
+std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress) {
     const auto size = static_cast<std::size_t>(list.GetSize());
-    std::vector<CountStatus> statuses(size);
+    std::vector<EntryStatus> statuses(size);
     const auto entry = [&](std::size_t i) -> FileEntry& {
         return list.ElementAt(static_cast<std::int64_t>(i));
     };
@@ -216,10 +253,17 @@ std::vector<CountStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
     std::mutex mutex;
     std::condition_variable finished;
     unsigned running = 0;  // guarded by mutex
+    std::atomic<bool> outOfMemory{false};
     const auto work = [&](unsigned worker) {
-        LineCounter counter;
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
-            CountEntry(counter, entry(i), statuses[i], progress, worker, nullptr);
+        try {
+            LineCounter counter;
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
+                CountEntry(counter, entry(i), statuses[i], progress, worker, nullptr);
+            }
+        } catch (const std::bad_alloc&) {
+            // The others stop too: the run ends with the message either way.
+            outOfMemory.store(true);
+            next.store(size);
         }
         const std::lock_guard<std::mutex> lock(mutex);
         --running;
@@ -256,24 +300,32 @@ std::vector<CountStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
     for (std::thread& thread : threads) {
         thread.join();
     }
+    if (outOfMemory.load()) {
+        throw std::bad_alloc();
+    }
     return statuses;
 }
 
-bool ReportCountErrors(const FileList& list, const std::vector<CountStatus>& statuses,
+bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& statuses,
                        std::ostream& err) {
     bool allRead = true;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
-        if (statuses[i] == CountStatus::ReadError) {
-            ReportPathError(err, list.GetAt(static_cast<std::int64_t>(i)).m_strPath,
-                            "Read file error");
+        const std::string& path = list.GetAt(static_cast<std::int64_t>(i)).m_strPath;
+        if (statuses[i].m_status == CountStatus::ReadError) {
+            ReportPathError(err, path, "Read file error");
+            allRead = false;
+        } else if (statuses[i].m_status == CountStatus::NoResources) {
+            ReportPathError(err, path, std::strerror(statuses[i].m_nError));
             allRead = false;
         }
     }
     return allRead;
 }
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-        bool errIsTerminal) {
+namespace {
+
+int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal) {
     const ParsedOptions parsed = ParseOptions(argc, argv, out, err);
     if (!parsed.m_options) {
         return parsed.m_nExitCode;
@@ -289,26 +341,29 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
             read = ReadPathList(std::cin, options.m_bNullSeparated, listed);
         } else {
             std::ifstream file(source, std::ios::binary);
-            read = file.is_open() && ReadPathList(file, options.m_bNullSeparated, listed);
             if (!file.is_open()) {
                 ReportPathError(err, source, std::strerror(errno));
                 return kExitUsage;
             }
+            read = ReadPathList(file, options.m_bNullSeparated, listed);
         }
         if (!read) {
-            ReportPathError(err, source, "cannot read the list of files");
-            return kExitUsage;
+            ReportPathError(err, source, "the list of files could not be read");
+            return kExitReadError;
         }
     }
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));
-    if (!CollectEntries(options, listed, list, err)) {
+    const Collected collected = CollectEntries(options, listed, list, err);
+    if (!collected.m_bAllFound) {
         exitCode = kExitUsage;
+    } else if (!collected.m_bAllRead) {
+        exitCode = kExitReadError;
     }
     std::unique_ptr<ProgressMeter> progress;
     if (options.m_bProgress && errIsTerminal) {
         progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs);
     }
-    const std::vector<CountStatus> statuses = CountEntries(list, options.m_nJobs, progress.get());
+    const std::vector<EntryStatus> statuses = CountEntries(list, options.m_nJobs, progress.get());
     if (progress != nullptr) {
         progress->Finish();
     }
@@ -335,7 +390,27 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         err << '\n';
         exitCode = std::max(exitCode, kExitReadError);
     }
+    if (collected.m_nUnreadableFolders > 0) {
+        // Passed over as the desktop program passes over them, but not without a word.
+        err << kProgramName << ": " << collected.m_nUnreadableFolders
+            << (collected.m_nUnreadableFolders == 1 ? " folder" : " folders")
+            << " could not be read\n";
+    }
     return exitCode;
+}
+
+}  // namespace
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        bool errIsTerminal) {
+    try {
+        return RunUnguarded(argc, argv, out, err, errIsTerminal);
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        err << kProgramName << ": out of memory\n";
+        err.flush();
+        return kExitReadError;
+    }
 }
 
 }  // namespace kelvane

@@ -21,6 +21,9 @@ struct FileEntry {
     // separator stand before it); 0 for a file given by itself.
     std::uint32_t m_nRelative = 0;
     Language m_language = Language::Cpp;  // the language whose rule counts it
+    // A folder listing gave it as a regular file, so counting may open it without a stat
+    // first; false says nothing.
+    bool m_bRegular = false;
 };
 
 // The one name order of the system: three-way (<0, 0, >0), ASCII letters folded to lower
@@ -42,8 +45,9 @@ class FileList {
     void InsertSorted(std::string path, std::string name);
 
     // Inserts every entry as if InsertSorted had been called for each in turn, in
-    // O(N log N). Counts of the given entries are kept as they are.
-    void InsertAllSorted(std::vector<FileEntry> entries);
+    // O(N log N), sorting on up to `threads` threads. Counts of the given entries are kept as
+    // they are.
+    void InsertAllSorted(std::vector<FileEntry> entries, unsigned threads = 1);
 
     NameEncoding GetEncoding() const { return m_encoding; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }

@@ -1,7 +1,9 @@
 #include "core/folder_scan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/glob_match.h"
@@ -22,6 +24,23 @@ struct ScanLevel {
     std::size_t m_nNext = 0;
     std::size_t m_nPathLength = 0;
 };
+
+// Each folder's items are taken in the byte order of their names, whatever order the
+// platform lists them in, so that files of equal names come out in one order on every
+// machine and file system.
+void SortByBytes(std::vector<FolderItem>& items) {
+    std::sort(items.begin(), items.end(),
+              [](const FolderItem& a, const FolderItem& b) { return a.m_strName < b.m_strName; });
+}
+
+// `path` is the folder's path followed by the separator, which the report leaves off.
+void NoteFailure(ScanReport& report, std::string_view path, const FolderFailure& failure) {
+    if (failure.m_bShortage) {
+        report.m_shortages.emplace_back(std::string(path.substr(0, path.size() - 1)), failure);
+    } else {
+        ++report.m_nUnreadableFolders;
+    }
+}
 
 }  // namespace
 
@@ -108,10 +127,12 @@ bool ExcludedPath(const ScanRules& rules, std::string_view relative, char separa
     return ExcludedItem(rules, relative.substr(start), relative, false, encoding);
 }
 
-void ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
+ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                      FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
+    ScanReport report;
     if (folder.empty()) {
-        return;
+        report.m_bRootOpened = false;
+        return report;
     }
     const char separator = enumerator.Separator();
     // One path for the whole walk: each level appends its name and a separator and takes
@@ -134,8 +155,11 @@ void ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding 
 
     std::vector<ScanLevel> levels(1);
     if (!enumerator.OpenRoot(folder, levels.back().m_items)) {
-        return;
+        report.m_bRootOpened = false;
+        report.m_rootFailure = enumerator.LastFailure();
+        return report;
     }
+    SortByBytes(levels.back().m_items);
     levels.back().m_nPathLength = path.size();
 
     while (!levels.empty()) {
@@ -146,7 +170,11 @@ void ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding 
             if (!levels.empty()) {
                 path.resize(levels.back().m_nPathLength);
                 if (!enumerator.InnermostReadable()) {
-                    levels.back().m_nNext = levels.back().m_items.size();
+                    ScanLevel& parent = levels.back();
+                    if (parent.m_nNext < parent.m_items.size()) {
+                        NoteFailure(report, path, enumerator.LastFailure());
+                    }
+                    parent.m_nNext = parent.m_items.size();
                 }
             }
             continue;
@@ -163,11 +191,17 @@ void ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding 
                 // Searched at once, before the next item of this folder. Pushing the new
                 // level may move `level` and `item`: both are done with by then.
                 ScanLevel child;
-                if (enumerator.OpenChild(item.m_strName, child.m_items)) {
-                    path += item.m_strName;
-                    path += separator;
+                const std::size_t parentLength = path.size();
+                path += item.m_strName;
+                path += separator;
+                const bool opened = enumerator.OpenChild(item.m_strName, child.m_items);
+                if (opened) {
+                    SortByBytes(child.m_items);
                     child.m_nPathLength = path.size();
                     levels.push_back(std::move(child));
+                } else {
+                    NoteFailure(report, path, enumerator.LastFailure());
+                    path.resize(parentLength);
                 }
                 break;
             }
@@ -182,6 +216,7 @@ void ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding 
                     entry.m_strPath = path;
                     entry.m_strPath += item.m_strName;
                     entry.m_strName = item.m_strName;
+                    entry.m_bRegular = item.m_bRegular;
                     entry.m_nRelative = static_cast<std::uint32_t>(rootLength);
                     entry.m_language = *language;
                     found.push_back(std::move(entry));
@@ -190,18 +225,20 @@ void ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding 
             }
         }
     }
+    return report;
 }
 
-void ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
-                FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
-    ScanFolder(folder, RulesOfLanguage(language), encoding, enumerator, found);
+ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
+                      FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
+    return ScanFolder(folder, RulesOfLanguage(language), encoding, enumerator, found);
 }
 
-void ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,
-                FileList& list) {
+ScanReport ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,
+                      FileList& list) {
     std::vector<FileEntry> found;
-    ScanFolder(folder, language, list.GetEncoding(), enumerator, found);
+    ScanReport report = ScanFolder(folder, language, list.GetEncoding(), enumerator, found);
     list.InsertAllSorted(std::move(found));
+    return report;
 }
 
 }  // namespace kelvane

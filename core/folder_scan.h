@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/file_list.h"
@@ -20,6 +22,13 @@ enum class ItemKind {
 struct FolderItem {
     std::string m_strName;
     ItemKind m_kind = ItemKind::File;
+    bool m_bRegular = false;  // the listing itself gave it as a regular file
+};
+
+// Why a folder could not be opened, or could not be searched to its end.
+struct FolderFailure {
+    int m_nError = 0;          // the platform's error code; 0 when it gave none
+    bool m_bShortage = false;  // for want of descriptors or memory: the folder may be fine
 };
 
 // The platform's folder enumeration, one open folder per level of the walk. Folders are
@@ -47,6 +56,21 @@ class FolderEnumerator {
     // tree moved while one of its sub-folders was open; its remaining items are then passed
     // over as if it had turned unreadable.
     virtual bool InnermostReadable() const { return true; }
+
+    // Why the last OpenRoot or OpenChild gave false, or why InnermostReadable turned false.
+    virtual FolderFailure LastFailure() const { return {}; }
+};
+
+// What a scan could not search. Folders that cannot be read are passed over (a sub-folder's
+// whole tree, or the rest of a folder that turned untrustworthy); the caller decides which
+// of these it tells the user.
+struct ScanReport {
+    bool m_bRootOpened = true;
+    FolderFailure m_rootFailure;           // when the root could not be opened
+    std::size_t m_nUnreadableFolders = 0;  // below the root, for reasons of their own
+    // Below the root, folders not searched, whole or in part, for want of resources: their
+    // paths (as the entries' paths would begin) and the failure.
+    std::vector<std::pair<std::string, FolderFailure>> m_shortages;
 };
 
 // A language a scan looks for, with every extension it takes (lower case, without the dot).
@@ -94,17 +118,18 @@ bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding 
 
 // Appends every matching file of the tree under `folder` to `found`, in discovery order:
 // depth first, a sub-folder's whole tree searched at the moment it is met. Unreadable
-// folders are passed over silently. Never recurses on the call stack, whatever the depth.
-void ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
-                FolderEnumerator& enumerator, std::vector<FileEntry>& found);
+// folders are passed over and told in the report. Never recurses on the call stack, whatever
+// the depth.
+ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
+                      FolderEnumerator& enumerator, std::vector<FileEntry>& found);
 
 // The same under `rules`: each found entry carries its language and where its path below
 // `folder` begins.
-void ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                FolderEnumerator& enumerator, std::vector<FileEntry>& found);
+ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                      FolderEnumerator& enumerator, std::vector<FileEntry>& found);
 
 // Scans and inserts the result into the list as successive InsertSorted calls would.
-void ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,
-                FileList& list);
+ScanReport ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,
+                      FileList& list);
 
 }  // namespace kelvane

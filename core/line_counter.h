@@ -31,12 +31,16 @@ enum class CountStatus {
     Ok,
     NotCounted,  // missing, not a regular file, or could not be opened: counts are 0, 0, 0
     ReadError,   // the counts gathered before the error are kept
+    // Could not be opened for want of descriptors or memory, even after waiting for them:
+    // counts are 0, 0, 0 and the failure is reported, since it says nothing about the file.
+    NoResources,
 };
 
 struct FileCount {
     LineCounts m_counts;
     CountStatus m_status = CountStatus::Ok;
     std::int64_t m_nRequests = 0;  // line requests the text-mode reader would have made
+    int m_nError = 0;              // the system's error code behind NoResources
 };
 
 // Counts files with the growing-buffer text reader's exact results, without its cost: each

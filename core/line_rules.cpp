@@ -1,7 +1,5 @@
 #include "core/line_rules.h"
 
-#include <cstring>
-
 namespace kelvane {
 namespace {
 
@@ -19,10 +17,10 @@ LineKind RunWholeLine(Rule& rule, LineText line, std::size_t& stepTo, bool& step
 
 LineAnswer ClassifyCFamilyLine(LineText line, bool& blockOpen) {
     CFamilyLineRule rule;
-    rule.BeginFile(blockOpen);
+    rule.File().m_bBlock = blockOpen;
     LineAnswer answer;
     answer.m_kind = RunWholeLine(rule, line, answer.m_nStepTo, answer.m_bStepBack);
-    blockOpen = rule.BlockOpen();
+    blockOpen = rule.File().m_bBlock;
     return answer;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/language.h"
+
 namespace kelvane {
 
 enum class LineKind { Code, Comment, Blank };
@@ -26,7 +28,7 @@ struct LineAnswer {
     std::size_t m_nStepTo = 0;
 };
 
-// Whole-line forms of the two rules. `blockOpen` is the file's block-comment flag.
+// The two rules one line at a time. `blockOpen` is the file's block-comment flag.
 LineAnswer ClassifyCFamilyLine(LineText line, bool& blockOpen);
 LineKind ClassifyBasicLine(LineText line);
 
@@ -37,29 +39,57 @@ enum class FeedResult {
     StepBack,  // nothing is counted for this line; see StepOffset()
 };
 
-// Incremental forms, for the reader: a line arrives in pieces (a line may be far longer than
-// any buffer), and the verdict is asked for with Finish() at the end of its text. Bytes are
-// never looked at twice except the blanks behind a closing "*/", which begin the next line.
+// Every rule comes in two forms side by side, which give the same answers; the reader uses
+// whichever fits the line at hand and names no rule itself:
+//
+//  - FileState: what a rule carries from one line of a file to the next.
+//  - Judge(text, begin, end, scan, state, stepBacks), the whole-line form, for a line whose
+//    text lies whole in the buffer: text[begin, end), the LF, a CR dropped before it and
+//    everything from a NUL on being outside; text[end] must be readable and neither '/' nor
+//    '*' (the reader's lines end with the LF or the CR before it there). It judges the line
+//    together with the rests its step backs bring back, adds their number to `stepBacks` (each
+//    is one more request of the reader being reproduced) and answers for the last rest, the
+//    part that is counted. `Scan` finds positions in the text: NonBlank(from, end) the first
+//    byte at or after `from` that is not a space or a tab, Close(from, end) the first q at or
+//    after `from` with text[q, q + 2) == "*/" and q + 1 < end; each gives `end` when there is
+//    none.
+//  - the incremental form, for a line that arrives in pieces (a line may be far longer than
+//    any buffer, or hold a NUL): BeginLine(), then Feed() with each piece, and Finish() for the
+//    verdict at the end of the text. Bytes are never looked at twice except the blanks behind
+//    a closing "*/", which begin the next line. File() is the state the two forms share.
+
+// "//" line comments, and "/* */" blocks opened at the start of a line.
 class CFamilyLineRule {
   public:
-    void BeginFile(bool blockOpen = false) { m_bBlock = blockOpen; }
-    void BeginLine();
+    struct FileState {
+        bool m_bBlock = false;  // a block comment is open
+    };
 
+    template <class Scan>
+    static LineKind Judge(const char* text, std::size_t begin, std::size_t end, const Scan& scan,
+                          FileState& state, std::int64_t& stepBacks);
+
+    void BeginFile() { m_file = FileState{}; }
+    void BeginLine();
     // Takes bytes of the current line and returns how many it took. On StepBack the next line
     // starts StepOffset() bytes after the current line's first byte, and data[returned value]
     // is that next line's first non-blank byte.
     std::size_t Feed(const char* data, std::size_t size, FeedResult& result);
     LineKind Finish() const;
-
     std::uint64_t StepOffset() const { return m_nStepOffset; }
-    bool BlockOpen() const { return m_bBlock; }
-    // Between lines only: the whole-line form carries the flag while it judges.
-    void SetBlockOpen(bool blockOpen) { m_bBlock = blockOpen; }
+    // Between lines only.
+    FileState& File() { return m_file; }
 
   private:
     enum class State { Start, Slash, Search, AfterClose, Decided };
 
-    bool m_bBlock = false;  // a block comment is open; belongs to the file, not the line
+    // One state's step: takes bytes from data[i] on and returns where it stopped.
+    std::size_t TakeStart(const char* data, std::size_t i, std::size_t size);
+    std::size_t TakeSlash(const char* data, std::size_t i);
+    std::size_t TakeSearch(const char* data, std::size_t i, std::size_t size);
+    void Decide(LineKind kind);
+
+    FileState m_file;
     State m_state = State::Start;
     bool m_bStar = false;  // Search: the byte before the next one was a usable '*'
     LineKind m_decided = LineKind::Code;
@@ -67,20 +97,47 @@ class CFamilyLineRule {
     std::uint64_t m_nStepOffset = 0;  // AfterClose: offset of the byte behind the "*/"
 };
 
+// "'" and "rem" line comments; no state from line to line, no step backs.
 class BasicLineRule {
   public:
+    struct FileState {};
+
+    template <class Scan>
+    static LineKind Judge(const char* text, std::size_t begin, std::size_t end, const Scan& scan,
+                          FileState& state, std::int64_t& stepBacks);
+
     void BeginFile() {}
     void BeginLine();
     std::size_t Feed(const char* data, std::size_t size, FeedResult& result);
     LineKind Finish() const;
     std::uint64_t StepOffset() const { return 0; }
+    FileState& File() { return m_file; }
 
   private:
     // Start: before the first non-blank; R, RE, REM: that many letters of "rem" matched.
     enum class State { Start, R, RE, REM, Decided };
+    FileState m_file;
     State m_state = State::Start;
     LineKind m_decided = LineKind::Code;
 };
+
+template <class Rule>
+struct RuleTag {
+    using Type = Rule;
+};
+
+// Calls visit(RuleTag<Rule>{}) with the rule type of `family`: the one place where a family
+// is tied to its rule.
+template <class Visit>
+decltype(auto) WithRuleOf(RuleFamily family, Visit&& visit) {
+    switch (family) {
+        case RuleFamily::CFamily:
+            return visit(RuleTag<CFamilyLineRule>{});
+        case RuleFamily::Basic:
+            break;
+    }
+    return visit(RuleTag<BasicLineRule>{});
+}
 
 // The incremental rules run once per line of every file, so they are inline.
 namespace line_rules_detail {
@@ -126,20 +183,12 @@ inline std::size_t SkipBlanks(const char* data, std::size_t i, std::size_t size)
 
 }  // namespace line_rules_detail
 
-// Forms for the reader's fast path, for a line whose text lies whole in its buffer:
-// text[begin, end), the LF, a CR dropped before it and everything from a NUL on being outside.
-// They give exactly the answers of the incremental rules, without their per-piece state.
-// `Scan` finds positions in the text: NonBlank(from, end) the first byte at or after `from`
-// that is not a space or a tab, Close(from, end) the first q at or after `from` with
-// text[q, q + 2) == "*/" and q + 1 < end; each gives `end` when there is none.
+// The C-family rule, both forms.
 
-// Judges a C-family line together with the rests its step backs bring back, adding their
-// number to `stepBacks` (each is one more request of the reader being reproduced): the
-// answer is the one for the last rest, the part that is counted. text[end] must be readable
-// and neither '/' nor '*' (the reader's lines end with the LF or the CR before it there).
 template <class Scan>
-LineKind JudgeCFamilyLine(const char* text, std::size_t begin, std::size_t end, const Scan& scan,
-                          bool& block, std::int64_t& stepBacks) {
+LineKind CFamilyLineRule::Judge(const char* text, std::size_t begin, std::size_t end,
+                                const Scan& scan, FileState& state, std::int64_t& stepBacks) {
+    bool& block = state.m_bBlock;
     std::size_t p = scan.NonBlank(begin, end);
     for (;;) {
         const std::size_t hasText = p < end ? 1 : 0;
@@ -172,8 +221,132 @@ LineKind JudgeCFamilyLine(const char* text, std::size_t begin, std::size_t end, 
     }
 }
 
+inline void CFamilyLineRule::BeginLine() {
+    m_state = State::Start;
+    m_bStar = false;
+    m_nTaken = 0;
+    m_nStepOffset = 0;
+}
+
+inline std::size_t CFamilyLineRule::Feed(const char* data, std::size_t size, FeedResult& result) {
+    std::size_t i = 0;
+    while (i < size && m_state != State::Decided) {
+        switch (m_state) {
+            case State::Start:
+                i = TakeStart(data, i, size);
+                break;
+            case State::Slash:
+                i = TakeSlash(data, i);
+                break;
+            case State::Search:
+                i = TakeSearch(data, i, size);
+                break;
+            case State::AfterClose:
+                i = line_rules_detail::SkipBlanks(data, i, size);
+                if (i < size) {
+                    // The rest of the line, from the byte behind the mark, is judged anew.
+                    m_nTaken += i;
+                    result = FeedResult::StepBack;
+                    return i;
+                }
+                break;
+            case State::Decided:
+                break;
+        }
+    }
+    m_nTaken += i;
+    result = m_state == State::Decided ? FeedResult::Decided : FeedResult::NeedMore;
+    return i;
+}
+
+inline void CFamilyLineRule::Decide(LineKind kind) {
+    m_decided = kind;
+    m_state = State::Decided;
+}
+
+inline std::size_t CFamilyLineRule::TakeStart(const char* data, std::size_t i, std::size_t size) {
+    i = line_rules_detail::SkipBlanks(data, i, size);
+    if (i == size) {
+        return i;
+    }
+    if (data[i] == '/') {
+        m_state = State::Slash;
+        return i + 1;
+    }
+    if (m_file.m_bBlock) {
+        // Inside a block only "*/" means anything; this byte may begin it.
+        m_state = State::Search;
+        m_bStar = false;
+    } else {
+        Decide(LineKind::Code);
+    }
+    return i;
+}
+
+inline std::size_t CFamilyLineRule::TakeSlash(const char* data, std::size_t i) {
+    if (data[i] == '/' && !m_file.m_bBlock) {
+        Decide(LineKind::Comment);
+        return i + 1;
+    }
+    if (data[i] == '*') {
+        // An opening "/*" searches behind itself, so its '*' never closes it; with a block
+        // already open the "/*" is plain text and its '*' may close it.
+        m_bStar = m_file.m_bBlock;
+        m_file.m_bBlock = true;
+        m_state = State::Search;
+        return i + 1;
+    }
+    if (m_file.m_bBlock) {
+        m_state = State::Search;
+        m_bStar = false;
+    } else {
+        Decide(LineKind::Code);
+    }
+    return i;
+}
+
+inline std::size_t CFamilyLineRule::TakeSearch(const char* data, std::size_t i, std::size_t size) {
+    if (m_bStar && data[i] == '/') {
+        m_file.m_bBlock = false;
+        m_state = State::AfterClose;
+        m_nStepOffset = m_nTaken + i + 1;
+        return i + 1;
+    }
+    const void* star = std::memchr(data + i, '*', size - i);
+    if (star == nullptr) {
+        m_bStar = false;
+        return size;
+    }
+    // Behind a run of stars only its last one may close.
+    i = static_cast<std::size_t>(static_cast<const char*>(star) - data) + 1;
+    while (i < size && data[i] == '*') {
+        ++i;
+    }
+    m_bStar = true;
+    return i;
+}
+
+inline LineKind CFamilyLineRule::Finish() const {
+    switch (m_state) {
+        case State::Start:
+            return m_file.m_bBlock ? LineKind::Comment : LineKind::Blank;
+        case State::Slash:
+            // A lone '/' is code outside a block; inside one it is text that closes nothing.
+            return m_file.m_bBlock ? LineKind::Comment : LineKind::Code;
+        case State::Search:
+        case State::AfterClose:
+            return LineKind::Comment;
+        case State::Decided:
+            break;
+    }
+    return m_decided;
+}
+
+// The Basic rule, both forms.
+
 template <class Scan>
-LineKind JudgeBasicLine(const char* text, std::size_t begin, std::size_t end, const Scan& scan) {
+LineKind BasicLineRule::Judge(const char* text, std::size_t begin, std::size_t end,
+                              const Scan& scan, FileState& /*state*/, std::int64_t& /*stepBacks*/) {
     using line_rules_detail::IsBlank;
     using line_rules_detail::IsLetter;
     const std::size_t p = scan.NonBlank(begin, end);
@@ -189,116 +362,6 @@ LineKind JudgeBasicLine(const char* text, std::size_t begin, std::size_t end, co
         return LineKind::Comment;
     }
     return LineKind::Code;
-}
-
-inline void CFamilyLineRule::BeginLine() {
-    m_state = State::Start;
-    m_bStar = false;
-    m_nTaken = 0;
-    m_nStepOffset = 0;
-}
-
-inline std::size_t CFamilyLineRule::Feed(const char* data, std::size_t size, FeedResult& result) {
-    std::size_t i = 0;
-    auto decide = [&](LineKind kind) {
-        m_decided = kind;
-        m_state = State::Decided;
-        m_nTaken += i;
-        result = FeedResult::Decided;
-        return i;
-    };
-    while (i < size) {
-        switch (m_state) {
-            case State::Start:
-                i = line_rules_detail::SkipBlanks(data, i, size);
-                if (i == size) {
-                    break;
-                }
-                if (data[i] == '/') {
-                    m_state = State::Slash;
-                    ++i;
-                } else if (m_bBlock) {
-                    // Inside a block only "*/" means anything; this byte may begin it.
-                    m_state = State::Search;
-                    m_bStar = false;
-                } else {
-                    return decide(LineKind::Code);
-                }
-                break;
-            case State::Slash:
-                if (data[i] == '/' && !m_bBlock) {
-                    ++i;
-                    return decide(LineKind::Comment);
-                }
-                if (data[i] == '*') {
-                    // An opening "/*" searches behind itself, so its '*' never closes it; with
-                    // a block already open the "/*" is plain text and its '*' may close it.
-                    m_bStar = m_bBlock;
-                    m_bBlock = true;
-                    m_state = State::Search;
-                    ++i;
-                } else if (!m_bBlock) {
-                    return decide(LineKind::Code);
-                } else {
-                    m_state = State::Search;
-                    m_bStar = false;
-                }
-                break;
-            case State::Search: {
-                if (m_bStar && data[i] == '/') {
-                    ++i;
-                    m_bBlock = false;
-                    m_state = State::AfterClose;
-                    m_nStepOffset = m_nTaken + i;
-                    break;
-                }
-                const void* star = std::memchr(data + i, '*', size - i);
-                if (star == nullptr) {
-                    m_bStar = false;
-                    i = size;
-                    break;
-                }
-                // Behind a run of stars only its last one may close.
-                i = static_cast<std::size_t>(static_cast<const char*>(star) - data) + 1;
-                while (i < size && data[i] == '*') {
-                    ++i;
-                }
-                m_bStar = true;
-                break;
-            }
-            case State::AfterClose:
-                i = line_rules_detail::SkipBlanks(data, i, size);
-                if (i < size) {
-                    // The rest of the line, from the byte behind the mark, is judged anew.
-                    m_nTaken += i;
-                    result = FeedResult::StepBack;
-                    return i;
-                }
-                break;
-            case State::Decided:
-                result = FeedResult::Decided;
-                return 0;
-        }
-    }
-    m_nTaken += size;
-    result = FeedResult::NeedMore;
-    return size;
-}
-
-inline LineKind CFamilyLineRule::Finish() const {
-    switch (m_state) {
-        case State::Start:
-            return m_bBlock ? LineKind::Comment : LineKind::Blank;
-        case State::Slash:
-            // A lone '/' is code outside a block; inside one it is text that closes nothing.
-            return m_bBlock ? LineKind::Comment : LineKind::Code;
-        case State::Search:
-        case State::AfterClose:
-            return LineKind::Comment;
-        case State::Decided:
-            break;
-    }
-    return m_decided;
 }
 
 inline void BasicLineRule::BeginLine() {

@@ -37,6 +37,8 @@ const char* StatusName(CountStatus status) {
             return "NotCounted";
         case CountStatus::ReadError:
             return "ReadError";
+        case CountStatus::NoResources:
+            return "NoResources";
     }
     return "?";
 }

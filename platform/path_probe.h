@@ -16,10 +16,13 @@ enum class PathKind {
 
 struct PathProbe {
     PathKind m_kind = PathKind::Missing;
-    std::string m_strError;  // for Missing: the system's reason, in the same words everywhere
+    std::string m_strError;    // for Missing: the system's reason, in the same words everywhere
+    bool m_bShortage = false;  // for Missing: the process was short of descriptors or memory
+    bool m_bRegular = false;   // for File: known to be a regular file
 };
 
-// What `path` names, following links, as a user naming it would expect.
+// What `path` names, following links, as a user naming it would expect; a path of any
+// length.
 PathProbe ProbePath(const std::string& path);
 
 // Position of the last folder separator of `path` ('/' on POSIX; '\' or '/' on Windows),

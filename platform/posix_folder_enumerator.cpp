@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstddef>
+#include <thread>
 
 #include "platform/folder_enumerator.h"
+#include "platform/long_path.h"
+#include "platform/open_budget.h"
 
 namespace kelvane {
 
@@ -30,77 +34,13 @@ namespace {
 constexpr std::size_t kOpenLevels = 64;
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#ifdef O_PATH
-// Leading pieces of an over-long root path need only be searched, not read.
-constexpr int kSearchFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kSearchFlags = kFolderFlags;
-#endif
-
-int OpenAt(int folderFd, const char* name, int flags) {
-    int fd = -1;
-    do {
-        fd = openat(folderFd, name, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
+constexpr int kMaxPauses = 6;
 
 void CloseFd(int& fd) {
     if (fd >= 0) {
         close(fd);
         fd = -1;
     }
-}
-
-// Opens a folder by a path of any length: one call when the system takes it whole, else
-// piece by piece, cut at separators.
-int OpenFolderPath(const std::string& path) {
-    if (path.size() < PATH_MAX) {
-        return OpenAt(AT_FDCWD, path.c_str(), kFolderFlags);
-    }
-    int folderFd = AT_FDCWD;
-    std::size_t pos = 0;
-    if (path[0] == '/') {
-        folderFd = OpenAt(AT_FDCWD, "/", kSearchFlags);
-        if (folderFd < 0) {
-            return -1;
-        }
-    }
-    for (;;) {
-        while (pos < path.size() && path[pos] == '/') {
-            ++pos;
-        }
-        if (pos == path.size()) {
-            break;
-        }
-        std::size_t end = path.size();
-        if (path.size() - pos >= PATH_MAX) {
-            end = path.rfind('/', pos + PATH_MAX - 1);
-            if (end == std::string::npos || end <= pos) {
-                // One name longer than any path the system takes: no such folder.
-                if (folderFd != AT_FDCWD) {
-                    close(folderFd);
-                }
-                return -1;
-            }
-        }
-        const std::string piece = path.substr(pos, end - pos);
-        const int nextFd = OpenAt(folderFd, piece.c_str(), kSearchFlags);
-        if (folderFd != AT_FDCWD) {
-            close(folderFd);
-        }
-        if (nextFd < 0) {
-            return -1;
-        }
-        folderFd = nextFd;
-        pos = end;
-    }
-    // The pieces were opened for searching only; the folder itself must be readable.
-    const int fd = OpenAt(folderFd, ".", kFolderFlags);
-    if (folderFd != AT_FDCWD) {
-        close(folderFd);
-    }
-    return fd;
 }
 
 // A link counts as a folder link when it leads to a folder; a dangling link, or one that
@@ -113,43 +53,85 @@ ItemKind LinkKind(int folderFd, const char* name) {
     return ItemKind::File;
 }
 
-ItemKind KindOf(int folderFd, const dirent& entry) {
-    switch (entry.d_type) {
+FolderItem ItemOf(int folderFd, const char* name, unsigned char type) {
+    FolderItem item{std::string(name), ItemKind::File, false};
+    switch (type) {
         case DT_DIR:
-            return ItemKind::Folder;
+            item.m_kind = ItemKind::Folder;
+            break;
+        case DT_REG:
+            item.m_bRegular = true;
+            break;
         case DT_LNK:
-            return LinkKind(folderFd, entry.d_name);
+            item.m_kind = LinkKind(folderFd, name);
+            break;
         case DT_UNKNOWN: {
             struct stat st;
-            if (fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                return ItemKind::File;
+            if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                break;
             }
             if (S_ISDIR(st.st_mode)) {
-                return ItemKind::Folder;
+                item.m_kind = ItemKind::Folder;
+            } else if (S_ISLNK(st.st_mode)) {
+                item.m_kind = LinkKind(folderFd, name);
+            } else {
+                item.m_bRegular = S_ISREG(st.st_mode);
             }
-            if (S_ISLNK(st.st_mode)) {
-                return LinkKind(folderFd, entry.d_name);
-            }
-            return ItemKind::File;
+            break;
         }
         default:
-            return ItemKind::File;
+            break;
     }
+    return item;
 }
 
 // Lists the whole folder open at `folderFd` at once, so that no directory stream stays open
 // while its sub-folders are walked. False when it cannot be read or searched: without search
 // permission none of its items could be opened or told apart.
 bool ReadItems(int folderFd, std::vector<FolderItem>& items) {
+    if (faccessat(folderFd, ".", X_OK, AT_EACCESS) != 0) {
+        return false;
+    }
+#ifdef __linux__
+    // Straight from the level's own descriptor: listing needs no second one, so a walk
+    // gets by on two descriptors in all (a folder and the sub-folder being opened). The
+    // descriptor is fresh, its position at the start.
+    alignas(8) char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t got = getdents64(folderFd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            // A read error ends the list; the items read before it are kept, unless
+            // nothing was read at all.
+            return !items.empty() || !IsResourceShortage(errno);
+        }
+        if (got == 0) {
+            return true;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            items.push_back(ItemOf(folderFd, entry->d_name, entry->d_type));
+        }
+    }
+#else
     // fdopendir takes over the descriptor it is given, and the level keeps its own for
-    // openat; opening "." also fails when the folder may not be searched.
-    const int listFd = OpenAt(folderFd, ".", kFolderFlags);
+    // openat.
+    const int listFd = OpenAtRetrying(folderFd, ".", kFolderFlags);
     if (listFd < 0) {
         return false;
     }
     DIR* dir = fdopendir(listFd);
     if (dir == nullptr) {
+        const int error = errno;
         close(listFd);
+        errno = error;
         return false;
     }
     for (;;) {
@@ -162,15 +144,44 @@ bool ReadItems(int folderFd, std::vector<FolderItem>& items) {
         if (name == "." || name == "..") {
             continue;
         }
-        items.push_back(FolderItem{std::string(name), KindOf(folderFd, *entry)});
+        items.push_back(ItemOf(folderFd, entry->d_name, entry->d_type));
     }
     closedir(dir);
     return true;
+#endif
 }
 
 bool IsPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// Tries `open` (a descriptor, or -1 with errno) until it succeeds, fails for a reason of the
+// folder itself, or stays short of resources after `release` gave back what it could and a
+// few pauses; the last error goes to `failure`.
+template <class Open, class ReleaseSome>
+int OpenWithRetries(Open open, ReleaseSome release, FolderFailure& failure) {
+    bool released = false;
+    for (int pauses = 0;;) {
+        const int fd = open();
+        if (fd >= 0) {
+            failure = {};
+            return fd;
+        }
+        const int error = errno;
+        failure = {error, IsResourceShortage(error)};
+        if (!failure.m_bShortage || pauses == kMaxPauses) {
+            return -1;
+        }
+        if (!released) {
+            released = true;
+            if (release()) {
+                continue;
+            }
+        }
+        ++pauses;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 << pauses));
+    }
 }
 
 }  // namespace
@@ -188,17 +199,34 @@ void PosixFolderEnumerator::CloseAll() {
     m_levels.clear();
 }
 
-bool PosixFolderEnumerator::PushLevel(int fd, std::vector<FolderItem>& items) {
-    Level level{fd, 0, 0, true};
-    bool ok = ReadItems(fd, items);
-    if (ok && m_levels.size() >= kOpenLevels) {
-        // Only a level that may lose its descriptor needs its identity.
-        struct stat st;
-        ok = fstat(fd, &st) == 0;
-        level.m_dev = st.st_dev;
-        level.m_ino = st.st_ino;
+bool PosixFolderEnumerator::ReleaseAncestors() {
+    bool released = false;
+    for (std::size_t i = 0; i + 1 < m_levels.size(); ++i) {
+        if (m_levels[i].m_nFd >= 0) {
+            CloseFd(m_levels[i].m_nFd);
+            released = true;
+        }
     }
-    if (!ok) {
+    return released;
+}
+
+bool PosixFolderEnumerator::PushLevel(int fd, std::vector<FolderItem>& items) {
+    // Every level keeps its identity, so that its descriptor may be given up and the folder
+    // reopened later through "..", checked to be the same.
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        m_failure = {errno, IsResourceShortage(errno)};
+        close(fd);
+        return false;
+    }
+    Level level{fd, st.st_dev, st.st_ino, true};
+    const int listed = OpenWithRetries(
+        [&] {
+            items.clear();
+            return ReadItems(fd, items) ? 0 : -1;
+        },
+        [this] { return ReleaseAncestors(); }, m_failure);
+    if (listed < 0) {
         close(fd);
         items.clear();
         return false;
@@ -210,22 +238,30 @@ bool PosixFolderEnumerator::PushLevel(int fd, std::vector<FolderItem>& items) {
 bool PosixFolderEnumerator::OpenRoot(const std::string& path, std::vector<FolderItem>& items) {
     CloseAll();
     items.clear();
+    m_failure = {};
     if (path.empty() || path.find('\0') != std::string::npos) {
+        m_failure = {ENOENT, false};
         return false;
     }
     // The root may be reached through links: the user chose it by that path.
-    const int fd = OpenFolderPath(path);
+    const int fd = OpenWithRetries([&] { return OpenAnyPath(path, kFolderFlags); },
+                                   [] { return false; }, m_failure);
     return fd >= 0 && PushLevel(fd, items);
 }
 
 bool PosixFolderEnumerator::OpenChild(std::string_view name, std::vector<FolderItem>& items) {
     items.clear();
+    m_failure = {};
     if (m_levels.empty() || m_levels.back().m_nFd < 0 || !IsPlainName(name)) {
+        m_failure = {ENOENT, false};
         return false;
     }
     // O_NOFOLLOW: a folder swapped for a link since it was listed is not followed.
     const std::string nameZ(name);
-    const int fd = OpenAt(m_levels.back().m_nFd, nameZ.c_str(), kFolderFlags | O_NOFOLLOW);
+    const int parentFd = m_levels.back().m_nFd;
+    const int fd = OpenWithRetries(
+        [&] { return OpenAtRetrying(parentFd, nameZ.c_str(), kFolderFlags | O_NOFOLLOW); },
+        [this] { return ReleaseAncestors(); }, m_failure);
     if (fd < 0 || !PushLevel(fd, items)) {
         return false;
     }
@@ -249,14 +285,20 @@ void PosixFolderEnumerator::Close() {
             // was (the tree moved), it is not searched any further, and neither are the
             // ancestors that would have to be reached through it.
             parent.m_bReadable = false;
+            m_failure = {ENOENT, false};
             if (child.m_nFd >= 0) {
-                int fd = OpenAt(child.m_nFd, "..", kFolderFlags);
+                int fd =
+                    OpenWithRetries([&] { return OpenAtRetrying(child.m_nFd, "..", kFolderFlags); },
+                                    [this] { return ReleaseAncestors(); }, m_failure);
                 struct stat st;
                 if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == parent.m_dev &&
                     st.st_ino == parent.m_ino) {
                     parent.m_nFd = fd;
                     parent.m_bReadable = true;
                 } else {
+                    if (fd >= 0) {
+                        m_failure = {ESTALE, false};
+                    }
                     CloseFd(fd);
                 }
             }
@@ -267,6 +309,10 @@ void PosixFolderEnumerator::Close() {
 
 bool PosixFolderEnumerator::InnermostReadable() const {
     return !m_levels.empty() && m_levels.back().m_bReadable;
+}
+
+FolderFailure PosixFolderEnumerator::LastFailure() const {
+    return m_failure;
 }
 
 std::unique_ptr<FolderEnumerator> MakeFolderEnumerator() {

@@ -12,7 +12,8 @@ namespace kelvane {
 // Folders are opened relative to their parent's descriptor and never through a symbolic link,
 // so depth is bounded neither by PATH_MAX nor by the descriptor limit: past the first levels
 // an ancestor's descriptor is closed and later reopened through "..", checked to be the same
-// folder as before.
+// folder as before. A process short of descriptors gives up every ancestor's the same way;
+// two descriptors are the least a walk needs.
 class PosixFolderEnumerator final : public FolderEnumerator {
   public:
     PosixFolderEnumerator();  // out of line: Level is complete only in the source
@@ -25,6 +26,7 @@ class PosixFolderEnumerator final : public FolderEnumerator {
     void Close() override;
     char Separator() const override { return '/'; }
     bool InnermostReadable() const override;
+    FolderFailure LastFailure() const override;
 
   private:
     struct Level;
@@ -33,8 +35,12 @@ class PosixFolderEnumerator final : public FolderEnumerator {
     // closed) when it cannot be read or searched.
     bool PushLevel(int fd, std::vector<FolderItem>& items);
     void CloseAll();
+    // Gives up the descriptors of every open level but the innermost, for a process short
+    // of them; false when there was none to give up.
+    bool ReleaseAncestors();
 
     std::vector<Level> m_levels;
+    FolderFailure m_failure;
 };
 
 }  // namespace kelvane

@@ -1,8 +1,9 @@
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 
+#include "platform/long_path.h"
+#include "platform/open_budget.h"
 #include "platform/path_probe.h"
 
 namespace kelvane {
@@ -10,13 +11,14 @@ namespace kelvane {
 PathProbe ProbePath(const std::string& path) {
     PathProbe probe;
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    if (const int error = StatAnyPath(path, status); error != 0) {
         // The usual message keeps its fixed English text whatever the locale.
-        const int error = errno;
         probe.m_strError = error == ENOENT ? "No such file or directory" : std::strerror(error);
+        probe.m_bShortage = IsResourceShortage(error);
         return probe;
     }
     probe.m_kind = S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::File;
+    probe.m_bRegular = S_ISREG(status.st_mode);
     return probe;
 }
 

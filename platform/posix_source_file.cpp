@@ -3,24 +3,37 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 
+#include "platform/long_path.h"
+#include "platform/open_budget.h"
 #include "platform/source_file.h"
 
 namespace kelvane {
 namespace {
 
+// Reads through a descriptor of the open-file budget, released when the source goes.
+// m_nSize is the size fstat gave at opening: a read that comes back short exactly there has
+// met the end, so the read that would only say so is spared. A file that grew meanwhile
+// reads past m_nSize and is then read on until a read gives nothing.
 class FdSource final : public ByteSource {
   public:
-    explicit FdSource(int fd) : m_fd(fd) {}
+    FdSource(int fd, std::int64_t size) : m_fd(fd), m_nSize(size) {}
     FdSource(const FdSource&) = delete;
     FdSource& operator=(const FdSource&) = delete;
-    ~FdSource() override { ::close(m_fd); }
+    ~FdSource() override {
+        ::close(m_fd);
+        OpenBudget::Shared().Release();
+    }
 
     std::int64_t Read(char* buffer, std::size_t size) override {
+        if (m_bEnd) {
+            return 0;
+        }
         for (;;) {
             const ssize_t got = ::read(m_fd, buffer, size);
             if (got >= 0) {
+                m_nRead += got;
+                m_bEnd = static_cast<std::size_t>(got) < size && m_nRead == m_nSize;
                 return static_cast<std::int64_t>(got);
             }
             if (errno != EINTR) {
@@ -31,95 +44,64 @@ class FdSource final : public ByteSource {
 
   private:
     int m_fd;
+    std::int64_t m_nSize;
+    std::int64_t m_nRead = 0;
+    bool m_bEnd = false;
 };
 
-#ifdef O_PATH
-constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kWalkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
+constexpr int kFileFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// A folder descriptor that closes itself; AT_FDCWD is never closed.
-class DirFd {
-  public:
-    explicit DirFd(int fd) : m_fd(fd) {}
-    DirFd(const DirFd&) = delete;
-    DirFd& operator=(const DirFd&) = delete;
-    ~DirFd() { Reset(AT_FDCWD); }
-    void Reset(int fd) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
+// One try at opening: the descriptor, -1 with errno when it failed, or -2 when the path is
+// there but no regular file (errno untouched).
+int TryOpen(const std::string& path, bool knownRegular) {
+    if (!knownRegular) {
+        // Only regular files are opened: a device may act on being opened.
+        struct stat st;
+        const int error = StatAnyPath(path, st);
+        if (error != 0) {
+            errno = error;
+            return -1;
         }
-        m_fd = fd;
-    }
-    int Get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
-// Walks the folders of a path longer than the system's limit a run of names at a time,
-// leaving `dir` on the folder that holds the last name, which is returned.
-bool OpenParentOfLongPath(const std::string& path, DirFd& dir, std::string& leaf) {
-    const std::size_t slash = path.find_last_of('/');
-    leaf = path.substr(slash + 1);
-    if (leaf.empty() || leaf.size() >= PATH_MAX) {
-        return false;
-    }
-    std::size_t pos = 0;
-    if (path[0] == '/') {
-        dir.Reset(::open("/", kWalkFlags));
-        pos = 1;
-    }
-    while (pos < slash) {
-        std::size_t end = slash;
-        if (end - pos >= PATH_MAX) {
-            end = path.rfind('/', pos + PATH_MAX - 1);
-            if (end == std::string::npos || end <= pos) {
-                return false;  // a single name longer than the limit exists nowhere
-            }
+        if (!S_ISREG(st.st_mode)) {
+            return -2;
         }
-        const std::string run = path.substr(pos, end - pos);
-        const int next = ::openat(dir.Get(), run.c_str(), kWalkFlags);
-        if (next < 0) {
-            return false;
-        }
-        dir.Reset(next);
-        pos = end + 1;
     }
-    return dir.Get() >= 0;
+    return OpenAnyPath(path, kFileFlags);
 }
 
 }  // namespace
 
-std::unique_ptr<ByteSource> OpenSourceFile(const std::string& path) {
+OpenedSource OpenSourceFile(const std::string& path, bool knownRegular) {
+    OpenedSource opened;
     if (path.empty() || path.find('\0') != std::string::npos) {
-        return nullptr;
+        return opened;
     }
-    DirFd dir(AT_FDCWD);
-    std::string leaf;
-    const char* name = path.c_str();
-    if (path.size() >= PATH_MAX) {
-        if (!OpenParentOfLongPath(path, dir, leaf)) {
-            return nullptr;
+    OpenBudget& budget = OpenBudget::Shared();
+    budget.Acquire();
+    int fd = -1;
+    for (int pauses = 0;;) {
+        fd = TryOpen(path, knownRegular);
+        if (fd >= 0) {
+            break;
         }
-        name = leaf.c_str();
+        const int error = fd == -2 ? 0 : errno;
+        if (!budget.GiveWay(error, pauses)) {
+            if (IsResourceShortage(error)) {
+                opened.m_nShortage = error;
+            }
+            return opened;
+        }
     }
-    // Only regular files are opened: opening a FIFO would block, and a device may act on
-    // being opened. The check after opening catches a file swapped in between.
+    // The entry may have been swapped for a FIFO or a device since it was listed or looked
+    // at; O_NONBLOCK kept the open from waiting on it, and it is not read.
     struct stat st;
-    if (::fstatat(dir.Get(), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
-        return nullptr;
-    }
-    const int fd = ::openat(dir.Get(), name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return nullptr;
+        budget.Release();
+        return opened;
     }
-    return std::make_unique<FdSource>(fd);
+    opened.m_source = std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size));
+    return opened;
 }
 
 }  // namespace kelvane

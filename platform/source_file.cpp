@@ -3,14 +3,16 @@
 namespace kelvane {
 
 FileCount CountSourceFile(LineCounter& counter, const std::string& path, Language language,
-                          ProgressSink* progress) {
-    std::unique_ptr<ByteSource> source = OpenSourceFile(path);
-    if (source == nullptr) {
+                          ProgressSink* progress, bool knownRegular) {
+    OpenedSource opened = OpenSourceFile(path, knownRegular);
+    if (opened.m_source == nullptr) {
         FileCount none;
-        none.m_status = CountStatus::NotCounted;
+        none.m_status =
+            opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
+        none.m_nError = opened.m_nShortage;
         return none;
     }
-    return counter.Count(*source, language, progress);
+    return counter.Count(*opened.m_source, language, progress);
 }
 
 }  // namespace kelvane

@@ -7,13 +7,24 @@
 
 namespace kelvane {
 
-// Opens a file for counting. Only regular files are opened: a folder, a FIFO, a socket or a
-// device gives nullptr without being opened (opening a FIFO would block). Paths longer than
-// the system's limit are opened a piece at a time.
-std::unique_ptr<ByteSource> OpenSourceFile(const std::string& path);
+// A file opened for counting, or why not: m_source is null when the file is not a regular
+// file or cannot be opened; then m_nShortage is the error code when the cause was a want of
+// descriptors or memory that waiting did not cure, else 0.
+struct OpenedSource {
+    std::unique_ptr<ByteSource> m_source;
+    int m_nShortage = 0;
+};
 
-// Counts the file at `path`: 0, 0, 0 and NotCounted when it cannot be opened.
+// Opens a file for counting. Only regular files are opened: a folder, a FIFO, a socket or a
+// device is never read (a FIFO would block, a device may act on being read). `knownRegular`
+// says a folder listing already gave the entry as a regular file, which spares a stat before
+// opening; the check after opening catches an entry that changed since. Paths longer than
+// the system's limit are opened a piece at a time. Opens share OpenBudget::Shared().
+OpenedSource OpenSourceFile(const std::string& path, bool knownRegular = false);
+
+// Counts the file at `path`: 0, 0, 0 and NotCounted when it cannot be opened, NoResources
+// (with the error code) when it could not for want of resources.
 FileCount CountSourceFile(LineCounter& counter, const std::string& path, Language language,
-                          ProgressSink* progress = nullptr);
+                          ProgressSink* progress = nullptr, bool knownRegular = false);
 
 }  // namespace kelvane

@@ -42,29 +42,29 @@ bool InDeviceNamespace(const std::wstring& path) {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> OpenSourceFile(const std::string& path) {
+OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/) {
     if (path.empty() || path.find('\0') != std::string::npos) {
-        return nullptr;
+        return {};
     }
     const std::wstring wide = LongPathForm(path);
     if (wide.empty() || InDeviceNamespace(wide)) {
-        return nullptr;
+        return {};
     }
     // Others may go on reading, writing, renaming or deleting the file while it is counted.
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;  // missing, a folder, no access, or held without sharing
+        return {};  // missing, a folder, no access, or held without sharing
     }
     // Only disk files are read: a device or a pipe reached some other way could block.
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         CloseHandle(file);
-        return nullptr;
+        return {};
     }
-    return std::make_unique<HandleSource>(file);
+    return {std::make_unique<HandleSource>(file), 0};
 }
 
 }  // namespace kelvane

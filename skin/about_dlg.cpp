@@ -52,6 +52,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener* opener)
       m_pOpener(opener != nullptr ? opener : &m_desktopOpener) {
     CreateControls();
     m_btnOK = FindControl<CSkinButton>(IDC_OK);
+    // A window of its own that would otherwise show whatever cursor the box last had.
+    m_btnOK->SetCursor(*wxSTANDARD_CURSOR);
     CentreOnParent();
     for (std::size_t i = 0; i < m_rcLink.size(); ++i) {
         const wxWindow* link = FindWindow(kLinkIds[i]);
@@ -85,11 +87,11 @@ void CAboutDlg::OnPaint(wxPaintEvent&) {
 
 void CAboutDlg::OnSetCursor(wxSetCursorEvent& event) {
     // Where the pointer is now, not where the event says: the event may come up from a child.
-    if (m_curHand.IsOk() && HitTestLink(ScreenToClient(wxGetMousePosition())) >= 0) {
-        event.SetCursor(m_curHand);
-        return;
-    }
-    event.Skip();
+    // GTK keeps a cursor given to the window until another replaces it, so away from the
+    // links the usual arrow is given back; left to the default processing, the hand would stay
+    // over the whole box once it had shown.
+    const bool onLink = HitTestLink(ScreenToClient(wxGetMousePosition())) >= 0;
+    event.SetCursor(onLink && m_curHand.IsOk() ? m_curHand : *wxSTANDARD_CURSOR);
 }
 
 void CAboutDlg::OnHomePageLink(wxCommandEvent&) {

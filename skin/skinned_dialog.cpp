@@ -28,10 +28,36 @@ CSkinnedDialog::CSkinnedDialog(wxWindow* parent, const DialogTemplate& layout, l
 }
 
 void CSkinnedDialog::CreateControls() {
+    std::vector<std::pair<wxWindow*, wxRect>> made;  // each control with its template rectangle
     for (const TemplateControl& control : m_layout.m_controls) {
-        CreateControl(control);
+        if (wxWindow* window = CreateControl(control)) {
+            made.emplace_back(window, DialogUnitsToPixels(*this, control.m_nX, control.m_nY,
+                                                          control.m_nWidth, control.m_nHeight));
+        }
     }
+    MoveClearOfLabels(made);
     m_skin.SetUp();
+}
+
+// A label widened to its text would run under the control that follows it on its row (the
+// main window's prompt under the combo box): that control moves right, keeping the gap the
+// template gave the two.
+void CSkinnedDialog::MoveClearOfLabels(const std::vector<std::pair<wxWindow*, wxRect>>& made) {
+    for (const auto& [label, labelTemplate] : made) {
+        const wxRect shown = label->GetRect();
+        if (dynamic_cast<wxStaticText*>(label) == nullptr || shown.width <= labelTemplate.width) {
+            continue;
+        }
+        for (const auto& [neighbour, neighbourTemplate] : made) {
+            const wxRect at = neighbour->GetRect();
+            const int gap = neighbourTemplate.x - labelTemplate.GetRight() - 1;
+            const bool sameRow = at.y <= shown.GetBottom() && shown.y <= at.GetBottom();
+            if (neighbour == label || !sameRow || gap < 0 || at.x > shown.GetRight() + gap) {
+                continue;
+            }
+            neighbour->Move(shown.GetRight() + 1 + gap, at.y);
+        }
+    }
 }
 
 wxWindow* CSkinnedDialog::CreateOwnControl(const TemplateControl&, const wxRect&) {

@@ -162,16 +162,43 @@ std::vector<std::string> Scan(FakeEnumerator& fake, Language language,
     return Paths(found);
 }
 
-TEST(ScanFolderTest, DepthFirstInEnumerationOrder) {
+TEST(ScanFolderTest, DepthFirstInByteOrderOfNames) {
     FakeEnumerator fake({
         {"", {File("b.c"), Folder("."), Folder("sub"), Folder(".."), File("a.c")}},
         {"sub", {File("util.c"), Folder("deep"), File("z.h")}},
         {"sub/deep", {File("x.h")}},
     });
     EXPECT_EQ(Scan(fake, Language::Cpp),
-              (std::vector<std::string>{"/r/b.c", "/r/sub/util.c", "/r/sub/deep/x.h", "/r/sub/z.h",
-                                        "/r/a.c"}));
+              (std::vector<std::string>{"/r/a.c", "/r/b.c", "/r/sub/deep/x.h", "/r/sub/util.c",
+                                        "/r/sub/z.h"}));
     EXPECT_EQ(fake.m_opened, (std::vector<std::string>{"", "sub", "sub/deep"}));
+}
+
+// The order a platform lists a folder in differs between file systems and machines; the
+// walk takes names in byte order (upper case before lower, bytes above 0x7F last), so that
+// equal names found in several folders stand in one order everywhere.
+TEST(ScanFolderTest, ListingOrderDoesNotMatter) {
+    const std::vector<std::vector<FolderItem>> listings = {
+        {File("util.c"), Folder("B"), Folder("a"), Folder("\xC3\xA9")},
+        {Folder("\xC3\xA9"), Folder("a"), File("util.c"), Folder("B")},
+        {Folder("a"), Folder("B"), Folder("\xC3\xA9"), File("util.c")},
+    };
+    for (const auto& listing : listings) {
+        FakeEnumerator fake({
+            {"", listing},
+            {"a", {File("util.c")}},
+            {"B", {File("util.c")}},
+            {"\xC3\xA9", {File("util.c")}},
+        });
+        FileList list(NameEncoding::Utf8);
+        ScanFolder("/r", Language::Cpp, fake, list);
+        std::vector<std::string> paths;
+        for (const FileEntry& entry : list.Entries()) {
+            paths.push_back(entry.m_strPath);
+        }
+        EXPECT_EQ(paths, (std::vector<std::string>{"/r/\xC3\xA9/util.c", "/r/util.c", "/r/a/util.c",
+                                                   "/r/B/util.c"}));
+    }
 }
 
 TEST(ScanFolderTest, FoldersAreSearchedNeverListed) {
@@ -183,7 +210,7 @@ TEST(ScanFolderTest, FoldersAreSearchedNeverListed) {
     });
     EXPECT_EQ(Scan(fake, Language::Cpp), (std::vector<std::string>{"/r/src.c/e.c"}));
     EXPECT_EQ(Scan(fake, Language::Java),
-              (std::vector<std::string>{"/r/src.c/App.java", "/r/java/Deep.JAVA", "/r/Main.java"}));
+              (std::vector<std::string>{"/r/Main.java", "/r/java/Deep.JAVA", "/r/src.c/App.java"}));
 }
 
 TEST(ScanFolderTest, FolderLinksAreNeitherSearchedNorListed) {
@@ -197,14 +224,21 @@ TEST(ScanFolderTest, FolderLinksAreNeitherSearchedNorListed) {
 
 TEST(ScanFolderTest, UnreadableFoldersArePassedOver) {
     FakeEnumerator fake({
-        {"", {File("a.c"), Folder("locked"), Folder("open"), File("b.c")}},
+        {"", {File("a.c"), Folder("locked"), Folder("open"), File("b.c"), Folder("gone")}},
         {"open", {File("c.c")}},
     });
     EXPECT_EQ(Scan(fake, Language::Cpp),
-              (std::vector<std::string>{"/r/a.c", "/r/open/c.c", "/r/b.c"}));
+              (std::vector<std::string>{"/r/a.c", "/r/b.c", "/r/open/c.c"}));
+    std::vector<FileEntry> found;
+    const ScanReport report = ScanFolder("/r", Language::Cpp, NameEncoding::Utf8, fake, found);
+    EXPECT_TRUE(report.m_bRootOpened);
+    EXPECT_EQ(report.m_nUnreadableFolders, 2u);
+    EXPECT_TRUE(report.m_shortages.empty());
 
     FakeEnumerator unreadableRoot({});
     EXPECT_TRUE(Scan(unreadableRoot, Language::Cpp).empty());
+    EXPECT_FALSE(
+        ScanFolder("/r", Language::Cpp, NameEncoding::Utf8, unreadableRoot, found).m_bRootOpened);
 }
 
 TEST(ScanFolderTest, UntrustedFolderDropsItsRemainingItems) {
@@ -214,8 +248,49 @@ TEST(ScanFolderTest, UntrustedFolderDropsItsRemainingItems) {
         {"sub2", {File("y.c")}},
     });
     fake.m_untrusted = {""};
-    EXPECT_EQ(Scan(fake, Language::Cpp), (std::vector<std::string>{"/r/a.c", "/r/sub/x.c"}));
+    EXPECT_EQ(Scan(fake, Language::Cpp),
+              (std::vector<std::string>{"/r/a.c", "/r/b.c", "/r/sub/x.c"}));
     EXPECT_EQ(fake.m_opened, (std::vector<std::string>{"", "sub"}));
+    std::vector<FileEntry> found;
+    EXPECT_EQ(ScanFolder("/r", Language::Cpp, NameEncoding::Utf8, fake, found).m_nUnreadableFolders,
+              1u);
+}
+
+// Folders that could not be opened for want of descriptors are told apart, with their paths,
+// from folders that cannot be read.
+TEST(ScanFolderTest, ShortagesAreReportedWithTheirPaths) {
+    class Short final : public FolderEnumerator {
+      public:
+        bool OpenRoot(const std::string&, std::vector<FolderItem>& items) override {
+            items = {Folder("a"), Folder("b")};
+            m_nOpen = 1;
+            return true;
+        }
+        bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override {
+            m_bLastShort = name == "b";
+            if (name == "a") {
+                items = {Folder("deep")};
+                ++m_nOpen;
+                return true;
+            }
+            return false;
+        }
+        void Close() override { --m_nOpen; }
+        char Separator() const override { return '/'; }
+        FolderFailure LastFailure() const override {
+            return m_bLastShort ? FolderFailure{24, true} : FolderFailure{13, false};
+        }
+        int m_nOpen = 0;
+        bool m_bLastShort = false;
+    } enumerator;
+    std::vector<FileEntry> found;
+    const ScanReport report =
+        ScanFolder("/r", Language::Cpp, NameEncoding::Utf8, enumerator, found);
+    EXPECT_EQ(report.m_nUnreadableFolders, 1u);  // a/deep
+    ASSERT_EQ(report.m_shortages.size(), 1u);
+    EXPECT_EQ(report.m_shortages[0].first, "/r/b");
+    EXPECT_EQ(report.m_shortages[0].second.m_nError, 24);
+    EXPECT_EQ(enumerator.m_nOpen, 0);
 }
 
 TEST(ScanFolderTest, NothingMatchingLeavesNothing) {
@@ -258,17 +333,16 @@ TEST(ScanFolderTest, SeparatorJoinsWithoutDoubling) {
 
 TEST(ScanFolderTest, SameNameLaterFoundStandsFirst) {
     const struct {
-        const char* m_szName;
-        std::vector<FolderItem> m_rootItems;
+        const char* m_szFolder;  // its name decides whether it is searched before util.c
         std::vector<std::string> m_expected;
     } rows[] = {
-        {"top first", {File("util.c"), Folder("sub")}, {"/r/sub/util.c", "/r/util.c"}},
-        {"sub-folder first", {Folder("sub"), File("util.c")}, {"/r/util.c", "/r/sub/util.c"}},
+        {"x", {"/r/x/util.c", "/r/util.c"}},
+        {"a", {"/r/util.c", "/r/a/util.c"}},
     };
     for (const auto& row : rows) {
         FakeEnumerator fake({
-            {"", row.m_rootItems},
-            {"sub", {File("util.c"), File("a.h")}},
+            {"", {File("util.c"), Folder(row.m_szFolder)}},
+            {row.m_szFolder, {File("util.c"), File("a.h")}},
         });
         FileList list;
         ScanFolder("/r", Language::Cpp, fake, list);
@@ -276,9 +350,9 @@ TEST(ScanFolderTest, SameNameLaterFoundStandsFirst) {
         for (const FileEntry& entry : list.Entries()) {
             paths.push_back(entry.m_strPath);
         }
-        std::vector<std::string> expected = {"/r/sub/a.h"};
+        std::vector<std::string> expected = {"/r/" + std::string(row.m_szFolder) + "/a.h"};
         expected.insert(expected.end(), row.m_expected.begin(), row.m_expected.end());
-        EXPECT_EQ(paths, expected) << row.m_szName;
+        EXPECT_EQ(paths, expected) << row.m_szFolder;
     }
 }
 
@@ -374,30 +448,30 @@ TEST(ScanFolderRulesTest, Table) {
     } rows[] = {
         {"the row's extensions",
          {{cpp}, {}, {}},
-         V{"main.cpp", ".git/hook.c", ".git/objects/x.h", "build/gen.c", "src/third_party/lib.c",
-           "src/B.H"}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H",
+           "src/third_party/lib.c"}},
         {"added extensions",
          {{cppMore}, {}, {}},
-         V{"main.cpp", "util.hpp", ".git/hook.c", ".git/objects/x.h", "build/gen.c", "src/a.cc",
-           "src/a_test.cc", "src/third_party/lib.c", "src/B.H"}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H", "src/a.cc",
+           "src/a_test.cc", "src/third_party/lib.c", "util.hpp"}},
         {"folder names left out at any depth",
          {{cpp}, {".git", "build", "third_*"}, {}},
          V{"main.cpp", "src/B.H"}},
         {"a folder glob never leaves out a file",
          {{cppMore}, {"*.hpp", "main*"}, {}},
-         V{"main.cpp", "util.hpp", ".git/hook.c", ".git/objects/x.h", "build/gen.c", "src/a.cc",
-           "src/a_test.cc", "src/third_party/lib.c", "src/B.H"}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H", "src/a.cc",
+           "src/a_test.cc", "src/third_party/lib.c", "util.hpp"}},
         {"excludes by name and by relative path",
          {{cppMore}, {}, {"*_test.cc", "src/third_party", ".git", "build/*"}},
-         V{"main.cpp", "util.hpp", "src/a.cc", "src/B.H"}},
+         V{"main.cpp", "src/B.H", "src/a.cc", "util.hpp"}},
         {"a relative path glob is matched from the scanned folder",
          {{cppMore}, {}, {"third_party/*", "/r/*"}},
-         V{"main.cpp", "util.hpp", ".git/hook.c", ".git/objects/x.h", "build/gen.c", "src/a.cc",
-           "src/a_test.cc", "src/third_party/lib.c", "src/B.H"}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H", "src/a.cc",
+           "src/a_test.cc", "src/third_party/lib.c", "util.hpp"}},
         {"patterns that match nothing",
          {{cpp}, {"nothing"}, {"*.nothing", "[z]"}},
-         V{"main.cpp", ".git/hook.c", ".git/objects/x.h", "build/gen.c", "src/third_party/lib.c",
-           "src/B.H"}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H",
+           "src/third_party/lib.c"}},
         {"no language: nothing", {{}, {}, {}}, V{}},
     };
     for (const auto& row : rows) {
@@ -413,8 +487,8 @@ TEST(ScanFolderRulesTest, EachFileGoesToTheFirstLanguageThatTakesIt) {
     rules.m_excludeFolders = {".git", "build"};
     std::vector<Language> languages;
     EXPECT_EQ(ScanWith(rules, &languages),
-              (std::vector<std::string>{"main.cpp", "src/B.H", "Form1.frm", "Module1.bas"}));
-    EXPECT_EQ(languages, (std::vector<Language>{Language::Cpp, Language::Basic, Language::Basic,
+              (std::vector<std::string>{"Form1.frm", "Module1.bas", "main.cpp", "src/B.H"}));
+    EXPECT_EQ(languages, (std::vector<Language>{Language::Basic, Language::Basic, Language::Cpp,
                                                 Language::Basic}));
 }
 

@@ -142,5 +142,26 @@ TEST_F(SourceFileTest, AFileDeletedBeforeItsCountCountsNothing) {
     EXPECT_EQ(Count(path).m_status, CountStatus::NotCounted);
 }
 
+// Reading stops early only at a short read that ends exactly at the size fstat gave; files
+// whose size says nothing of their length (the kernel's own, sized 0) are read to the end,
+// and so is a file whose listing called it regular but which is a folder by now.
+TEST_F(SourceFileTest, TheSizeAtOpeningNeverCutsAFileShort) {
+    struct stat st;
+    ASSERT_EQ(::stat("/proc/self/status", &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    LineCounter counter;
+    for (const bool knownRegular : {false, true}) {
+        const FileCount got =
+            CountSourceFile(counter, "/proc/self/status", Language::Cpp, nullptr, knownRegular);
+        EXPECT_EQ(got.m_status, CountStatus::Ok);
+        EXPECT_GT(got.m_counts.m_nCode, 5) << knownRegular;
+    }
+    const std::string folder = Write("was-a-file.c", "x\n");
+    ASSERT_EQ(::unlink(folder.c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(CountSourceFile(counter, folder, Language::Cpp, nullptr, true).m_status,
+              CountStatus::NotCounted);
+}
+
 }  // namespace
 }  // namespace kelvane

@@ -27,6 +27,7 @@ using test::Settle;
 class RecordingOpener : public LinkOpener {
   public:
     void Open(const wxString& target) override { m_targets.push_back(target.utf8_string()); }
+    void OpenFile(const std::string& path) override { m_targets.push_back(path); }
     std::vector<std::string> m_targets;
 };
 
@@ -148,6 +149,9 @@ TEST_F(AboutDlgTest, HandCursorAreaIsEachLinkAndTheTwoRowsBelow) {
     }
 }
 
+// Cursor 210 as the X server shows it.
+const test::ShownCursor kHand{wxSize(32, 32), wxPoint(12, 1)};
+
 TEST_F(AboutDlgTest, PointerOverALinkGetsTheHandCursor) {
     CAboutDlg dlg(nullptr, &m_opener);
     bool handOnLink = false;
@@ -158,10 +162,7 @@ TEST_F(AboutDlgTest, PointerOverALinkGetsTheHandCursor) {
         const wxRect rect = ControlRect(dlg, IDC_HOMEPAGE_LINK);
         auto handAt = [&](const wxPoint& point) {
             MovePointer(dlg, point);
-            wxSetCursorEvent event(point.x, point.y);
-            event.SetEventObject(&dlg);
-            dlg.ProcessWindowEvent(event);
-            return event.HasCursor();
+            return test::ReadShownCursor() == kHand;
         };
         handOnLink = handAt(wxPoint(rect.x + 2, rect.y + 2));
         handBelow = handAt(wxPoint(rect.x + 2, rect.y + rect.height + 1));
@@ -171,6 +172,38 @@ TEST_F(AboutDlgTest, PointerOverALinkGetsTheHandCursor) {
     EXPECT_TRUE(handOnLink);
     EXPECT_TRUE(handBelow);
     EXPECT_FALSE(handOnUnderline);
+}
+
+TEST_F(AboutDlgTest, TheHandLeavesWithThePointer) {
+    CAboutDlg dlg(nullptr, &m_opener);
+    std::vector<std::pair<std::string, bool>> seen;
+    RunModal(dlg, [&] {
+        Settle();
+        const wxRect link = ControlRect(dlg, IDC_SUPPORT_MAIL_LINK);
+        const wxRect ok = dlg.GetOkButton()->GetRect();
+        const std::pair<const char*, wxPoint> path[] = {
+            {"Background", wxPoint(4, 4)},
+            {"Link", wxPoint(link.x + 3, link.y + 2)},
+            {"BackgroundAfterTheLink", wxPoint(link.x - 6, link.y + 2)},
+            {"OtherLink", dlg.GetLinkRect(0).GetTopLeft() + wxPoint(2, 2)},
+            {"OkButtonAfterALink", ok.GetTopLeft() + wxPoint(4, 4)},
+            {"BackgroundAfterTheButton", wxPoint(4, dlg.GetClientSize().y - 4)},
+        };
+        for (const auto& [name, point] : path) {
+            MovePointer(dlg, point);
+            seen.emplace_back(name, test::ReadShownCursor() == kHand);
+        }
+        dlg.Close();
+    });
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"Background", false},
+        {"Link", true},
+        {"BackgroundAfterTheLink", false},
+        {"OtherLink", true},
+        {"OkButtonAfterALink", false},
+        {"BackgroundAfterTheButton", false},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 struct Key {

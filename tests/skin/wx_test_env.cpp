@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -142,6 +143,21 @@ wxImage CaptureClient(const wxWindow& window) {
     }
     XCloseDisplay(display);
     return image;
+}
+
+ShownCursor ReadShownCursor() {
+    Settle();
+    ShownCursor shown;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return shown;
+    }
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+        shown = {wxSize(image->width, image->height), wxPoint(image->xhot, image->yhot)};
+        XFree(image);
+    }
+    XCloseDisplay(display);
+    return shown;
 }
 
 std::string PixelHex(const wxImage& image, int x, int y) {

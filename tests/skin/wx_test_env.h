@@ -65,6 +65,14 @@ void ActivateWindow(const wxWindow& window);
 // What the screen shows of a window's client area.
 wxImage CaptureClient(const wxWindow& window);
 
+// The cursor the X server shows now, read through a connection of its own.
+struct ShownCursor {
+    wxSize m_size;
+    wxPoint m_hotSpot;
+    bool operator==(const ShownCursor&) const = default;
+};
+ShownCursor ReadShownCursor();
+
 // The colour of a pixel as #RRGGBB, for readable failure messages.
 std::string PixelHex(const wxImage& image, int x, int y);
 
