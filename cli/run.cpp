@@ -19,6 +19,7 @@
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
 #include "platform/child_process.h"
+#include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
 #include "platform/open_budget.h"
 #include "platform/path_probe.h"
@@ -159,6 +160,25 @@ bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEnco
     return true;
 }
 
+// The list as it is printed: in its order, but where list names are not the paths' own
+// bytes (Windows), with every name taken from its path again, so that a name prints whole
+// even where the list's code page lacks some of its characters.
+const FileList& ListToPrint(const FileList& list, FileList& scratch) {
+    const NameEncoding encoding = PathEncoding(list.GetEncoding());
+    if (encoding == list.GetEncoding()) {
+        return list;
+    }
+    scratch = FileList(encoding);
+    for (const FileEntry& entry : list.Entries()) {
+        FileEntry shown = entry;
+        const std::size_t separator = FindLastSeparator(shown.m_strPath, encoding);
+        shown.m_strName = separator == std::string::npos ? shown.m_strPath
+                                                         : shown.m_strPath.substr(separator + 1);
+        scratch.InsertAt(scratch.GetSize(), std::move(shown));
+    }
+    return scratch;
+}
+
 }  // namespace
 
 bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths) {
@@ -175,7 +195,8 @@ bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>
 
 Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
                          FileList& list, std::ostream& err) {
-    const NameEncoding encoding = list.GetEncoding();
+    // Paths and the names taken from them are in the path encoding until ToListNames.
+    const NameEncoding encoding = PathEncoding(list.GetEncoding());
     Collected collected;
     std::vector<FileEntry> found;
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
@@ -221,6 +242,7 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
     for (const std::string& path : listed) {
         collect(path, false);
     }
+    ToListNames(found, list.GetEncoding());
     list.InsertAllSorted(std::move(found), options.m_nJobs);
     return collected;
 }
@@ -372,14 +394,16 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
 
     errno = 0;
+    FileList scratch;
+    const FileList& printed = ListToPrint(list, scratch);
     ReportOptions report;
     report.m_languages = options.m_languages;
     report.m_bSummaryOnly = options.m_bSummary;
     report.m_bPaths = options.m_bPaths;
     if (!options.m_bSummary) {
-        report.m_order = OrderEntries(list, options.m_sort, options.m_bReverse);
+        report.m_order = OrderEntries(printed, options.m_sort, options.m_bReverse);
     }
-    PrintReport(out, list, options.m_format, report);
+    PrintReport(out, printed, options.m_format, report);
     out.flush();
     if (!out) {
         const int error = errno;
