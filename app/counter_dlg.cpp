@@ -141,11 +141,11 @@ void CCounterDlg::RefreshList() {
 }
 
 void CCounterDlg::RefreshSummary() {
-    const std::array<std::string_view, 4> formats = {
-        res::LoadString(res::IDS_FMT_CODE), res::LoadString(res::IDS_FMT_COMMENT),
-        res::LoadString(res::IDS_FMT_BLANK), res::LoadString(res::IDS_FMT_TOTAL)};
-    const std::array<std::string, 4> texts =
-        FormatSummaryLabels(ComputeSummary(m_fileList), formats);
+    const std::array<std::string, 4> formats = {
+        UiText(res::IDS_FMT_CODE).utf8_string(), UiText(res::IDS_FMT_COMMENT).utf8_string(),
+        UiText(res::IDS_FMT_BLANK).utf8_string(), UiText(res::IDS_FMT_TOTAL).utf8_string()};
+    const std::array<std::string, 4> texts = FormatSummaryLabels(
+        ComputeSummary(m_fileList), {formats[0], formats[1], formats[2], formats[3]});
     for (std::size_t i = 0; i < texts.size(); ++i) {
         m_labelSummary[i]->SetLabelText(Utf8Text(texts[i]));
     }

@@ -16,6 +16,7 @@
 #include "cli/output.h"
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
+#include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
 #include "platform/open_budget.h"
 #include "platform/path_probe.h"
@@ -81,7 +82,7 @@ class PollingSink final : public ProgressSink {
 void CountEntry(LineCounter& counter, FolderOpener& opener, FileEntry& entry, EntryStatus& status,
                 Language language, ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
     FileCount count;
-    OpenedSource opened = opener.Open(entry.m_strPath, entry.m_strName.size(), entry.m_bRegular);
+    OpenedSource opened = opener.Open(entry.m_strPath, entry.m_bRegular);
     if (opened.m_source == nullptr) {
         count.m_status =
             opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
@@ -100,11 +101,31 @@ void CountEntry(LineCounter& counter, FolderOpener& opener, FileEntry& entry, En
     status.m_nError = count.m_nError;
 }
 
+// The list as it is printed: in its order, but where list names are not the paths' own
+// bytes (Windows), with every name taken from its path again, so that a name prints whole
+// even where the list's code page lacks some of its characters.
+const FileList& ListToPrint(const FileList& list, FileList& scratch) {
+    const NameEncoding encoding = PathEncoding(list.GetEncoding());
+    if (encoding == list.GetEncoding()) {
+        return list;
+    }
+    scratch = FileList(encoding);
+    for (const FileEntry& entry : list.Entries()) {
+        FileEntry shown = entry;
+        const std::size_t separator = FindLastSeparator(shown.m_strPath, encoding);
+        shown.m_strName = separator == std::string::npos ? shown.m_strPath
+                                                         : shown.m_strPath.substr(separator + 1);
+        scratch.InsertAt(scratch.GetSize(), std::move(shown));
+    }
+    return scratch;
+}
+
 }  // namespace
 
 Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
                          std::ostream& err, unsigned jobs) {
-    const NameEncoding encoding = list.GetEncoding();
+    // Paths and the names taken from them are in the path encoding until ToListNames.
+    const NameEncoding encoding = PathEncoding(list.GetEncoding());
     Collected collected;
     std::vector<FileEntry> found;
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
@@ -140,6 +161,7 @@ Collected CollectEntries(const std::vector<std::string>& paths, Language languag
         entry.m_bRegular = probe.m_bRegular;
         found.push_back(std::move(entry));
     }
+    ToListNames(found, list.GetEncoding());
     list.InsertAllSorted(std::move(found), jobs, &collected.m_countOrder);
     return collected;
 }
@@ -291,7 +313,8 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
 
     errno = 0;
-    PrintReport(out, list, options.m_format);
+    FileList scratch;
+    PrintReport(out, ListToPrint(list, scratch), options.m_format);
     out.flush();
     if (!out) {
         const int error = errno;

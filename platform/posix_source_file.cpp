@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -143,17 +142,18 @@ void FolderOpener::Drop() {
     m_strFolder.clear();
 }
 
-OpenedSource FolderOpener::Open(const std::string& path, std::size_t nameLength,
-                                bool knownRegular) {
+OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return {};
     }
     OpenBudget& budget = OpenBudget::Shared();
-    const std::size_t nameStart = path.size() - std::min(nameLength, path.size());
+    // No byte of a multibyte character in any encoding here is a '/'.
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     // The held folder counts in the budget. Once it is short no folder is held, and nothing
     // here ever waits for room or gives way while it holds one: that is left to the opening
     // by the whole path, which holds nothing else.
-    if (budget.Limited() || nameLength == 0 || nameStart == 0 || path[nameStart - 1] != '/') {
+    if (budget.Limited() || nameStart == 0 || nameStart == path.size()) {
         Drop();
         return OpenSourceFile(path, knownRegular);
     }

@@ -35,9 +35,8 @@ class FolderOpener {
     FolderOpener& operator=(const FolderOpener&) = delete;
     ~FolderOpener();
 
-    // As OpenSourceFile(path, knownRegular); `nameLength` is the length of the file's name at
-    // the end of `path`.
-    OpenedSource Open(const std::string& path, std::size_t nameLength, bool knownRegular);
+    // As OpenSourceFile(path, knownRegular).
+    OpenedSource Open(const std::string& path, bool knownRegular);
 
   private:
     void Drop();

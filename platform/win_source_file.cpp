@@ -72,8 +72,7 @@ FolderOpener::~FolderOpener() = default;
 
 void FolderOpener::Drop() {}
 
-OpenedSource FolderOpener::Open(const std::string& path, std::size_t /*nameLength*/,
-                                bool knownRegular) {
+OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular) {
     return OpenSourceFile(path, knownRegular);
 }
 

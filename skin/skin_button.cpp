@@ -114,6 +114,12 @@ void CSkinButton::OnLeaveWindow(wxMouseEvent& event) {
 }
 
 void CSkinButton::OnLButtonDown(wxMouseEvent& event) {
+    // Only the hover capture brings a press from outside: the pointer jumped to another window
+    // and pressed there before the move was handled. The press is that window's.
+    if (!IsInside(event.GetPosition())) {
+        ForwardPress(event);
+        return;
+    }
     event.Skip();
     m_bPressed = true;
     if (AcceptsFocusFromKeyboard()) {
@@ -122,6 +128,24 @@ void CSkinButton::OnLButtonDown(wxMouseEvent& event) {
     if (!HasCapture()) {
         CaptureMouse();
     }
+}
+
+void CSkinButton::ForwardPress(const wxMouseEvent& event) {
+    const wxPoint screen = ClientToScreen(event.GetPosition());
+    m_bPressed = false;
+    Apply(m_state.OnMouseMove(false));
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+    wxWindow* target = wxFindWindowAtPoint(screen);
+    if (target == nullptr || target == this) {
+        return;
+    }
+    wxMouseEvent press(event);
+    press.SetPosition(target->ScreenToClient(screen));
+    press.SetEventObject(target);
+    press.SetId(target->GetId());
+    target->GetEventHandler()->ProcessEvent(press);
 }
 
 void CSkinButton::OnLButtonUp(wxMouseEvent& event) {

@@ -4,6 +4,7 @@
 #include <wx/stattext.h>
 
 #include "skin/dialog_units.h"
+#include "skin/local_text.h"
 #include "skin/notify_label.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
@@ -20,7 +21,7 @@ CSkinnedDialog::CSkinnedDialog(wxWindow* parent, const DialogTemplate& layout, l
                                int closeResult)
     : m_layout(layout), m_nCloseResult(closeResult) {
     // Not resizable, no minimise or maximise box.
-    Create(parent, wxID_ANY, Utf8Text(layout.m_strCaption), wxDefaultPosition, wxDefaultSize,
+    Create(parent, wxID_ANY, LocalText(layout.m_strCaption), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | style);
     // Before any child exists, so that they all inherit it and the units follow it.
     SetFont(MakeDialogFont());
@@ -67,7 +68,7 @@ wxWindow* CSkinnedDialog::CreateOwnControl(const TemplateControl&, const wxRect&
 wxWindow* CSkinnedDialog::CreateControl(const TemplateControl& control) {
     const wxRect rect =
         DialogUnitsToPixels(*this, control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight);
-    const wxString text = Utf8Text(control.m_strText);
+    const wxString text = LocalText(control.m_strText);
     switch (control.m_kind) {
         case ControlKind::Button:
             return new CSkinButton(this, control.m_nId, text, rect.GetPosition(), rect.GetSize());
