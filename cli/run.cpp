@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -16,6 +18,7 @@
 #include "cli/output.h"
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
+#include "platform/child_process.h"
 #include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
 #include "platform/open_budget.h"
@@ -80,7 +83,8 @@ class PollingSink final : public ProgressSink {
 };
 
 void CountEntry(LineCounter& counter, FolderOpener& opener, FileEntry& entry, EntryStatus& status,
-                Language language, ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+                ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+    const Language language = entry.m_language;
     FileCount count;
     OpenedSource opened = opener.Open(entry.m_strPath, entry.m_bRegular);
     if (opened.m_source == nullptr) {
@@ -99,6 +103,64 @@ void CountEntry(LineCounter& counter, FolderOpener& opener, FileEntry& entry, En
     entry.m_counts = count.m_counts;
     status.m_status = count.m_status;
     status.m_nError = count.m_nError;
+}
+
+// A file named by itself is counted whatever its extension: with the first language that
+// takes the extension, else with the first language.
+FileEntry FileArgumentEntry(const std::string& path, const Options& options,
+                            NameEncoding encoding) {
+    const std::size_t separator = FindLastSeparator(path, encoding);
+    FileEntry entry;
+    entry.m_strPath = path;
+    entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
+    entry.m_language = MatchLanguage(entry.m_strName, options.m_scan.m_languages, encoding)
+                           .value_or(options.m_languages.front());
+    return entry;
+}
+
+// The files git tracks under `folder`, taken as a folder scan takes them: by the languages'
+// extensions and the excludes. git runs without a shell and lists with -z, so that no name
+// is quoted, split or expanded on the way.
+bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                     std::vector<FileEntry>& found, std::ostream& err) {
+    const ChildOutput git = RunChild({"git", "-C", folder, "ls-files", "-z"});
+    if (!git.m_bStarted || git.m_nExitStatus != 0) {
+        const std::string why = git.m_bStarted ? "git ls-files failed with exit status " +
+                                                     std::to_string(git.m_nExitStatus)
+                                               : "cannot run git: " + git.m_strError;
+        ReportPathError(err, folder, why.c_str());
+        return false;
+    }
+    // git names files with '/' on every system.
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') {
+        prefix += '/';
+    }
+    const std::string_view listing = git.m_strOutput;
+    for (std::size_t start = 0; start < listing.size();) {
+        std::size_t end = listing.find('\0', start);
+        if (end == std::string_view::npos) {
+            end = listing.size();
+        }
+        const std::string_view relative = listing.substr(start, end - start);
+        start = end + 1;
+        const std::size_t slash = FindLastChar(relative, '/', encoding);
+        const std::string_view name =
+            slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+        const std::optional<Language> language = MatchLanguage(name, rules.m_languages, encoding);
+        if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding)) {
+            continue;
+        }
+        FileEntry entry;
+        entry.m_strPath.reserve(prefix.size() + relative.size());
+        entry.m_strPath = prefix;
+        entry.m_strPath += relative;
+        entry.m_strName = name;
+        entry.m_nRelative = static_cast<std::uint32_t>(prefix.size());
+        entry.m_language = *language;
+        found.push_back(std::move(entry));
+    }
+    return true;
 }
 
 // The list as it is printed: in its order, but where list names are not the paths' own
@@ -122,14 +184,26 @@ const FileList& ListToPrint(const FileList& list, FileList& scratch) {
 
 }  // namespace
 
-Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
-                         std::ostream& err, unsigned jobs) {
+bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths) {
+    const char separator = nullSeparated ? '\0' : '\n';
+    std::string path;
+    while (std::getline(in, path, separator)) {
+        if (!path.empty()) {
+            paths.push_back(std::move(path));
+        }
+        path.clear();
+    }
+    return !in.bad();
+}
+
+Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
+                         FileList& list, std::ostream& err) {
     // Paths and the names taken from them are in the path encoding until ToListNames.
     const NameEncoding encoding = PathEncoding(list.GetEncoding());
     Collected collected;
     std::vector<FileEntry> found;
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-    for (const std::string& path : paths) {
+    const auto collect = [&](const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
             ReportPathError(err, path, probe.m_strError.c_str());
@@ -138,10 +212,17 @@ Collected CollectEntries(const std::vector<std::string>& paths, Language languag
             } else {
                 collected.m_bAllFound = false;
             }
-            continue;
+            return;
+        }
+        if (probe.m_kind == PathKind::Folder && fromGit) {
+            if (!CollectGitFiles(path, options.m_scan, encoding, found, err)) {
+                collected.m_bAllFound = false;
+            }
+            return;
         }
         if (probe.m_kind == PathKind::Folder) {
-            const ScanReport report = ScanFolder(path, language, encoding, *enumerator, found);
+            const ScanReport report =
+                ScanFolder(path, options.m_scan, encoding, *enumerator, found);
             if (!report.m_bRootOpened) {
                 // A folder the user named is no part of a tree to pass over quietly.
                 ReportPathError(err, path, ErrorText(report.m_rootFailure.m_nError));
@@ -152,22 +233,24 @@ Collected CollectEntries(const std::vector<std::string>& paths, Language languag
                 collected.m_bAllRead = false;
             }
             collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
-            continue;
+            return;
         }
-        const std::size_t separator = FindLastSeparator(path, encoding);
-        FileEntry entry;
-        entry.m_strPath = path;
-        entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
+        FileEntry entry = FileArgumentEntry(path, options, encoding);
         entry.m_bRegular = probe.m_bRegular;
         found.push_back(std::move(entry));
+    };
+    for (const std::string& path : options.m_paths) {
+        collect(path, options.m_bGit);
+    }
+    for (const std::string& path : listed) {
+        collect(path, false);
     }
     ToListNames(found, list.GetEncoding());
-    list.InsertAllSorted(std::move(found), jobs, &collected.m_countOrder);
+    list.InsertAllSorted(std::move(found), options.m_nJobs, &collected.m_countOrder);
     return collected;
 }
 
-std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigned jobs,
-                                      ProgressMeter* progress,
+std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress,
                                       const std::vector<std::uint32_t>* order) {
     const auto size = static_cast<std::size_t>(list.GetSize());
     std::vector<EntryStatus> statuses(size);
@@ -190,8 +273,7 @@ std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigne
             ticks = std::make_unique<PollingSink>(*progress);
         }
         for (std::size_t k = 0; k < size; ++k) {
-            CountEntry(counter, opener, entry(k), statuses[index(k)], language, progress, 0,
-                       ticks.get());
+            CountEntry(counter, opener, entry(k), statuses[index(k)], progress, 0, ticks.get());
             if (progress != nullptr) {
                 progress->Poll();
             }
@@ -214,8 +296,8 @@ std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigne
                  (start = next.fetch_add(kBatch, std::memory_order_relaxed)) < size;) {
                 const std::size_t end = std::min(start + kBatch, size);
                 for (std::size_t k = start; k < end; ++k) {
-                    CountEntry(counter, opener, entry(k), statuses[index(k)], language, progress,
-                               worker, nullptr);
+                    CountEntry(counter, opener, entry(k), statuses[index(k)], progress, worker,
+                               nullptr);
                 }
             }
         } catch (const std::bad_alloc&) {
@@ -291,9 +373,27 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     const Options& options = *parsed.m_options;
 
     int exitCode = kExitOk;
+    std::vector<std::string> listed;
+    if (options.m_filesFrom) {
+        const std::string& source = *options.m_filesFrom;
+        bool read = false;
+        if (source == "-") {
+            read = ReadPathList(std::cin, options.m_bNullSeparated, listed);
+        } else {
+            std::ifstream file(source, std::ios::binary);
+            if (!file.is_open()) {
+                ReportPathError(err, source, std::strerror(errno));
+                return kExitUsage;
+            }
+            read = ReadPathList(file, options.m_bNullSeparated, listed);
+        }
+        if (!read) {
+            ReportPathError(err, source, "the list of files could not be read");
+            return kExitReadError;
+        }
+    }
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));
-    Collected collected =
-        CollectEntries(options.m_paths, options.m_language, list, err, options.m_nJobs);
+    const Collected collected = CollectEntries(options, listed, list, err);
     if (!collected.m_bAllFound) {
         exitCode = kExitUsage;
     } else if (!collected.m_bAllRead) {
@@ -303,8 +403,8 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     if (options.m_bProgress && errIsTerminal) {
         progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs);
     }
-    const std::vector<EntryStatus> statuses = CountEntries(
-        list, options.m_language, options.m_nJobs, progress.get(), &collected.m_countOrder);
+    const std::vector<EntryStatus> statuses =
+        CountEntries(list, options.m_nJobs, progress.get(), &collected.m_countOrder);
     if (progress != nullptr) {
         progress->Finish();
     }
@@ -314,7 +414,15 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
 
     errno = 0;
     FileList scratch;
-    PrintReport(out, ListToPrint(list, scratch), options.m_format);
+    const FileList& printed = ListToPrint(list, scratch);
+    ReportOptions report;
+    report.m_languages = options.m_languages;
+    report.m_bSummaryOnly = options.m_bSummary;
+    report.m_bPaths = options.m_bPaths;
+    if (!options.m_bSummary) {
+        report.m_order = OrderEntries(printed, options.m_sort, options.m_bReverse);
+    }
+    PrintReport(out, printed, options.m_format, report);
     out.flush();
     if (!out) {
         const int error = errno;

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "cli/progress.h"
 #include "core/file_list.h"
 #include "core/language.h"
@@ -27,11 +29,16 @@ struct Collected {
     std::vector<std::uint32_t> m_countOrder;
 };
 
-// Puts every file of `paths` into `list` in one sorted insertion: a folder's matching files
-// in discovery order, a file whatever its type. Arguments that cannot be used, and folders
-// not searched for want of resources, are reported to `err` at once.
-Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
-                         std::ostream& err);
+// Reads a list of paths, one a line or NUL-separated; empty ones are passed over. False when
+// reading failed.
+bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths);
+
+// Puts every file of the options' paths and of `listed` into `list` in one sorted insertion:
+// a folder's matching files in discovery order (with --git, the matching files git tracks
+// under it), a file whatever its type. Arguments that cannot be used, and folders not
+// searched for want of resources, are reported to `err` at once.
+Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
+                         FileList& list, std::ostream& err);
 
 // How counting one entry went; m_nError is the system's error code behind NoResources.
 struct EntryStatus {
@@ -39,16 +46,14 @@ struct EntryStatus {
     int m_nError = 0;
 };
 
-// Counts every entry into its counts; the result holds each entry's status at the entry's
-// index. With `jobs` 1 the entries are counted one by one on the calling thread; with
-// more, on that many worker threads (fewer when there are fewer files), each with its own
-// counter, while the calling thread keeps `progress` drawn. The results are the same for
-// every number of jobs.
-// Memory running out in a worker is handed on: std::bad_alloc leaves here, on the calling
-// thread, after every worker has stopped.
-// With `order` (a permutation of the list's indexes) the entries are taken in that order; the
-// results do not depend on it.
-std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigned jobs = 1,
+// Counts every entry into its counts, with its language's rule; the result holds each
+// entry's status at the entry's index. With `jobs` 1 the entries are counted one by one on the
+// calling thread; with more, on that many worker threads (fewer when there are fewer files),
+// each with its own counter, while the calling thread keeps `progress` drawn. With `order` (a
+// permutation of the list's indexes) the entries are taken in that order. The results are the
+// same for every number of jobs and every order. Memory running out in a worker is handed on:
+// std::bad_alloc leaves here, on the calling thread, after every worker has stopped.
+std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs = 1,
                                       ProgressMeter* progress = nullptr,
                                       const std::vector<std::uint32_t>* order = nullptr);
 
