@@ -43,6 +43,10 @@ CSkinButton::CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,
     // The face covers the whole window, so the toolkit has nothing to erase.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, wxBORDER_NONE);
+    // The caption is written in the text colour of a fresh Windows drawing surface, black, as
+    // the faces are the skin's own pictures: a theme's colour (white on a dark one) would not
+    // read on them.
+    SetForegroundColour(SkinTextColour());
     SetLabel(label);
     SetInitialSize(size);
 }

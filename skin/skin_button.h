@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/control.h>
 
 #include "skin/skin_button_state.h"
@@ -13,6 +14,11 @@ namespace kelvane {
 //
 // While the pointer is over the button it holds the mouse capture, so the first move away from
 // it is seen even when the pointer lands on another window.
+// Captions and labels on the skin, whatever the desktop's theme.
+inline wxColour SkinTextColour() {
+    return *wxBLACK;
+}
+
 class CSkinButton : public wxControl {
   public:
     CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,

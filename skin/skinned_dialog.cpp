@@ -83,6 +83,8 @@ wxWindow* CSkinnedDialog::CreateControl(const TemplateControl& control) {
             } else {
                 label = new wxStaticText(this, control.m_nId, text, rect.GetPosition(),
                                          rect.GetSize(), wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+                // On the light gradient, whatever the theme's text colour.
+                label->SetForegroundColour(SkinTextColour());
             }
             // A single line is widened to its text: a CJK font of the usual width overruns
             // some of the template's boxes.
