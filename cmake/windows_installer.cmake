@@ -19,10 +19,21 @@ set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/app/kelvane.ico)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# Per user: no elevation, the user's own program folder, and the uninstaller registered in
-# HKCU. CPack's template writes to SHCTX, which "SetShellVarContext current" turns into HKCU.
-set(CPACK_NSIS_DEFINES "RequestExecutionLevel user")
+# Per user: no elevation, the user's own program folder, Start menu and uninstaller entry.
+# CPack's template picks "all users" for an administrator and a folder under Documents for
+# anyone else; KelvaneForThisUser undoes both before the folder page shows and again before
+# the files go in (a silent install shows no page). SHCTX, where the template writes its
+# registry keys, is HKCU once the shell context is "current". (Four backslashes make one:
+# CPack reads these values twice.)
 set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
-set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetShellVarContext current")
+set(CPACK_NSIS_DEFINES "RequestExecutionLevel user
+Function KelvaneForThisUser
+  SetShellVarContext current
+  StrCmp $INSTDIR '$DOCUMENTS\\\\Kelvane' 0 +2
+    StrCpy $INSTDIR '$LOCALAPPDATA\\\\Programs\\\\Kelvane'
+FunctionEnd
+!define MUI_PAGE_CUSTOMFUNCTION_PRE KelvaneForThisUser")
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call KelvaneForThisUser
+  SetOutPath '$INSTDIR'")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "SetShellVarContext current")
 include(CPack)
