@@ -1,8 +1,6 @@
 // The settings store over the toolkit's registry configuration: every value comes back as
 // stored, and it lives where the program's users and tools expect it.
 #include <gtest/gtest.h>
-#include <windows.h>
-#include <wx/init.h>
 
 #include <optional>
 #include <string>
@@ -10,6 +8,9 @@
 
 #include "app/settings_store.h"
 #include "platform/win_text.h"
+
+// After the toolkit's headers, which bring in winsock2.h ahead of it.
+#include <windows.h>
 
 namespace kelvane {
 namespace {
@@ -55,8 +56,6 @@ class KeepUserSetting {
 };
 
 TEST(WinSettingsTest, FolderRoundTripsThroughTheRegistry) {
-    const wxInitializer toolkit;
-    ASSERT_TRUE(toolkit.IsOk());
     const KeepUserSetting keep;
     const std::vector<std::string> folders = {
         "C:\\Users\\u\\src",
