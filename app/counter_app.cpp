@@ -9,6 +9,7 @@
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
 #include "app/settings_store.h"
+#include "app/translations.h"
 #include "skin/link_opener.h"
 
 namespace kelvane {
@@ -24,6 +25,8 @@ CCounterApp::~CCounterApp() = default;
 bool CCounterApp::OnInit() {
     // File names come in the environment's encoding; the C library must know which it is.
     std::setlocale(LC_ALL, "");
+    // The texts follow the locale as the counter's do, from the same catalogs.
+    UseCatalog(CatalogLanguage());
     SetAppName(kAppName);
     SetVendorName(kAppName);
     SetAppDisplayName(kAppName);

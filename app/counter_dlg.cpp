@@ -1,12 +1,14 @@
 #include "app/counter_dlg.h"
 
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/filefn.h>
 #include <wx/stattext.h>
 
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "app/dialog_template.h"
+#include "app/file_drop_target.h"
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
 #include "app/progress_dial.h"
@@ -22,6 +25,7 @@
 #include "app/result_list.h"
 #include "app/settings_store.h"
 #include "app/ui_text.h"
+#include "core/csv_report.h"
 #include "core/dial_geometry.h"
 #include "core/folder_scan.h"
 #include "core/language.h"
@@ -33,6 +37,7 @@
 #include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/about_dlg.h"
+#include "skin/dialog_units.h"
 #include "skin/help_dlg.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
@@ -44,8 +49,14 @@ constexpr const char kSettingsSection[] = "Settings";
 constexpr const char kOpenPathKey[] = "OpenFilePath";
 constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
+constexpr const char kWriteErrorText[] = "Write file error";
+constexpr const char kExportFilter[] = "CSV (*.csv)|*.csv";
+constexpr const char kExportName[] = "kelvane.csv";
 
 constexpr int kDialStep = 6;
+
+// The height, in dialog units, of the row the language prompt and the closed combo box share.
+constexpr int kComboRowHeight = 14;
 
 // The table row of the combo's choice; nullptr when none is chosen.
 const LanguageRow* ChosenRow(int index) {
@@ -89,6 +100,10 @@ CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
     for (const auto& [button, tip] : tips) {
         button->SetToolTip(UiText(tip));
     }
+    // GTK delivers a drop to the widget under the pointer: the list is most of the window.
+    const auto onDrop = [this](const std::vector<std::string>& paths) { DropPaths(paths); };
+    SetDropTarget(new FileDropTarget(onDrop));
+    m_listResult->SetDropTarget(new FileDropTarget(onDrop));
     CentreOnScreen();
     m_btnHelp->SetFocus();
 }
@@ -109,6 +124,11 @@ wxWindow* CCounterDlg::CreateOwnControl(const TemplateControl& control, const wx
             m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
                                            wxSize(rect.GetWidth(), -1), items);
             m_comboLanguage->SetSelection(m_nLanguage);
+            // Centred on the row it shares with its prompt, as a closed box of the template's
+            // own height would be.
+            const wxRect row = DialogUnitsToPixels(*this, control.m_nX, control.m_nY,
+                                                   control.m_nWidth, kComboRowHeight);
+            m_comboLanguage->Move(rect.x, row.y + (row.height - m_comboLanguage->GetSize().y) / 2);
             return m_comboLanguage;
         }
         default:
@@ -121,11 +141,11 @@ void CCounterDlg::RefreshList() {
 }
 
 void CCounterDlg::RefreshSummary() {
-    const std::array<std::string_view, 4> formats = {
-        res::LoadString(res::IDS_FMT_CODE), res::LoadString(res::IDS_FMT_COMMENT),
-        res::LoadString(res::IDS_FMT_BLANK), res::LoadString(res::IDS_FMT_TOTAL)};
-    const std::array<std::string, 4> texts =
-        FormatSummaryLabels(ComputeSummary(m_fileList), formats);
+    const std::array<std::string, 4> formats = {
+        UiText(res::IDS_FMT_CODE).utf8_string(), UiText(res::IDS_FMT_COMMENT).utf8_string(),
+        UiText(res::IDS_FMT_BLANK).utf8_string(), UiText(res::IDS_FMT_TOTAL).utf8_string()};
+    const std::array<std::string, 4> texts = FormatSummaryLabels(
+        ComputeSummary(m_fileList), {formats[0], formats[1], formats[2], formats[3]});
     for (std::size_t i = 0; i < texts.size(); ++i) {
         m_labelSummary[i]->SetLabelText(Utf8Text(texts[i]));
     }
@@ -283,6 +303,74 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     m_nDialAngle = 0;
 }
 
+void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
+    try {
+        const LanguageRow* row = ChosenRow(m_nLanguage);
+        std::vector<FileEntry> entries;
+        for (const std::string& path : paths) {
+            switch (ProbePath(path).m_kind) {
+                case PathKind::Folder:
+                    if (row != nullptr) {
+                        const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
+                        ScanFolder(path, row->m_language, m_fileList.GetEncoding(), *enumerator,
+                                   entries);
+                    }
+                    break;
+                case PathKind::File: {
+                    FileEntry entry;
+                    entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+                    entry.m_strPath = path;
+                    entries.push_back(std::move(entry));
+                    break;
+                }
+                case PathKind::Missing:
+                    break;  // gone since the drag began
+            }
+        }
+        FileList dropped(m_fileList.GetEncoding());
+        dropped.InsertAllSorted(std::move(entries));
+        m_fileList = std::move(dropped);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return;
+    }
+    RefreshList();
+    RefreshSummary();
+}
+
+void CCounterDlg::CopyRows() {
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(m_listResult->CopyText()));
+        wxTheClipboard->Close();
+    }
+}
+
+void CCounterDlg::OnCopyRows(wxCommandEvent&) {
+    CopyRows();
+}
+
+void CCounterDlg::OnExportCsv(wxCommandEvent&) {
+    const std::optional<std::string> path = m_services.m_picker.PickSaveFile(
+        this, UiText(res::IDS_EXPORT_TITLE), kExportFilter, kExportName);
+    if (!path) {
+        return;
+    }
+    // The counter's --format csv, byte for byte: the list in name order, whatever the table's.
+    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
+    WriteCsvReport(file, m_fileList);
+    file.close();
+    if (!file) {
+        m_services.m_reporter.ShowMessage(this, kWriteErrorText);
+    }
+}
+
+void CCounterDlg::OnOpenRow(wxListEvent& event) {
+    const std::int64_t index = m_listResult->EntryOfRow(event.GetIndex());
+    if (index >= 0) {
+        m_services.m_linkOpener.OpenFile(m_fileList.GetAt(index).m_strPath);
+    }
+}
+
 // Both boxes are owned by the main window, so they centre over it and stay above it.
 void CCounterDlg::OnHelpButton(wxCommandEvent&) {
     CHelpDlg dlg(this);
@@ -305,6 +393,13 @@ void CCounterDlg::OnCharHook(wxKeyEvent& event) {
         case WXK_ESCAPE:
             EndDialog(wxID_CANCEL);
             return;
+        case 'C':
+            if (event.GetModifiers() == wxMOD_CONTROL) {
+                CopyRows();
+                return;
+            }
+            event.Skip();
+            return;
         default:
             event.Skip();
             return;
@@ -320,6 +415,9 @@ wxBEGIN_EVENT_TABLE(CCounterDlg, CSkinnedDialog)
     EVT_BUTTON(IDC_ABOUT, CCounterDlg::OnAboutButton)
     EVT_CHOICE(IDC_LANGUAGE, CCounterDlg::OnLanguageChange)
     EVT_CHAR_HOOK(CCounterDlg::OnCharHook)
+    EVT_MENU(IDC_COPY_ROWS, CCounterDlg::OnCopyRows)
+    EVT_MENU(IDC_EXPORT_CSV, CCounterDlg::OnExportCsv)
+    EVT_LIST_ITEM_ACTIVATED(IDC_RESULT_LIST, CCounterDlg::OnOpenRow)
 wxEND_EVENT_TABLE()
 // clang-format on
 

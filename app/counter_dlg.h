@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "core/file_list.h"
 #include "core/line_counter.h"
@@ -8,6 +10,7 @@
 
 class wxChoice;
 class wxKeyEvent;
+class wxListEvent;
 class wxStaticText;
 
 namespace kelvane {
@@ -64,6 +67,11 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
     void CountCFamilyFile(FileEntry& entry);
     void CountBasicFile(FileEntry& entry);
 
+    // What a drop of files and folders on the window does: the list becomes the dropped files,
+    // whatever their extension, and the language's files of the dropped folders, as a pick
+    // would make it. The setting of the file-open dialog stays as it was.
+    void DropPaths(const std::vector<std::string>& paths);
+
   private:
     wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect) override;
     void CountFile(FileEntry& entry, Language language);
@@ -78,6 +86,11 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
     void OnHelpButton(wxCommandEvent& event);
     void OnAboutButton(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnCopyRows(wxCommandEvent& event);
+    void OnExportCsv(wxCommandEvent& event);
+    void OnOpenRow(wxListEvent& event);
+    // The table's rows as CResultList::CopyText gives them, onto the clipboard.
+    void CopyRows();
 
     FileList m_fileList;   // always in name order; the table's rows mirror it
     int m_nDialAngle = 0;  // 0 outside a count run, +6 at each tick within one

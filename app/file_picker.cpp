@@ -5,16 +5,11 @@
 #include <wx/filedlg.h>
 
 namespace kelvane {
-namespace {
 
-// File names travel as the bytes the file system holds: wx's file-name conversion undoes the
-// one the dialog made on the way in.
 std::string PathBytes(const wxString& path) {
     const wxScopedCharBuffer bytes = path.mb_str(*wxConvFileName);
     return std::string(bytes.data(), bytes.length());
 }
-
-}  // namespace
 
 std::optional<FilePick> DialogFilePicker::PickFiles(wxWindow* parent, const wxString& title,
                                                     const wxString& filter,
@@ -36,6 +31,17 @@ std::optional<FilePick> DialogFilePicker::PickFiles(wxWindow* parent, const wxSt
 
 std::optional<std::string> DialogFilePicker::PickFolder(wxWindow* parent, const wxString& message) {
     wxDirDialog dialog(parent, message, wxEmptyString, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) {
+        return std::nullopt;
+    }
+    return PathBytes(dialog.GetPath());
+}
+
+std::optional<std::string> DialogFilePicker::PickSaveFile(wxWindow* parent, const wxString& title,
+                                                          const wxString& filter,
+                                                          const wxString& defaultName) {
+    wxFileDialog dialog(parent, title, wxEmptyString, defaultName, filter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) {
         return std::nullopt;
     }

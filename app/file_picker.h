@@ -15,6 +15,10 @@ struct FilePick {
     wxString m_strFolder;              // the one folder that holds them all
 };
 
+// A path the toolkit hands over, as the bytes the file system holds: wx's file-name
+// conversion undoes the one it made on the way in.
+std::string PathBytes(const wxString& path);
+
 // The file-open dialog and the folder chooser. Both are modal over `parent`; nullopt means
 // the user did not confirm a choice.
 class FilePicker {
@@ -28,6 +32,11 @@ class FilePicker {
 
     // A folder of the file system, as bytes.
     virtual std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message) = 0;
+
+    // A file to write, new or to be replaced (the dialog asks before replacing), as bytes.
+    virtual std::optional<std::string> PickSaveFile(wxWindow* parent, const wxString& title,
+                                                    const wxString& filter,
+                                                    const wxString& defaultName) = 0;
 };
 
 // wxFileDialog and wxDirDialog.
@@ -36,6 +45,9 @@ class DialogFilePicker final : public FilePicker {
     std::optional<FilePick> PickFiles(wxWindow* parent, const wxString& title,
                                       const wxString& filter, const wxString& startFolder) override;
     std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message) override;
+    std::optional<std::string> PickSaveFile(wxWindow* parent, const wxString& title,
+                                            const wxString& filter,
+                                            const wxString& defaultName) override;
 };
 
 }  // namespace kelvane

@@ -21,6 +21,10 @@ inline constexpr int IDC_SUM_COMMENT = 318;
 inline constexpr int IDC_SUM_BLANK = 319;
 inline constexpr int IDC_SUM_TOTAL = 320;
 
+// Commands of the result table's context menu.
+inline constexpr int IDC_COPY_ROWS = 321;
+inline constexpr int IDC_EXPORT_CSV = 322;
+
 // A label that no code addresses.
 inline constexpr int IDC_STATIC = -1;
 

@@ -1,10 +1,12 @@
 #include "app/result_list.h"
 
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 
+#include "app/resource_ids.h"
 #include "app/ui_text.h"
 #include "core/report.h"
 #include "res/string_table.h"
@@ -23,6 +25,7 @@ constexpr ColumnSetup kColumns[] = {
     {res::IDS_COL_COMMENT, wxLIST_FORMAT_RIGHT, 80}, {res::IDS_COL_BLANK, wxLIST_FORMAT_RIGHT, 60},
     {res::IDS_COL_TOTAL, wxLIST_FORMAT_RIGHT, 60},
 };
+constexpr long kColumnCount = 5;
 
 // However narrow the name column gets, some of the name stays readable.
 constexpr int kNameColumnMinWidth = 40;
@@ -42,17 +45,68 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     // Where the toolkit draws the rows in a child window of its own (GTK), that child sees the
     // pointer; made at run time, so bound rather than tabled.
     Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
+    Bind(wxEVT_LIST_COL_CLICK, &CResultList::OnColumnClick, this);
+    Bind(wxEVT_CONTEXT_MENU, &CResultList::OnContextMenu, this);
     for (wxWindow* child : GetChildren()) {
         child->Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
     }
 }
 
 void CResultList::Rebuild() {
+    m_order = SortRows(m_files, m_sort);
     // Emptying first drops the selection and the scroll position with the old rows.
     DeleteAllItems();
-    SetItemCount(static_cast<long>(m_files.GetSize()));
+    SetItemCount(static_cast<long>(m_order.size()));
     FitColumns();
     Refresh();
+}
+
+void CResultList::SortByColumn(int column) {
+    m_sort = NextRowSort(m_sort, column);
+    if (m_sort.m_nColumn == 0) {
+        RemoveSortIndicator();
+    } else {
+        ShowSortIndicator(m_sort.m_nColumn, m_sort.m_bAscending);
+    }
+    Rebuild();
+}
+
+std::int64_t CResultList::EntryOfRow(long row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_order.size() ||
+        m_order[static_cast<std::size_t>(row)] >= m_files.GetSize()) {
+        return -1;
+    }
+    return m_order[static_cast<std::size_t>(row)];
+}
+
+wxString CResultList::CopyText() const {
+    wxString text;
+    for (long column = 0; column < kColumnCount; ++column) {
+        text << (column == 0 ? "" : "\t") << UiText(kColumns[column].m_nHeading);
+    }
+    text << "\n";
+    const auto appendRow = [&](long row) {
+        for (long column = 0; column < kColumnCount; ++column) {
+            text << (column == 0 ? "" : "\t") << OnGetItemText(row, column);
+        }
+        text << "\n";
+    };
+    long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row == -1) {
+        for (long all = 0; all < GetItemCount(); ++all) {
+            appendRow(all);
+        }
+        return text;
+    }
+    for (; row != -1; row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        appendRow(row);
+    }
+    return text;
+}
+
+void CResultList::FillContextMenu(wxMenu& menu) const {
+    menu.Append(IDC_COPY_ROWS, UiText(res::IDS_MENU_COPY));
+    menu.Append(IDC_EXPORT_CSV, UiText(res::IDS_MENU_EXPORT_CSV));
 }
 
 void CResultList::FitColumns() {
@@ -93,9 +147,10 @@ void CResultList::OnMouseMove(wxMouseEvent& event) {
         return;
     }
     const long row = RowAtPointer();
-    const wxString tip = row >= 0 && row < m_files.GetSize()
-                             ? DisplayFileName(m_files.GetAt(row).m_strPath, m_files.GetEncoding())
-                             : wxString();
+    const std::int64_t entry = EntryOfRow(row);
+    const wxString tip =
+        entry >= 0 ? DisplayFileName(m_files.GetAt(entry).m_strPath, m_files.GetEncoding())
+                   : wxString();
     // Set only on a change: setting a tip again hides the one showing and starts its delay anew.
     if (window->GetToolTipText() != tip) {
         if (tip.empty()) {
@@ -107,14 +162,26 @@ void CResultList::OnMouseMove(wxMouseEvent& event) {
 }
 
 wxString CResultList::OnGetItemText(long item, long column) const {
-    if (item < 0 || item >= m_files.GetSize() || column < 0 || column >= 5) {
+    const std::int64_t index = EntryOfRow(item);
+    if (index < 0 || column < 0 || column >= kColumnCount) {
         return wxString();
     }
-    const FileEntry& entry = m_files.GetAt(item);
+    const FileEntry& entry = m_files.GetAt(index);
     if (column == 0) {
         return DisplayFileName(entry.m_strName, m_files.GetEncoding());
     }
     return Utf8Text(FormatResultRow(entry)[static_cast<std::size_t>(column)]);
+}
+
+void CResultList::OnColumnClick(wxListEvent& event) {
+    SortByColumn(event.GetColumn());
+}
+
+void CResultList::OnContextMenu(wxContextMenuEvent&) {
+    // Its commands travel up to the main window, which carries them out.
+    wxMenu menu;
+    FillContextMenu(menu);
+    PopupMenu(&menu);
 }
 
 }  // namespace kelvane

@@ -2,24 +2,48 @@
 
 #include <wx/listctrl.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "core/file_list.h"
+#include "core/row_order.h"
+
+class wxContextMenuEvent;
 
 namespace kelvane {
 
-// The result table: a virtual report view whose row i is entry i of the file list, so a list
-// of any length shows at once; only the rows on screen are ever formatted. A row's tip is its
-// file's full path, which the name column may cut.
+// The result table: a virtual report view of the file list, so a list of any length shows at
+// once; only the rows on screen are ever formatted. A click on a heading sorts the rows by
+// that column; the file list itself stays in name order. A row's tip is its file's full
+// path, which the name column may cut.
 class CResultList : public wxListCtrl {
   public:
     // `files` belongs to the caller and outlives the control.
     CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                 const FileList& files);
 
-    // Rebuilds the rows from the file list: as many rows as entries, none selected.
+    // Rebuilds the rows from the file list in the current sort: as many rows as entries,
+    // none selected.
     void Rebuild();
+
+    // What a click on the heading of `column` does (NextRowSort), rows rebuilt.
+    void SortByColumn(int column);
+    const RowSort& GetSort() const { return m_sort; }
+
+    // The index in the file list of the entry shown on `row`; -1 for no such row.
+    std::int64_t EntryOfRow(long row) const;
+
+    // The selected rows, or every row when none is selected, in the table's order under the
+    // headings: cells as shown, separated by tabs, each line ended by LF.
+    wxString CopyText() const;
+
+    // The context menu: copy, export.
+    void FillContextMenu(wxMenu& menu) const;
 
   private:
     wxString OnGetItemText(long item, long column) const override;
+    void OnColumnClick(wxListEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
     // Narrows the name column so that the counts stay clear of the vertical scroll bar, and
     // gives it its width back when the bar goes.
     void FitColumns();
@@ -28,6 +52,8 @@ class CResultList : public wxListCtrl {
     long RowAtPointer() const;
 
     const FileList& m_files;
+    RowSort m_sort;
+    std::vector<std::int64_t> m_order;  // row -> entry; as many as the rows
 };
 
 }  // namespace kelvane

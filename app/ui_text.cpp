@@ -3,6 +3,7 @@
 #include <wx/strconv.h>
 
 #include "res/string_table.h"
+#include "skin/local_text.h"
 
 namespace kelvane {
 namespace {
@@ -52,7 +53,7 @@ void AppendByteEscapes(std::string_view bytes, wxString& out) {
 }  // namespace
 
 wxString UiText(int id) {
-    return Utf8Text(res::LoadString(id));
+    return LocalText(res::LoadString(id));
 }
 
 wxString DisplayFileName(std::string_view name, NameEncoding encoding) {

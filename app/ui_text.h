@@ -9,7 +9,7 @@
 
 namespace kelvane {
 
-// A text of the string table.
+// A text of the string table, in the language of the translations in use (LocalText).
 wxString UiText(int id);
 
 // A file name's bytes as shown in the table, decoded by the system's encoding. A byte that

@@ -20,6 +20,7 @@
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
 #include "app/resource_ids.h"
+#include "app/result_list.h"
 #include "app/settings_store.h"
 #include "core/line_counter.h"
 #include "platform/source_file.h"
@@ -44,6 +45,10 @@ class BenchPicker final : public FilePicker {
     }
     std::optional<std::string> PickFolder(wxWindow*, const wxString&) override {
         return m_strFolder;
+    }
+    std::optional<std::string> PickSaveFile(wxWindow*, const wxString&, const wxString&,
+                                            const wxString&) override {
+        return std::nullopt;
     }
 };
 
@@ -193,6 +198,18 @@ int Run() {
     SyncDisplay();
     std::printf("  count of the 100,000 (missing) files, refreshed and painted %8.1f ms\n",
                 Seconds(Clock::now() - countStart) * 1e3);
+
+    auto* list = wxDynamicCast(dlg.FindWindow(IDC_RESULT_LIST), CResultList);
+    const auto sortStart = Clock::now();
+    list->SortByColumn(4);
+    dlg.Update();
+    SyncDisplay();
+    std::printf("  sorted by a heading click, painted        %8.1f ms\n",
+                Seconds(Clock::now() - sortStart) * 1e3);
+    const auto copyStart = Clock::now();
+    const std::size_t copied = list->CopyText().length();
+    std::printf("  copy text of every row (%zu characters)  %8.1f ms\n", copied,
+                Seconds(Clock::now() - copyStart) * 1e3);
 
     dlg.Hide();
     std::filesystem::remove_all(folder);

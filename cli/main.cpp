@@ -1,5 +1,7 @@
 #include <clocale>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/messages.h"
 #include "cli/run.h"
@@ -11,5 +13,13 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     kelvane::InitMessages();
     std::ios::sync_with_stdio(false);
-    return kelvane::Run(argc, argv, std::cout, std::cerr, kelvane::StderrIsTerminal());
+    const std::vector<std::string> args = kelvane::ProgramArguments(argc, argv);
+    std::vector<const char*> pointers;
+    pointers.reserve(args.size() + 1);
+    for (const std::string& arg : args) {
+        pointers.push_back(arg.c_str());
+    }
+    pointers.push_back(nullptr);
+    return kelvane::Run(static_cast<int>(args.size()), pointers.data(), kelvane::StandardOutput(),
+                        kelvane::StandardError(), kelvane::StderrIsTerminal());
 }

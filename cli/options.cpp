@@ -48,9 +48,94 @@ std::string ListInWords(const Rows& rows, Text text, bool lastWithOr) {
 }
 
 std::string Usage() {
-    return "Usage: kelvane-cli [--lang " + LanguageChoices("|") + "] [--format " + FormatChoices() +
-           "] [--encoding utf-8|cp936|single-byte] [--jobs N] [--no-progress] PATH...\n"
+    return "Usage: kelvane-cli [--lang " + LanguageChoices("|") + "|all] [--format " +
+           FormatChoices() +
+           "] [OPTIONS] PATH...\n"
            "Run with --help for more information.\n";
+}
+
+// The folders of the version control systems, for --exclude-vcs.
+constexpr std::string_view kVcsFolders[] = {".git", ".hg", ".svn", ".bzr"};
+
+// "hpp", ".hpp" and "HPP" alike; empty when nothing is left.
+std::string ExtensionText(std::string_view text) {
+    if (!text.empty() && text.front() == '.') {
+        text.remove_prefix(1);
+    }
+    std::string extension(text);
+    for (char& ch : extension) {
+        ch = FoldAsciiLetter(ch);
+    }
+    return extension;
+}
+
+// Fills the languages and their extensions from --lang and --ext; the text of the error
+// when an --ext is wrong.
+std::optional<std::string> ApplyLanguages(const std::vector<std::string>& languageNames,
+                                          const std::vector<std::string>& extensions,
+                                          Options& options) {
+    std::vector<Language> languages;
+    const auto add = [&](Language language) {
+        if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
+            languages.push_back(language);
+        }
+    };
+    for (const std::string& name : languageNames) {
+        if (name == "all") {
+            for (const LanguageRow& row : LanguageTable()) {
+                add(row.m_language);
+            }
+        } else {
+            add(*ParseLanguage(name));
+        }
+    }
+    if (languages.empty()) {
+        languages.push_back(LanguageTable().front().m_language);
+    }
+    options.m_languages = languages;
+    options.m_scan.m_languages.clear();
+    for (Language language : languages) {
+        LanguageExtensions& own = options.m_scan.m_languages.emplace_back();
+        own.m_language = language;
+        const std::span<const std::string_view> rowExtensions =
+            FindLanguageRow(language)->m_extensions;
+        own.m_extensions.assign(rowExtensions.begin(), rowExtensions.end());
+    }
+
+    for (const std::string& value : extensions) {
+        std::string_view list = value;
+        LanguageExtensions* target = &options.m_scan.m_languages.front();
+        if (const std::size_t equals = list.find('='); equals != std::string_view::npos) {
+            const std::optional<Language> language = ParseLanguage(list.substr(0, equals));
+            if (!language) {
+                return "unknown language in " + value;
+            }
+            target = nullptr;
+            for (LanguageExtensions& counted : options.m_scan.m_languages) {
+                if (counted.m_language == *language) {
+                    target = &counted;
+                }
+            }
+            if (target == nullptr) {
+                return std::string(list.substr(0, equals)) +
+                       " is not among the languages of --lang";
+            }
+            list.remove_prefix(equals + 1);
+        }
+        for (std::size_t start = 0; start <= list.size();) {
+            std::size_t end = list.find(',', start);
+            if (end == std::string_view::npos) {
+                end = list.size();
+            }
+            const std::string extension = ExtensionText(list.substr(start, end - start));
+            if (extension.empty() || extension.find('.') != std::string::npos) {
+                return "not an extension in " + value;
+            }
+            target->m_extensions.push_back(extension);
+            start = end + 1;
+        }
+    }
+    return std::nullopt;
 }
 
 constexpr const char* kFooter =
@@ -74,22 +159,44 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
 
     const std::span<const LanguageRow> languages = LanguageTable();
     const std::string languageHelp =
-        "Language: " +
+        "Languages, first match first: " +
         ListInWords(
             languages, [](const LanguageRow& row) { return row.m_names.front(); }, true) +
         " (also " +
         ListInWords(
             languages, [](const LanguageRow& row) { return row.m_strComboText; }, false) +
-        ")";
-    std::string language(languages.front().m_strComboText);
-    app.add_option("--lang", language, languageHelp)
-        ->type_name("LANG")
+        "), several separated by commas, or all";
+    std::vector<std::string> languageNames;
+    app.add_option("-l,--lang", languageNames, languageHelp)
+        ->type_name("LANG[,LANG...]")
+        ->delimiter(',')
+        ->allow_extra_args(false)
         ->check(CLI::Validator(
             [](const std::string& text) {
-                return ParseLanguage(text) ? std::string() : "unknown language: " + text;
+                return text == "all" || ParseLanguage(text) ? std::string()
+                                                            : "unknown language: " + text;
             },
-            LanguageChoices("|")))
-        ->default_str(language);
+            LanguageChoices("|") + "|all"))
+        ->default_str(std::string(languages.front().m_strComboText));
+
+    std::vector<std::string> extensions;
+    app.add_option("--ext", extensions,
+                   "More extensions for a folder scan: LANG=EXT[,EXT...], or EXT[,EXT...] for "
+                   "the first language (repeatable)")
+        ->type_name("[LANG=]EXT[,EXT...]")
+        ->allow_extra_args(false);
+    Options options;
+    app.add_option("--exclude-dir", options.m_scan.m_excludeFolders,
+                   "Do not enter folders whose name matches the shell pattern (repeatable)")
+        ->type_name("GLOB")
+        ->allow_extra_args(false);
+    app.add_option("--exclude", options.m_scan.m_excludes,
+                   "Leave out files and folders whose name, or path below the folder "
+                   "argument, matches the shell pattern (repeatable)")
+        ->type_name("GLOB")
+        ->allow_extra_args(false);
+    bool excludeVcs = false;
+    app.add_flag("--exclude-vcs", excludeVcs, "Do not enter .git, .hg, .svn and .bzr folders");
 
     const std::span<const OutputFormatRow> formats = OutputFormatTable();
     std::vector<std::string> formatNames;
@@ -112,7 +219,6 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         ->type_name("ENCODING")
         ->transform(CLI::IsMember({"utf-8", "utf8", "cp936", "single-byte"}, CLI::ignore_case));
 
-    Options options;
     options.m_nJobs = DefaultJobs();
     app.add_option("-j,--jobs", options.m_nJobs,
                    "Files counted at once (default: the number of cores; 1: one after another)")
@@ -123,18 +229,67 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     app.add_flag("--no-progress", noProgress,
                  "No progress line on the terminal (shown otherwise when a run takes a while)");
 
-    app.add_option("PATH", options.m_paths, "Files and folders to count")->required();
+    std::string filesFrom;
+    CLI::Option* filesFromOption =
+        app.add_option("--files-from", filesFrom,
+                       "Count the paths listed in FILE (- for standard input), one a line, as if "
+                       "they were arguments")
+            ->type_name("FILE");
+    app.add_flag("-0,--null", options.m_bNullSeparated,
+                 "The list of --files-from is separated by NUL bytes (git ls-files -z, find "
+                 "-print0)")
+        ->needs(filesFromOption);
+    app.add_flag("--git", options.m_bGit,
+                 "Count the files git tracks under each PATH (default: the current folder) "
+                 "that the languages take, instead of scanning the folders");
+
+    app.add_flag("-s,--summary", options.m_bSummary,
+                 "Only the sums: one line per language, with the number of files");
+    std::vector<std::string> sortNames;
+    for (const SortKeyRow& row : SortKeyTable()) {
+        sortNames.emplace_back(row.m_strName);
+    }
+    std::string sort = sortNames.front();
+    app.add_option("--sort", sort,
+                   "Order of the rows: name, path, or a count (code, comment, blank, total: "
+                   "largest first); equal keys keep the name order")
+        ->type_name("KEY")
+        ->transform(CLI::IsMember(sortNames, CLI::ignore_case))
+        ->default_str(sort);
+    app.add_flag("-r,--reverse", options.m_bReverse, "Reverse the order of --sort");
+    app.add_flag("--paths", options.m_bPaths,
+                 "The table shows each file's path below its folder argument, not its name");
+
+    app.add_option("PATH", options.m_paths, "Files and folders to count");
 
     try {
         app.parse(argc, argv);
+        if (options.m_paths.empty() && filesFromOption->count() == 0 && !options.m_bGit) {
+            throw CLI::RequiredError("PATH");
+        }
+        if (const std::optional<std::string> wrong =
+                ApplyLanguages(languageNames, extensions, options)) {
+            throw CLI::ValidationError("--ext", *wrong);
+        }
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error, out, err);
         return {std::nullopt, code == 0 ? kExitOk : kExitUsage};
     }
 
     options.m_bProgress = !noProgress;
-    options.m_language = *ParseLanguage(language);
     options.m_format = *ParseOutputFormat(format);
+    options.m_sort = *ParseSortKey(sort);
+    if (filesFromOption->count() > 0) {
+        options.m_filesFrom = filesFrom;
+    }
+    if (options.m_bGit && options.m_paths.empty()) {
+        options.m_paths.emplace_back(".");
+    }
+    if (excludeVcs) {
+        for (std::string_view folder : kVcsFolders) {
+            options.m_scan.m_excludeFolders.emplace_back(folder);
+        }
+    }
     if (!encoding.empty()) {
         options.m_encoding = encoding == "cp936"         ? NameEncoding::Cp936
                              : encoding == "single-byte" ? NameEncoding::SingleByte

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/entry_order.h"
 #include "cli/output.h"
+#include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/text_encoding.h"
 
@@ -16,10 +18,22 @@ inline constexpr int kExitReadError = 1;  // also a failed write of the report
 inline constexpr int kExitUsage = 2;      // bad options, or a path that cannot be used
 
 struct Options {
-    Language m_language = Language::Cpp;  // as the main window starts
+    // The languages counted, in the order given, without repeats; C/C++ as the main window
+    // starts. A file argument whose extension none of them takes goes to the first.
+    std::vector<Language> m_languages{Language::Cpp};
+    // The languages with their extensions (the row's, then those of --ext), and what a scan
+    // leaves out.
+    ScanRules m_scan;
     OutputFormat m_format = OutputFormat::Table;
     std::optional<NameEncoding> m_encoding;  // none: the system's
-    std::vector<std::string> m_paths;        // at least one
+    std::vector<std::string> m_paths;        // none only with --files-from or --git
+    std::optional<std::string> m_filesFrom;  // a list of paths, "-" for standard input
+    bool m_bNullSeparated = false;           // the list's paths end in NUL, not LF
+    bool m_bGit = false;                     // the files git tracks under each path
+    bool m_bSummary = false;                 // sums only, no rows of files
+    SortKey m_sort = SortKey::Name;
+    bool m_bReverse = false;
+    bool m_bPaths = false;    // the table shows paths below their argument, not names
     unsigned m_nJobs = 1;     // files counted at once; 1: one after the other, on no thread
     bool m_bProgress = true;  // a progress line on a terminal for long runs
 };

@@ -34,12 +34,13 @@ std::array<std::string, 4> SummaryLabels(const FileList& list) {
 
 // One table line: the first cell left-aligned, the numbers right-aligned. `cells` are
 // display-ready, `cellWidths` their widths in columns.
-void AppendTableLine(std::string& line, const std::array<std::string_view, kColumnCount>& cells,
-                     const std::array<std::size_t, kColumnCount>& cellWidths,
-                     const std::array<std::size_t, kColumnCount>& columnWidths) {
+template <std::size_t N>
+void AppendLine(std::string& line, const std::array<std::string_view, N>& cells,
+                const std::array<std::size_t, N>& cellWidths,
+                const std::array<std::size_t, N>& columnWidths) {
     line.append(cells[0]);
     line.append(columnWidths[0] - cellWidths[0], ' ');
-    for (std::size_t c = 1; c < kColumnCount; ++c) {
+    for (std::size_t c = 1; c < N; ++c) {
         line.append(kColumnGap);
         line.append(columnWidths[c] - cellWidths[c], ' ');
         line.append(cells[c]);
@@ -47,11 +48,120 @@ void AppendTableLine(std::string& line, const std::array<std::string_view, kColu
     line += '\n';
 }
 
+void AppendTableLine(std::string& line, const std::array<std::string_view, kColumnCount>& cells,
+                     const std::array<std::size_t, kColumnCount>& cellWidths,
+                     const std::array<std::size_t, kColumnCount>& columnWidths) {
+    AppendLine(line, cells, cellWidths, columnWidths);
+}
+
+// The command line's own texts; Chinese like the string table's, English in the catalog.
+constexpr const char* kPathHeading = "路径";
+constexpr const char* kLanguageHeading = "语言";
+constexpr const char* kFilesHeading = "文件数";
+constexpr const char* kAllLanguages = "合计";
+
+// The entries of a report in its order.
+class RowIndices {
+  public:
+    RowIndices(const FileList& list, const std::vector<std::int64_t>& order)
+        : m_list(list), m_order(order) {}
+    std::size_t Size() const {
+        return m_order.empty() ? static_cast<std::size_t>(m_list.GetSize()) : m_order.size();
+    }
+    const FileEntry& At(std::size_t i) const {
+        return m_list.GetAt(m_order.empty() ? static_cast<std::int64_t>(i) : m_order[i]);
+    }
+
+  private:
+    const FileList& m_list;
+    const std::vector<std::int64_t>& m_order;
+};
+
+std::string_view ComboText(Language language) {
+    const LanguageRow* row = FindLanguageRow(language);
+    return row != nullptr ? row->m_strComboText : std::string_view();
+}
+
+// A summary per counted language; with none given, one for the first language of any entry.
+std::vector<LanguageSummary> Summaries(const FileList& list, const ReportOptions& options) {
+    if (!options.m_languages.empty()) {
+        return SummariseLanguages(list, options.m_languages);
+    }
+    const Language only = list.GetSize() > 0 ? list.GetAt(0).m_language : Language::Cpp;
+    return SummariseLanguages(list, std::span<const Language>(&only, 1));
+}
+
+void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    constexpr std::size_t kSummaryColumns = 6;
+    std::array<std::string_view, kSummaryColumns> headings = {
+        Translate(kLanguageHeading),     Translate(kFilesHeading),
+        LocalString(res::IDS_COL_CODE),  LocalString(res::IDS_COL_COMMENT),
+        LocalString(res::IDS_COL_BLANK), LocalString(res::IDS_COL_TOTAL)};
+    std::vector<std::array<std::string, kSummaryColumns>> rows;
+    const auto add = [&](std::string_view name, std::int64_t files, const LineCounts& counts) {
+        rows.push_back({std::string(name), std::to_string(files), std::to_string(counts.m_nCode),
+                        std::to_string(counts.m_nComment), std::to_string(counts.m_nBlank),
+                        std::to_string(counts.Total())});
+    };
+    const std::vector<LanguageSummary> summaries = Summaries(list, options);
+    LineCounts all;
+    for (const LanguageSummary& summary : summaries) {
+        add(ComboText(summary.m_language), summary.m_nFiles, summary.m_counts);
+        all += summary.m_counts;
+    }
+    if (summaries.size() > 1) {
+        add(Translate(kAllLanguages), list.GetSize(), all);
+    }
+
+    std::string scratch;
+    std::array<std::size_t, kSummaryColumns> headingWidths{};
+    for (std::size_t c = 0; c < kSummaryColumns; ++c) {
+        headingWidths[c] = AppendDisplayText(scratch, headings[c], NameEncoding::Utf8);
+    }
+    std::vector<std::array<std::size_t, kSummaryColumns>> cellWidths;
+    std::array<std::size_t, kSummaryColumns> columnWidths = headingWidths;
+    for (const auto& row : rows) {
+        auto& widths = cellWidths.emplace_back();
+        for (std::size_t c = 0; c < kSummaryColumns; ++c) {
+            scratch.clear();
+            widths[c] = AppendDisplayText(scratch, row[c], NameEncoding::Utf8);
+            columnWidths[c] = std::max(columnWidths[c], widths[c]);
+        }
+    }
+    std::string line;
+    AppendLine(line, headings, headingWidths, columnWidths);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::array<std::string_view, kSummaryColumns> cells;
+        for (std::size_t c = 0; c < kSummaryColumns; ++c) {
+            cells[c] = rows[r][c];
+        }
+        AppendLine(line, cells, cellWidths[r], columnWidths);
+    }
+    out << line << '\n';
+    for (const std::string& label : SummaryLabels(list)) {
+        out << label << '\n';
+    }
+}
+
 }  // namespace
 
-void PrintTable(std::ostream& out, const FileList& list) {
+void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    if (options.m_bSummaryOnly) {
+        PrintSummaryTable(out, list, options);
+        return;
+    }
     const NameEncoding encoding = list.GetEncoding();
-    const std::array<std::string_view, kColumnCount> headings = ColumnHeadings();
+    std::array<std::string_view, kColumnCount> headings = ColumnHeadings();
+    if (options.m_bPaths) {
+        headings[0] = Translate(kPathHeading);
+    }
+    const RowIndices rows(list, options.m_order);
+    const auto firstCell = [&](const FileEntry& entry) -> std::string_view {
+        if (!options.m_bPaths) {
+            return entry.m_strName;
+        }
+        return std::string_view(entry.m_strPath).substr(entry.m_nRelative);
+    };
 
     // String-table texts are UTF-8 whatever the names' encoding.
     std::string scratch;
@@ -60,10 +170,12 @@ void PrintTable(std::ostream& out, const FileList& list) {
         headingWidths[c] = AppendDisplayText(scratch, headings[c], NameEncoding::Utf8);
     }
     std::array<std::size_t, kColumnCount> columnWidths = headingWidths;
-    for (const FileEntry& entry : list.Entries()) {
+    for (std::size_t i = 0; i < rows.Size(); ++i) {
+        const FileEntry& entry = rows.At(i);
         const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
         scratch.clear();
-        columnWidths[0] = std::max(columnWidths[0], AppendDisplayText(scratch, row[0], encoding));
+        columnWidths[0] =
+            std::max(columnWidths[0], AppendDisplayText(scratch, firstCell(entry), encoding));
         for (std::size_t c = 1; c < kColumnCount; ++c) {
             columnWidths[c] = std::max(columnWidths[c], row[c].size());
         }
@@ -72,10 +184,11 @@ void PrintTable(std::ostream& out, const FileList& list) {
     std::string line;
     AppendTableLine(line, headings, headingWidths, columnWidths);
     out << line;
-    for (const FileEntry& entry : list.Entries()) {
+    for (std::size_t i = 0; i < rows.Size(); ++i) {
+        const FileEntry& entry = rows.At(i);
         const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
         std::string name;
-        const std::size_t nameWidth = AppendDisplayText(name, row[0], encoding);
+        const std::size_t nameWidth = AppendDisplayText(name, firstCell(entry), encoding);
         line.clear();
         AppendTableLine(line, {name, row[1], row[2], row[3], row[4]},
                         {nameWidth, row[1].size(), row[2].size(), row[3].size(), row[4].size()},
@@ -89,33 +202,62 @@ void PrintTable(std::ostream& out, const FileList& list) {
     }
 }
 
-void PrintCsv(std::ostream& out, const FileList& list) {
-    WriteCsvReport(out, list);
+void PrintCsv(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    if (!options.m_bSummaryOnly) {
+        WriteCsvReport(out, list, options.m_order);
+        return;
+    }
+    out << "language,files,code,comment,blank,total\n";
+    std::string line;
+    const auto write = [&](std::string_view name, std::int64_t files, const LineCounts& counts) {
+        line.clear();
+        AppendCsvField(line, name);
+        for (const std::int64_t number :
+             {files, counts.m_nCode, counts.m_nComment, counts.m_nBlank, counts.Total()}) {
+            line += ',';
+            line += std::to_string(number);
+        }
+        line += '\n';
+        out << line;
+    };
+    LineCounts all;
+    for (const LanguageSummary& summary : Summaries(list, options)) {
+        write(ComboText(summary.m_language), summary.m_nFiles, summary.m_counts);
+        all += summary.m_counts;
+    }
+    write("total", list.GetSize(), all);
 }
 
-void PrintJson(std::ostream& out, const FileList& list) {
-    out << "{\n  \"files\": [";
-    bool first = true;
-    for (const FileEntry& entry : list.Entries()) {
-        std::string path;
-        std::string name;
-        const bool pathEscaped = AppendJsonSafeText(path, entry.m_strPath);
-        const bool nameEscaped = AppendJsonSafeText(name, entry.m_strName);
-        nlohmann::ordered_json file = {
-            {"path", std::move(path)},          {"name", std::move(name)},
-            {"code", entry.m_counts.m_nCode},   {"comment", entry.m_counts.m_nComment},
-            {"blank", entry.m_counts.m_nBlank}, {"total", entry.m_counts.Total()},
-        };
-        if (pathEscaped) {
-            file["path_escaped"] = true;
+void PrintJson(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    const bool several = options.m_languages.size() > 1;
+    out << "{\n";
+    if (!options.m_bSummaryOnly) {
+        out << "  \"files\": [";
+        const RowIndices rows(list, options.m_order);
+        for (std::size_t i = 0; i < rows.Size(); ++i) {
+            const FileEntry& entry = rows.At(i);
+            std::string path;
+            std::string name;
+            const bool pathEscaped = AppendJsonSafeText(path, entry.m_strPath);
+            const bool nameEscaped = AppendJsonSafeText(name, entry.m_strName);
+            nlohmann::ordered_json file = {
+                {"path", std::move(path)},          {"name", std::move(name)},
+                {"code", entry.m_counts.m_nCode},   {"comment", entry.m_counts.m_nComment},
+                {"blank", entry.m_counts.m_nBlank}, {"total", entry.m_counts.Total()},
+            };
+            if (several) {
+                file["language"] = ComboText(entry.m_language);
+            }
+            if (pathEscaped) {
+                file["path_escaped"] = true;
+            }
+            if (nameEscaped) {
+                file["name_escaped"] = true;
+            }
+            out << (i == 0 ? "\n    " : ",\n    ") << file.dump();
         }
-        if (nameEscaped) {
-            file["name_escaped"] = true;
-        }
-        out << (first ? "\n    " : ",\n    ") << file.dump();
-        first = false;
+        out << (rows.Size() == 0 ? "],\n" : "\n  ],\n");
     }
-    out << (first ? "],\n" : "\n  ],\n");
 
     const SummaryFigures figures = ComputeSummary(list);
     const nlohmann::ordered_json summary = {
@@ -126,8 +268,27 @@ void PrintJson(std::ostream& out, const FileList& list) {
         {"code_percent", figures.m_nCodePercent},
         {"comment_percent", figures.m_nCommentPercent},
         {"blank_percent", figures.m_nBlankPercent},
+        {"files", figures.m_nFiles},
     };
-    out << "  \"summary\": " << summary.dump() << "\n}\n";
+    out << "  \"summary\": " << summary.dump();
+    if (several || options.m_bSummaryOnly) {
+        out << ",\n  \"languages\": [";
+        bool first = true;
+        for (const LanguageSummary& language : Summaries(list, options)) {
+            const nlohmann::ordered_json row = {
+                {"language", ComboText(language.m_language)},
+                {"files", language.m_nFiles},
+                {"code", language.m_counts.m_nCode},
+                {"comment", language.m_counts.m_nComment},
+                {"blank", language.m_counts.m_nBlank},
+                {"total", language.m_counts.Total()},
+            };
+            out << (first ? "\n    " : ",\n    ") << row.dump();
+            first = false;
+        }
+        out << (first ? "]" : "\n  ]");
+    }
+    out << "\n}\n";
 }
 
 namespace {
@@ -155,10 +316,11 @@ std::optional<OutputFormat> ParseOutputFormat(std::string_view name) {
     return std::nullopt;
 }
 
-void PrintReport(std::ostream& out, const FileList& list, OutputFormat format) {
+void PrintReport(std::ostream& out, const FileList& list, OutputFormat format,
+                 const ReportOptions& options) {
     for (const OutputFormatRow& row : kOutputFormats) {
         if (row.m_format == format) {
-            row.m_print(out, list);
+            row.m_print(out, list, options);
             return;
         }
     }

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -16,6 +18,8 @@
 #include "cli/output.h"
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
+#include "platform/child_process.h"
+#include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
 #include "platform/open_budget.h"
 #include "platform/path_probe.h"
@@ -74,8 +78,9 @@ class PollingSink final : public ProgressSink {
     ProgressMeter& m_meter;
 };
 
-void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, Language language,
-                ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, ProgressMeter* meter,
+                unsigned worker, ProgressSink* ticks) {
+    const Language language = entry.m_language;
     FileCount count;
     if (meter == nullptr) {
         count = CountSourceFile(counter, entry.m_strPath, language, nullptr, entry.m_bRegular);
@@ -97,15 +102,105 @@ void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, Lan
     status.m_nError = count.m_nError;
 }
 
+// A file named by itself is counted whatever its extension: with the first language that
+// takes the extension, else with the first language.
+FileEntry FileArgumentEntry(const std::string& path, const Options& options,
+                            NameEncoding encoding) {
+    const std::size_t separator = FindLastSeparator(path, encoding);
+    FileEntry entry;
+    entry.m_strPath = path;
+    entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
+    entry.m_language = MatchLanguage(entry.m_strName, options.m_scan.m_languages, encoding)
+                           .value_or(options.m_languages.front());
+    return entry;
+}
+
+// The files git tracks under `folder`, taken as a folder scan takes them: by the languages'
+// extensions and the excludes. git runs without a shell and lists with -z, so that no name
+// is quoted, split or expanded on the way.
+bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                     std::vector<FileEntry>& found, std::ostream& err) {
+    const ChildOutput git = RunChild({"git", "-C", folder, "ls-files", "-z"});
+    if (!git.m_bStarted || git.m_nExitStatus != 0) {
+        const std::string why = git.m_bStarted ? "git ls-files failed with exit status " +
+                                                     std::to_string(git.m_nExitStatus)
+                                               : "cannot run git: " + git.m_strError;
+        ReportPathError(err, folder, why.c_str());
+        return false;
+    }
+    // git names files with '/' on every system.
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') {
+        prefix += '/';
+    }
+    const std::string_view listing = git.m_strOutput;
+    for (std::size_t start = 0; start < listing.size();) {
+        std::size_t end = listing.find('\0', start);
+        if (end == std::string_view::npos) {
+            end = listing.size();
+        }
+        const std::string_view relative = listing.substr(start, end - start);
+        start = end + 1;
+        const std::size_t slash = FindLastChar(relative, '/', encoding);
+        const std::string_view name =
+            slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+        const std::optional<Language> language = MatchLanguage(name, rules.m_languages, encoding);
+        if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding)) {
+            continue;
+        }
+        FileEntry entry;
+        entry.m_strPath.reserve(prefix.size() + relative.size());
+        entry.m_strPath = prefix;
+        entry.m_strPath += relative;
+        entry.m_strName = name;
+        entry.m_nRelative = static_cast<std::uint32_t>(prefix.size());
+        entry.m_language = *language;
+        found.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// The list as it is printed: in its order, but where list names are not the paths' own
+// bytes (Windows), with every name taken from its path again, so that a name prints whole
+// even where the list's code page lacks some of its characters.
+const FileList& ListToPrint(const FileList& list, FileList& scratch) {
+    const NameEncoding encoding = PathEncoding(list.GetEncoding());
+    if (encoding == list.GetEncoding()) {
+        return list;
+    }
+    scratch = FileList(encoding);
+    for (const FileEntry& entry : list.Entries()) {
+        FileEntry shown = entry;
+        const std::size_t separator = FindLastSeparator(shown.m_strPath, encoding);
+        shown.m_strName = separator == std::string::npos ? shown.m_strPath
+                                                         : shown.m_strPath.substr(separator + 1);
+        scratch.InsertAt(scratch.GetSize(), std::move(shown));
+    }
+    return scratch;
+}
+
 }  // namespace
 
-Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
-                         std::ostream& err) {
-    const NameEncoding encoding = list.GetEncoding();
+bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths) {
+    const char separator = nullSeparated ? '\0' : '\n';
+    std::string path;
+    while (std::getline(in, path, separator)) {
+        if (!path.empty()) {
+            paths.push_back(std::move(path));
+        }
+        path.clear();
+    }
+    return !in.bad();
+}
+
+Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
+                         FileList& list, std::ostream& err) {
+    // Paths and the names taken from them are in the path encoding until ToListNames.
+    const NameEncoding encoding = PathEncoding(list.GetEncoding());
     Collected collected;
     std::vector<FileEntry> found;
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-    for (const std::string& path : paths) {
+    const auto collect = [&](const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
             ReportPathError(err, path, probe.m_strError.c_str());
@@ -114,10 +209,17 @@ Collected CollectEntries(const std::vector<std::string>& paths, Language languag
             } else {
                 collected.m_bAllFound = false;
             }
-            continue;
+            return;
+        }
+        if (probe.m_kind == PathKind::Folder && fromGit) {
+            if (!CollectGitFiles(path, options.m_scan, encoding, found, err)) {
+                collected.m_bAllFound = false;
+            }
+            return;
         }
         if (probe.m_kind == PathKind::Folder) {
-            const ScanReport report = ScanFolder(path, language, encoding, *enumerator, found);
+            const ScanReport report =
+                ScanFolder(path, options.m_scan, encoding, *enumerator, found);
             if (!report.m_bRootOpened) {
                 // A folder the user named is no part of a tree to pass over quietly.
                 ReportPathError(err, path, ErrorText(report.m_rootFailure.m_nError));
@@ -128,21 +230,24 @@ Collected CollectEntries(const std::vector<std::string>& paths, Language languag
                 collected.m_bAllRead = false;
             }
             collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
-            continue;
+            return;
         }
-        const std::size_t separator = FindLastSeparator(path, encoding);
-        FileEntry entry;
-        entry.m_strPath = path;
-        entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
+        FileEntry entry = FileArgumentEntry(path, options, encoding);
         entry.m_bRegular = probe.m_bRegular;
         found.push_back(std::move(entry));
+    };
+    for (const std::string& path : options.m_paths) {
+        collect(path, options.m_bGit);
     }
-    list.InsertAllSorted(std::move(found));
+    for (const std::string& path : listed) {
+        collect(path, false);
+    }
+    ToListNames(found, list.GetEncoding());
+    list.InsertAllSorted(std::move(found), options.m_nJobs);
     return collected;
 }
 
-std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigned jobs,
-                                      ProgressMeter* progress) {
+std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress) {
     const auto size = static_cast<std::size_t>(list.GetSize());
     std::vector<EntryStatus> statuses(size);
     const auto entry = [&](std::size_t i) -> FileEntry& {
@@ -156,7 +261,7 @@ std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigne
             ticks = std::make_unique<PollingSink>(*progress);
         }
         for (std::size_t i = 0; i < size; ++i) {
-            CountEntry(counter, entry(i), statuses[i], language, progress, 0, ticks.get());
+            CountEntry(counter, entry(i), statuses[i], progress, 0, ticks.get());
             if (progress != nullptr) {
                 progress->Poll();
             }
@@ -175,7 +280,7 @@ std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigne
         try {
             LineCounter counter;
             for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
-                CountEntry(counter, entry(i), statuses[i], language, progress, worker, nullptr);
+                CountEntry(counter, entry(i), statuses[i], progress, worker, nullptr);
             }
         } catch (const std::bad_alloc&) {
             // The others stop too: the run ends with the message either way.
@@ -250,8 +355,27 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     const Options& options = *parsed.m_options;
 
     int exitCode = kExitOk;
+    std::vector<std::string> listed;
+    if (options.m_filesFrom) {
+        const std::string& source = *options.m_filesFrom;
+        bool read = false;
+        if (source == "-") {
+            read = ReadPathList(std::cin, options.m_bNullSeparated, listed);
+        } else {
+            std::ifstream file(source, std::ios::binary);
+            if (!file.is_open()) {
+                ReportPathError(err, source, std::strerror(errno));
+                return kExitUsage;
+            }
+            read = ReadPathList(file, options.m_bNullSeparated, listed);
+        }
+        if (!read) {
+            ReportPathError(err, source, "the list of files could not be read");
+            return kExitReadError;
+        }
+    }
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));
-    const Collected collected = CollectEntries(options.m_paths, options.m_language, list, err);
+    const Collected collected = CollectEntries(options, listed, list, err);
     if (!collected.m_bAllFound) {
         exitCode = kExitUsage;
     } else if (!collected.m_bAllRead) {
@@ -261,8 +385,7 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     if (options.m_bProgress && errIsTerminal) {
         progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs);
     }
-    const std::vector<EntryStatus> statuses =
-        CountEntries(list, options.m_language, options.m_nJobs, progress.get());
+    const std::vector<EntryStatus> statuses = CountEntries(list, options.m_nJobs, progress.get());
     if (progress != nullptr) {
         progress->Finish();
     }
@@ -271,7 +394,16 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
 
     errno = 0;
-    PrintReport(out, list, options.m_format);
+    FileList scratch;
+    const FileList& printed = ListToPrint(list, scratch);
+    ReportOptions report;
+    report.m_languages = options.m_languages;
+    report.m_bSummaryOnly = options.m_bSummary;
+    report.m_bPaths = options.m_bPaths;
+    if (!options.m_bSummary) {
+        report.m_order = OrderEntries(printed, options.m_sort, options.m_bReverse);
+    }
+    PrintReport(out, printed, options.m_format, report);
     out.flush();
     if (!out) {
         const int error = errno;

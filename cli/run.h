@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "cli/progress.h"
 #include "core/file_list.h"
 #include "core/language.h"
@@ -23,11 +25,16 @@ struct Collected {
     std::size_t m_nUnreadableFolders = 0;
 };
 
-// Puts every file of `paths` into `list` in one sorted insertion: a folder's matching files
-// in discovery order, a file whatever its type. Arguments that cannot be used, and folders
-// not searched for want of resources, are reported to `err` at once.
-Collected CollectEntries(const std::vector<std::string>& paths, Language language, FileList& list,
-                         std::ostream& err);
+// Reads a list of paths, one a line or NUL-separated; empty ones are passed over. False when
+// reading failed.
+bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths);
+
+// Puts every file of the options' paths and of `listed` into `list` in one sorted insertion:
+// a folder's matching files in discovery order (with --git, the matching files git tracks
+// under it), a file whatever its type. Arguments that cannot be used, and folders not
+// searched for want of resources, are reported to `err` at once.
+Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
+                         FileList& list, std::ostream& err);
 
 // How counting one entry went; m_nError is the system's error code behind NoResources.
 struct EntryStatus {
@@ -35,14 +42,13 @@ struct EntryStatus {
     int m_nError = 0;
 };
 
-// Counts every entry into its counts; the result holds each entry's status at the entry's
-// index. With `jobs` 1 the entries are counted in list order on the calling thread; with
-// more, on that many worker threads (fewer when there are fewer files), each with its own
-// counter, while the calling thread keeps `progress` drawn. The results are the same for
-// every number of jobs.
-// Memory running out in a worker is handed on: std::bad_alloc leaves here, on the calling
-// thread, after every worker has stopped.
-std::vector<EntryStatus> CountEntries(FileList& list, Language language, unsigned jobs = 1,
+// Counts every entry into its counts, with its language's rule; the result holds each
+// entry's status at the entry's index. With `jobs` 1 the entries are counted in list order on the
+// calling thread; with more, on that many worker threads (fewer when there are fewer files), each
+// with its own counter, while the calling thread keeps `progress` drawn. The results are the same
+// for every number of jobs. Memory running out in a worker is handed on: std::bad_alloc leaves
+// here, on the calling thread, after every worker has stopped.
+std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs = 1,
                                       ProgressMeter* progress = nullptr);
 
 // Reports the entries whose reading failed, or that could not be opened for want of

@@ -21,10 +21,13 @@ void AppendCsvField(std::string& out, std::string_view field) {
     out += '"';
 }
 
-void WriteCsvReport(std::ostream& out, const FileList& list) {
+void WriteCsvReport(std::ostream& out, const FileList& list, std::span<const std::int64_t> order) {
     out << "path,name,code,comment,blank,total\n";
     std::string line;
-    for (const FileEntry& entry : list.Entries()) {
+    const std::int64_t rows =
+        order.empty() ? list.GetSize() : static_cast<std::int64_t>(order.size());
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const FileEntry& entry = list.GetAt(order.empty() ? i : order[static_cast<std::size_t>(i)]);
         const std::array<std::string, 5> row = FormatResultRow(entry);
         line.clear();
         AppendCsvField(line, entry.m_strPath);

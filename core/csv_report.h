@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,8 @@ void AppendCsvField(std::string& out, std::string_view field);
 // The CSV report of the command-line counter and of the desktop program's export, the same
 // bytes in both: a heading line, then one line per entry in list order: path, name, code,
 // comment, blank, total. Lines end with LF; paths and names pass byte for byte.
-void WriteCsvReport(std::ostream& out, const FileList& list);
+// With `order`, the entries at those indices in that order instead (a sorted table's).
+void WriteCsvReport(std::ostream& out, const FileList& list,
+                    std::span<const std::int64_t> order = {});
 
 }  // namespace kelvane

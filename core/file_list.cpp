@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace kelvane {
@@ -45,11 +48,133 @@ bool NameLess(const FileEntry& a, const FileEntry& b, NameEncoding encoding) {
     return CompareFileNames(a.m_strName, b.m_strName, encoding) < 0;
 }
 
+// Runs task(0) .. task(count - 1), each on a thread of its own where one can be had; the
+// tasks left when no more threads start run on the calling thread.
+template <class Task>
+void RunTasks(std::size_t count, const Task& task) {
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    std::size_t started = 1;  // task 0 is the calling thread's
+    for (; started < count; ++started) {
+        try {
+            threads.emplace_back([&task, started] { task(started); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    task(0);
+    for (std::size_t i = started; i < count; ++i) {
+        task(i);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// Below this many positions a run is not worth a thread of its own.
+constexpr std::size_t kMinRun = 64;
+
+template <class Index>
+typename std::vector<Index>::iterator At(std::vector<Index>& v, std::size_t i) {
+    return v.begin() + static_cast<std::ptrdiff_t>(i);
+}
+
+// A stable sort of `order` by `less`, on up to `threads` threads: runs sorted side by side,
+// then merged in pairs, a round at a time. std::merge takes from the left run first among
+// equals, so the result is that of one stable sort of the whole.
+template <class Index, class Less>
+void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned threads) {
+    const std::size_t count = order.size();
+    const std::size_t runs =
+        std::min<std::size_t>(std::max(threads, 1U), std::max<std::size_t>(1, count / kMinRun));
+    if (runs <= 1) {
+        std::stable_sort(order.begin(), order.end(), less);
+        return;
+    }
+    // Run r is [bounds[r], bounds[r + 1]).
+    std::vector<std::size_t> bounds(runs + 1);
+    for (std::size_t r = 0; r <= runs; ++r) {
+        bounds[r] = count * r / runs;
+    }
+    RunTasks(runs, [&](std::size_t r) {
+        std::stable_sort(At(order, bounds[r]), At(order, bounds[r + 1]), less);
+    });
+    std::vector<Index> scratch(count);
+    while (bounds.size() > 2) {
+        const std::size_t current = bounds.size() - 1;
+        RunTasks((current + 1) / 2, [&](std::size_t pair) {
+            const std::size_t low = bounds[2 * pair];
+            if (2 * pair + 1 == current) {
+                std::copy(At(order, low), order.end(), At(scratch, low));  // the odd one out
+                return;
+            }
+            const std::size_t middle = bounds[2 * pair + 1];
+            const std::size_t high = bounds[2 * pair + 2];
+            std::merge(At(order, low), At(order, middle), At(order, middle), At(order, high),
+                       At(scratch, low), less);
+        });
+        std::vector<std::size_t> merged;
+        for (std::size_t r = 0; r < bounds.size(); r += 2) {
+            merged.push_back(bounds[r]);
+        }
+        if (merged.back() != count) {
+            merged.push_back(count);
+        }
+        bounds = std::move(merged);
+        order.swap(scratch);
+    }
+}
+
+// Puts `entries`, taken in reverse order, into a stable order by `less`. The sort orders
+// positions, not entries, so that its scratch space is a word or two per file rather than a
+// second copy of a list that may hold millions of files.
+template <class Index, class Less>
+void SortReversed(std::vector<FileEntry>& entries, const Less& less, unsigned threads) {
+    const std::size_t count = entries.size();
+    std::vector<Index> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = static_cast<Index>(count - 1 - i);
+    }
+    StableSortPositions(
+        order, [&](Index a, Index b) { return less(entries[a], entries[b]); }, threads);
+    // Moves entries[order[i]] to i, one cycle of the permutation at a time.
+    for (std::size_t start = 0; start < count; ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        FileEntry carried = std::move(entries[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            entries[at] = std::move(entries[from]);
+            order[at] = static_cast<Index>(at);
+            at = from;
+        }
+        entries[at] = std::move(carried);
+        order[at] = static_cast<Index>(at);
+    }
+}
+
 }  // namespace
 
 int CompareFileNames(std::string_view a, std::string_view b, NameEncoding encoding) {
     std::size_t posA = 0;
     std::size_t posB = 0;
+    // Below 0x80 a byte is a character of its own in every encoding here, and the walk stands
+    // at a character's start: such bytes compare without the walk.
+    for (const std::size_t common = std::min(a.size(), b.size()); posA < common; ++posA) {
+        const auto byteA = static_cast<unsigned char>(a[posA]);
+        const auto byteB = static_cast<unsigned char>(b[posA]);
+        if ((byteA | byteB) >= 0x80) {
+            break;
+        }
+        const auto valueA = static_cast<unsigned char>(FoldAsciiLetter(a[posA]));
+        const auto valueB = static_cast<unsigned char>(FoldAsciiLetter(b[posA]));
+        if (valueA != valueB) {
+            return valueA < valueB ? -1 : 1;
+        }
+    }
+    posB = posA;
     while (posA < a.size() || posB < b.size()) {
         std::size_t lengthA = 0;
         std::size_t lengthB = 0;
@@ -87,7 +212,7 @@ void FileList::InsertSorted(std::string path, std::string name) {
     m_entries.insert(place, std::move(entry));
 }
 
-void FileList::InsertAllSorted(std::vector<FileEntry> entries) {
+void FileList::InsertAllSorted(std::vector<FileEntry> entries, unsigned threads) {
     if (entries.empty()) {
         return;
     }
@@ -96,31 +221,12 @@ void FileList::InsertAllSorted(std::vector<FileEntry> entries) {
     };
     // Successive insertions put each new entry before every equal one already present, so
     // among equal names the batch comes first, in reverse order of its own insertion: a
-    // stable sort of the reversed batch, merged in front of equal existing entries. The sort
-    // orders positions, not entries, so that its scratch space is a word per file rather
-    // than a second copy of a list that may hold millions of files.
+    // stable sort of the reversed batch, merged in front of equal existing entries.
     const std::size_t count = entries.size();
-    std::vector<std::size_t> order(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        order[i] = count - 1 - i;
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return less(entries[a], entries[b]); });
-    // Moves entries[order[i]] to i, one cycle of the permutation at a time.
-    for (std::size_t start = 0; start < count; ++start) {
-        if (order[start] == start) {
-            continue;
-        }
-        FileEntry carried = std::move(entries[start]);
-        std::size_t at = start;
-        while (order[at] != start) {
-            const std::size_t from = order[at];
-            entries[at] = std::move(entries[from]);
-            order[at] = at;
-            at = from;
-        }
-        entries[at] = std::move(carried);
-        order[at] = at;
+    if (count <= std::numeric_limits<std::uint32_t>::max()) {
+        SortReversed<std::uint32_t>(entries, less, threads);
+    } else {
+        SortReversed<std::size_t>(entries, less, threads);
     }
     if (m_entries.empty()) {
         m_entries = std::move(entries);

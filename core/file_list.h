@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/language.h"
 #include "core/line_counts.h"
 #include "core/text_encoding.h"
 
@@ -16,6 +17,10 @@ struct FileEntry {
     std::string m_strPath;  // as the picker or the scan delivered it; bytes, never converted
     std::string m_strName;  // the file name without its folder; the sort key
     LineCounts m_counts{};
+    // Where the path below the folder argument it was found under begins (that folder and a
+    // separator stand before it); 0 for a file given by itself.
+    std::uint32_t m_nRelative = 0;
+    Language m_language = Language::Cpp;  // the language whose rule counts it
     // A folder listing gave it as a regular file, so counting may open it without a stat
     // first; false says nothing.
     bool m_bRegular = false;
@@ -40,8 +45,9 @@ class FileList {
     void InsertSorted(std::string path, std::string name);
 
     // Inserts every entry as if InsertSorted had been called for each in turn, in
-    // O(N log N). Counts of the given entries are kept as they are.
-    void InsertAllSorted(std::vector<FileEntry> entries);
+    // O(N log N), sorting on up to `threads` threads. Counts of the given entries are kept as
+    // they are.
+    void InsertAllSorted(std::vector<FileEntry> entries, unsigned threads = 1);
 
     NameEncoding GetEncoding() const { return m_encoding; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <utility>
+
+#include "core/glob_match.h"
 
 namespace kelvane {
 
@@ -40,15 +44,42 @@ void NoteFailure(ScanReport& report, std::string_view path, const FolderFailure&
 
 }  // namespace
 
-bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding encoding) {
-    const std::size_t dot = FindLastChar(fileName, '.', encoding);
-    const std::string_view extension =
-        dot == std::string_view::npos ? fileName : fileName.substr(dot + 1);
-    if (extension.empty()) {
-        return false;
+ScanRules RulesOfLanguage(Language language) {
+    ScanRules rules;
+    if (const LanguageRow* row = FindLanguageRow(language)) {
+        LanguageExtensions& own = rules.m_languages.emplace_back();
+        own.m_language = language;
+        own.m_extensions.assign(row->m_extensions.begin(), row->m_extensions.end());
     }
+    return rules;
+}
+
+std::string_view ExtensionOf(std::string_view fileName, NameEncoding encoding) {
+    const std::size_t dot = FindLastChar(fileName, '.', encoding);
+    return dot == std::string_view::npos ? fileName : fileName.substr(dot + 1);
+}
+
+std::optional<Language> MatchLanguage(std::string_view fileName,
+                                      const std::vector<LanguageExtensions>& languages,
+                                      NameEncoding encoding) {
+    const std::string_view extension = ExtensionOf(fileName, encoding);
+    if (extension.empty()) {
+        return std::nullopt;
+    }
+    for (const LanguageExtensions& language : languages) {
+        for (const std::string& known : language.m_extensions) {
+            if (CompareFileNames(extension, known, encoding) == 0) {
+                return language.m_language;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding encoding) {
+    const std::string_view extension = ExtensionOf(fileName, encoding);
     const LanguageRow* row = FindLanguageRow(language);
-    if (row == nullptr) {
+    if (extension.empty() || row == nullptr) {
         return false;
     }
     for (std::string_view known : row->m_extensions) {
@@ -59,7 +90,44 @@ bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding 
     return false;
 }
 
-ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
+bool ExcludedItem(const ScanRules& rules, std::string_view name, std::string_view relative,
+                  bool isFolder, NameEncoding encoding) {
+    if (isFolder) {
+        for (const std::string& glob : rules.m_excludeFolders) {
+            if (MatchGlob(glob, name, encoding)) {
+                return true;
+            }
+        }
+    }
+    for (const std::string& glob : rules.m_excludes) {
+        if (MatchGlob(glob, name, encoding) || MatchGlob(glob, relative, encoding)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ExcludedPath(const ScanRules& rules, std::string_view relative, char separator,
+                  NameEncoding encoding) {
+    if (rules.m_excludeFolders.empty() && rules.m_excludes.empty()) {
+        return false;
+    }
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < relative.size();) {
+        const std::size_t length = CharLength(relative, pos, encoding);
+        if (length == 1 && relative[pos] == separator) {
+            if (pos > start && ExcludedItem(rules, relative.substr(start, pos - start),
+                                            relative.substr(0, pos), true, encoding)) {
+                return true;
+            }
+            start = pos + 1;
+        }
+        pos += length;
+    }
+    return ExcludedItem(rules, relative.substr(start), relative, false, encoding);
+}
+
+ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
                       FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
     ScanReport report;
     if (folder.empty()) {
@@ -73,6 +141,17 @@ ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding
     if (FindLastChar(path, separator, encoding) != path.size() - 1) {
         path += separator;
     }
+    const std::size_t rootLength = path.size();
+    const bool excludes = !rules.m_excludeFolders.empty() || !rules.m_excludes.empty();
+    std::string relative;  // of the item at hand, built only when there are excludes
+    const auto excluded = [&](const FolderItem& item, bool isFolder) {
+        if (!excludes) {
+            return false;
+        }
+        relative.assign(path, rootLength);
+        relative += item.m_strName;
+        return ExcludedItem(rules, item.m_strName, relative, isFolder, encoding);
+    };
 
     std::vector<ScanLevel> levels(1);
     if (!enumerator.OpenRoot(folder, levels.back().m_items)) {
@@ -106,6 +185,9 @@ ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding
         }
         switch (item.m_kind) {
             case ItemKind::Folder: {
+                if (excluded(item, true)) {
+                    break;
+                }
                 // Searched at once, before the next item of this folder. Pushing the new
                 // level may move `level` and `item`: both are done with by then.
                 ScanLevel child;
@@ -125,20 +207,30 @@ ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding
             }
             case ItemKind::FolderLink:
                 break;
-            case ItemKind::File:
-                if (MatchesLanguage(item.m_strName, language, encoding)) {
+            case ItemKind::File: {
+                const std::optional<Language> language =
+                    MatchLanguage(item.m_strName, rules.m_languages, encoding);
+                if (language && !excluded(item, false)) {
                     FileEntry entry;
                     entry.m_strPath.reserve(path.size() + item.m_strName.size());
                     entry.m_strPath = path;
                     entry.m_strPath += item.m_strName;
                     entry.m_strName = item.m_strName;
                     entry.m_bRegular = item.m_bRegular;
+                    entry.m_nRelative = static_cast<std::uint32_t>(rootLength);
+                    entry.m_language = *language;
                     found.push_back(std::move(entry));
                 }
                 break;
+            }
         }
     }
     return report;
+}
+
+ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
+                      FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
+    return ScanFolder(folder, RulesOfLanguage(language), encoding, enumerator, found);
 }
 
 ScanReport ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,

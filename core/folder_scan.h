@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,45 @@ struct ScanReport {
     std::vector<std::pair<std::string, FolderFailure>> m_shortages;
 };
 
+// A language a scan looks for, with every extension it takes (lower case, without the dot).
+struct LanguageExtensions {
+    Language m_language = Language::Cpp;
+    std::vector<std::string> m_extensions;
+};
+
+// What a scan keeps and what it leaves out.
+struct ScanRules {
+    // In priority order: a file goes to the first language whose extensions hold its own.
+    std::vector<LanguageExtensions> m_languages;
+    std::vector<std::string> m_excludeFolders;  // globs on a folder's name: not entered
+    // Globs on an item's name or on its path below the scanned folder: a file left out, a
+    // folder not entered.
+    std::vector<std::string> m_excludes;
+};
+
+// The rules of a desktop folder pick: the language's row, nothing left out.
+ScanRules RulesOfLanguage(Language language);
+
+// The extension as a scan matches it: the part after the last '.', the whole name when it
+// has none; empty for a name that ends in '.'.
+std::string_view ExtensionOf(std::string_view fileName, NameEncoding encoding);
+
+// The first language of `languages` whose extensions hold the file name's, without regard
+// to case; none when no language takes it.
+std::optional<Language> MatchLanguage(std::string_view fileName,
+                                      const std::vector<LanguageExtensions>& languages,
+                                      NameEncoding encoding);
+
+// Whether the rules leave out an item named `name` whose path below the scanned folder is
+// `relative`.
+bool ExcludedItem(const ScanRules& rules, std::string_view name, std::string_view relative,
+                  bool isFolder, NameEncoding encoding);
+
+// Whether the rules leave out the file at `relative` (below a folder, parts split by
+// `separator`) because of its name or path or those of a folder on the way.
+bool ExcludedPath(const ScanRules& rules, std::string_view relative, char separator,
+                  NameEncoding encoding);
+
 // Whether a file name's extension (the part after the last '.', or the whole name when it
 // has none) is one of the language's, without regard to case.
 bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding encoding);
@@ -81,6 +121,11 @@ bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding 
 // folders are passed over and told in the report. Never recurses on the call stack, whatever
 // the depth.
 ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
+                      FolderEnumerator& enumerator, std::vector<FileEntry>& found);
+
+// The same under `rules`: each found entry carries its language and where its path below
+// `folder` begins.
+ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
                       FolderEnumerator& enumerator, std::vector<FileEntry>& found);
 
 // Scans and inserts the result into the list as successive InsertSorted calls would.

@@ -49,6 +49,7 @@ SummaryFigures ComputeSummary(const FileList& list) {
     figures.m_nComment = sum.m_nComment;
     figures.m_nBlank = sum.m_nBlank;
     figures.m_nTotal = sum.Total();
+    figures.m_nFiles = list.GetSize();
 
     const std::int64_t divisor = figures.m_nTotal == 0 ? 1 : figures.m_nTotal;
     figures.m_nCodePercent = Percent(figures.m_nCode, divisor);
@@ -56,6 +57,24 @@ SummaryFigures ComputeSummary(const FileList& list) {
     figures.m_nBlankPercent =
         figures.m_nTotal == 0 ? 0 : 100 - figures.m_nCodePercent - figures.m_nCommentPercent;
     return figures;
+}
+
+std::vector<LanguageSummary> SummariseLanguages(const FileList& list,
+                                                std::span<const Language> languages) {
+    std::vector<LanguageSummary> summaries(languages.size());
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        summaries[i].m_language = languages[i];
+    }
+    for (const FileEntry& entry : list.Entries()) {
+        for (LanguageSummary& summary : summaries) {
+            if (summary.m_language == entry.m_language) {
+                ++summary.m_nFiles;
+                summary.m_counts += entry.m_counts;
+                break;
+            }
+        }
+    }
+    return summaries;
 }
 
 std::string FormatCountText(std::string_view format, std::initializer_list<std::int64_t> numbers) {

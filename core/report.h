@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/file_list.h"
 
@@ -21,9 +23,22 @@ struct SummaryFigures {
     std::int64_t m_nCodePercent = 0;
     std::int64_t m_nCommentPercent = 0;
     std::int64_t m_nBlankPercent = 0;  // the remainder: may be -1
+    std::int64_t m_nFiles = 0;
 };
 
 SummaryFigures ComputeSummary(const FileList& list);
+
+// The sums of the files of one language.
+struct LanguageSummary {
+    Language m_language = Language::Cpp;
+    std::int64_t m_nFiles = 0;
+    LineCounts m_counts;
+};
+
+// One summary per language of `languages`, in that order, over the list's entries; a
+// language without files has one of zeros.
+std::vector<LanguageSummary> SummariseLanguages(const FileList& list,
+                                                std::span<const Language> languages);
 
 // Formats a text of the string table: each "%d" takes the next number in plain decimal,
 // "%%" gives '%'. Any other '%' sequence is copied as it stands, and a "%d" without a number

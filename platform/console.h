@@ -1,9 +1,24 @@
 #pragma once
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace kelvane {
 
 // Whether standard error is a terminal (a console window on Windows), where a progress line
 // that redraws itself can be shown.
 bool StderrIsTerminal();
+
+// The program's arguments: argv as given on POSIX; on Windows the wide command line as
+// UTF-8, so that no argument loses the characters its code page lacks.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// The streams the program writes its UTF-8 text to. On POSIX std::cout and std::cerr. On
+// Windows, to a console the text goes through the wide console API, so that Chinese shows
+// whatever the console's code page; to a file or a pipe its bytes go unchanged (no CR is
+// added before LF).
+std::ostream& StandardOutput();
+std::ostream& StandardError();
 
 }  // namespace kelvane

@@ -1,5 +1,6 @@
 #include "platform/open_budget.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -33,6 +34,11 @@ void OpenBudget::WaitForRoom(std::unique_lock<std::mutex>& lock) {
 }
 
 void OpenBudget::Acquire() {
+    if (!m_bLimited.load()) {
+        // One that slips in as the limit is being set only meets a shortage and gives way.
+        ++m_nOpen;
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     WaitForRoom(lock);
 }
@@ -49,7 +55,8 @@ bool OpenBudget::GiveWay(int error, int& pauses) {
     if (m_nOpen > 0) {
         // Others hold descriptors: no more files than they hold now, and the next try comes
         // when one of them is closed.
-        m_nCapacity = m_nOpen;
+        m_nCapacity = m_nCapacity < 0 ? m_nOpen.load() : std::min(m_nCapacity, m_nOpen.load());
+        m_bLimited = true;
         const std::uint64_t seen = m_nReleases;
         ++m_nWaiting;
         while (m_nReleases == seen && m_nOpen > 0) {
@@ -60,6 +67,7 @@ bool OpenBudget::GiveWay(int error, int& pauses) {
         // Nobody else held one when looked at, but one may have come and gone since the
         // failed open: from now on one file at a time, so that the next failure is certain.
         m_nCapacity = 1;
+        m_bLimited = true;
     } else {
         // Alone and still short: the shortage lies outside the budget (other descriptors of
         // the process, the whole system); a few growing pauses, then it stands.
@@ -76,10 +84,11 @@ bool OpenBudget::GiveWay(int error, int& pauses) {
 }
 
 void OpenBudget::Release() {
-    const std::lock_guard<std::mutex> lock(m_mutex);
     --m_nOpen;
     ++m_nReleases;
-    if (m_nWaiting > 0) {
+    if (m_nWaiting.load() > 0) {
+        // Under the lock, so that a waiter between its test and its wait is not passed by.
+        const std::lock_guard<std::mutex> lock(m_mutex);
         m_changed.notify_all();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -40,12 +41,16 @@ class OpenBudget {
 
     void WaitForRoom(std::unique_lock<std::mutex>& lock);
 
+    // Until a shortage is met nothing waits, and opening and closing touch only the atomic
+    // counters, never the mutex: with many workers on many small files a lock per open
+    // would be a point they all queue at.
+    std::atomic<bool> m_bLimited{false};
+    std::atomic<std::int64_t> m_nOpen{0};       // files of the budget open or being opened
+    std::atomic<std::uint64_t> m_nReleases{0};  // grows at every Release: waiters see a change
+    std::atomic<int> m_nWaiting{0};
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::int64_t m_nOpen = 0;       // files of the budget open or being opened
-    std::int64_t m_nCapacity = -1;  // -1: no limit; else >= 1
-    std::uint64_t m_nReleases = 0;  // grows at every Release, so waiters see a change
-    int m_nWaiting = 0;
+    std::int64_t m_nCapacity = -1;  // guarded by m_mutex; -1: no limit; else >= 1
 };
 
 }  // namespace kelvane

@@ -8,10 +8,14 @@
 namespace kelvane {
 namespace {
 
-// A reparse point that leads elsewhere. Other tags (cloud placeholders, deduplicated
-// files) mark folders that are really there.
-bool IsLinkTag(DWORD tag) {
-    return tag == IO_REPARSE_TAG_MOUNT_POINT || tag == IO_REPARSE_TAG_SYMLINK;
+// Cloud-file placeholders (OneDrive and the like) are reparse points over folders that are
+// really there; every other reparse point on a folder (a junction, a symbolic link, a
+// mount point, and whatever tag the system leaves unnamed: Wine gives 0 for a Unix link)
+// is taken as leading elsewhere.
+bool IsRealFolderTag(DWORD tag) {
+    constexpr DWORD kCloudTag = 0x9000001A;      // IO_REPARSE_TAG_CLOUD
+    constexpr DWORD kCloudTagMask = 0xFFFF0FFF;  // its sixteen variants differ in bits 12-15
+    return (tag & kCloudTagMask) == kCloudTag;
 }
 
 ItemKind KindOf(const WIN32_FIND_DATAW& data) {
@@ -19,7 +23,7 @@ ItemKind KindOf(const WIN32_FIND_DATAW& data) {
         return ItemKind::File;
     }
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-        IsLinkTag(data.dwReserved0)) {
+        !IsRealFolderTag(data.dwReserved0)) {
         return ItemKind::FolderLink;
     }
     return ItemKind::Folder;
@@ -49,12 +53,23 @@ bool ReadItems(const std::wstring& folder, std::vector<FolderItem>& items) {
     return true;
 }
 
-bool IsFolder(const std::wstring& path, bool followLinks) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+// The root may be reached through links: the user chose it by that path.
+bool IsFolderOrLinkToOne(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW((path + L"\\").c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Looked up again when entered: a folder swapped for a link since it was listed is not
+// followed.
+bool IsStillFolder(const std::wstring& path) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) {
         return false;
     }
-    return followLinks || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    FindClose(find);
+    return KindOf(data) == ItemKind::Folder;
 }
 
 bool IsPlainName(std::string_view name) {
@@ -78,9 +93,8 @@ bool WinFolderEnumerator::OpenRoot(const std::string& path, std::vector<FolderIt
     if (path.empty() || path.find('\0') != std::string::npos) {
         return false;
     }
-    // The root may be reached through links: the user chose it by that path.
     std::wstring folder = WithoutTrailingSeparators(LongPathForm(path));
-    if (folder.empty() || !IsFolder(folder + L"\\", true) || !ReadItems(folder, items)) {
+    if (folder.empty() || !IsFolderOrLinkToOne(folder) || !ReadItems(folder, items)) {
         items.clear();
         return false;
     }
@@ -94,8 +108,7 @@ bool WinFolderEnumerator::OpenChild(std::string_view name, std::vector<FolderIte
         return false;
     }
     std::wstring folder = m_levels.back() + L"\\" + WideFromUtf8(name);
-    // A folder swapped for a junction since it was listed is not followed.
-    if (!IsFolder(folder, false) || !ReadItems(folder, items)) {
+    if (!IsStillFolder(folder) || !ReadItems(folder, items)) {
         items.clear();
         return false;
     }

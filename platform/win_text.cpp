@@ -120,7 +120,7 @@ std::string Utf8FromWide(std::wstring_view wide) {
 }
 
 std::wstring LongPathForm(std::string_view utf8Path) {
-    const std::wstring path = WideFromUtf8(utf8Path);
+    std::wstring path = WideFromUtf8(utf8Path);
     if (path.empty() || StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) {
         return path;
     }

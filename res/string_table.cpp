@@ -39,6 +39,12 @@ std::string_view LoadString(int id) {
             return "使用说明。";
         case IDS_MAIL_SUBJECT:
             return "?subject=Kelvane 用户";
+        case IDS_MENU_COPY:
+            return "复制";
+        case IDS_MENU_EXPORT_CSV:
+            return "导出 CSV…";
+        case IDS_EXPORT_TITLE:
+            return "导出 CSV";
     }
     return {};
 }

@@ -23,6 +23,10 @@ enum StringId : int {
     IDS_TIP_ABOUT = 15,
     IDS_TIP_HELP = 16,
     IDS_MAIL_SUBJECT = 25,
+    // The result table's context menu and its export.
+    IDS_MENU_COPY = 40,
+    IDS_MENU_EXPORT_CSV = 41,
+    IDS_EXPORT_TITLE = 42,
 };
 
 // The text of a string as UTF-8; empty for an ID the table does not hold.

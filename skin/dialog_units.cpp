@@ -48,7 +48,12 @@ wxRect DialogUnitsToPixels(const wxWindow& window, int x, int y, int width, int 
 wxRect FitLabelRect(const wxWindow& label, const wxRect& templateRect, bool singleLine) {
     wxRect rect = templateRect;
     if (singleLine) {
-        rect.width = std::max(rect.width, label.GetTextExtent(label.GetLabel()).x);
+        const wxSize text = label.GetTextExtent(label.GetLabel());
+        rect.width = std::max(rect.width, text.x);
+        if (text.y < rect.height) {
+            rect.y += (rect.height - text.y) / 2;
+            rect.height = text.y;
+        }
     }
     return rect;
 }

@@ -17,9 +17,10 @@ wxFont MakeDialogFont();
 // `window` must already carry the dialog font.
 wxRect DialogUnitsToPixels(const wxWindow& window, int x, int y, int width, int height);
 
-// A label's rectangle in pixels from its template rectangle: a single-line label whose text
-// the dialog font makes wider than the template allowed is widened to its text, so nothing is
-// cut off; the label keeps its height, and GTK centres the text vertically in it.
+// A label's rectangle in pixels from its template rectangle. A single-line label is as tall as
+// its text and centred on the template's row (GTK would put the text at the top of a taller
+// label), and one whose text the dialog font makes wider than the template allowed is widened
+// to its text, so nothing is cut off. A paragraph keeps the template's rectangle.
 wxRect FitLabelRect(const wxWindow& label, const wxRect& templateRect, bool singleLine);
 
 }  // namespace kelvane

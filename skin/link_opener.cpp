@@ -1,6 +1,7 @@
 #include "skin/link_opener.h"
 
 #include <wx/log.h>
+#include <wx/strconv.h>
 #include <wx/utils.h>
 
 namespace kelvane {
@@ -10,6 +11,13 @@ void DesktopLinkOpener::Open(const wxString& target) {
     wxLogNull noLog;
     // The caller shows the busy cursor.
     wxLaunchDefaultBrowser(target, wxBROWSER_NOBUSYCURSOR);
+}
+
+void DesktopLinkOpener::OpenFile(const std::string& path) {
+    wxLogNull noLog;
+    // The opener takes a leading '-' for an option of its own.
+    const std::string argument = !path.empty() && path[0] == '-' ? "./" + path : path;
+    wxLaunchDefaultApplication(wxString(argument.data(), *wxConvFileName, argument.size()));
 }
 
 }  // namespace kelvane

@@ -43,6 +43,10 @@ CSkinButton::CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,
     // The face covers the whole window, so the toolkit has nothing to erase.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, wxBORDER_NONE);
+    // The caption is written in the text colour of a fresh Windows drawing surface, black, as
+    // the faces are the skin's own pictures: a theme's colour (white on a dark one) would not
+    // read on them.
+    SetForegroundColour(SkinTextColour());
     SetLabel(label);
     SetInitialSize(size);
 }
@@ -114,6 +118,12 @@ void CSkinButton::OnLeaveWindow(wxMouseEvent& event) {
 }
 
 void CSkinButton::OnLButtonDown(wxMouseEvent& event) {
+    // Only the hover capture brings a press from outside: the pointer jumped to another window
+    // and pressed there before the move was handled. The press is that window's.
+    if (!IsInside(event.GetPosition())) {
+        ForwardPress(event);
+        return;
+    }
     event.Skip();
     m_bPressed = true;
     if (AcceptsFocusFromKeyboard()) {
@@ -122,6 +132,24 @@ void CSkinButton::OnLButtonDown(wxMouseEvent& event) {
     if (!HasCapture()) {
         CaptureMouse();
     }
+}
+
+void CSkinButton::ForwardPress(const wxMouseEvent& event) {
+    const wxPoint screen = ClientToScreen(event.GetPosition());
+    m_bPressed = false;
+    Apply(m_state.OnMouseMove(false));
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+    wxWindow* target = wxFindWindowAtPoint(screen);
+    if (target == nullptr || target == this) {
+        return;
+    }
+    wxMouseEvent press(event);
+    press.SetPosition(target->ScreenToClient(screen));
+    press.SetEventObject(target);
+    press.SetId(target->GetId());
+    target->GetEventHandler()->ProcessEvent(press);
 }
 
 void CSkinButton::OnLButtonUp(wxMouseEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/control.h>
 
 #include "skin/skin_button_state.h"
@@ -13,6 +14,11 @@ namespace kelvane {
 //
 // While the pointer is over the button it holds the mouse capture, so the first move away from
 // it is seen even when the pointer lands on another window.
+// Captions and labels on the skin, whatever the desktop's theme.
+inline wxColour SkinTextColour() {
+    return *wxBLACK;
+}
+
 class CSkinButton : public wxControl {
   public:
     CSkinButton(wxWindow* parent, wxWindowID id, const wxString& label,
@@ -34,6 +40,9 @@ class CSkinButton : public wxControl {
     void OnLeaveWindow(wxMouseEvent& event);
     void OnLButtonDown(wxMouseEvent& event);
     void OnLButtonUp(wxMouseEvent& event);
+    // Hands a press outside the button, which came only because the button held the mouse, to
+    // the window under the pointer, and lets the mouse go.
+    void ForwardPress(const wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);

@@ -4,6 +4,7 @@
 #include <wx/stattext.h>
 
 #include "skin/dialog_units.h"
+#include "skin/local_text.h"
 #include "skin/notify_label.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
@@ -20,7 +21,7 @@ CSkinnedDialog::CSkinnedDialog(wxWindow* parent, const DialogTemplate& layout, l
                                int closeResult)
     : m_layout(layout), m_nCloseResult(closeResult) {
     // Not resizable, no minimise or maximise box.
-    Create(parent, wxID_ANY, Utf8Text(layout.m_strCaption), wxDefaultPosition, wxDefaultSize,
+    Create(parent, wxID_ANY, LocalText(layout.m_strCaption), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | style);
     // Before any child exists, so that they all inherit it and the units follow it.
     SetFont(MakeDialogFont());
@@ -28,10 +29,36 @@ CSkinnedDialog::CSkinnedDialog(wxWindow* parent, const DialogTemplate& layout, l
 }
 
 void CSkinnedDialog::CreateControls() {
+    std::vector<std::pair<wxWindow*, wxRect>> made;  // each control with its template rectangle
     for (const TemplateControl& control : m_layout.m_controls) {
-        CreateControl(control);
+        if (wxWindow* window = CreateControl(control)) {
+            made.emplace_back(window, DialogUnitsToPixels(*this, control.m_nX, control.m_nY,
+                                                          control.m_nWidth, control.m_nHeight));
+        }
     }
+    MoveClearOfLabels(made);
     m_skin.SetUp();
+}
+
+// A label widened to its text would run under the control that follows it on its row (the
+// main window's prompt under the combo box): that control moves right, keeping the gap the
+// template gave the two.
+void CSkinnedDialog::MoveClearOfLabels(const std::vector<std::pair<wxWindow*, wxRect>>& made) {
+    for (const auto& [label, labelTemplate] : made) {
+        const wxRect shown = label->GetRect();
+        if (dynamic_cast<wxStaticText*>(label) == nullptr || shown.width <= labelTemplate.width) {
+            continue;
+        }
+        for (const auto& [neighbour, neighbourTemplate] : made) {
+            const wxRect at = neighbour->GetRect();
+            const int gap = neighbourTemplate.x - labelTemplate.GetRight() - 1;
+            const bool sameRow = at.y <= shown.GetBottom() && shown.y <= at.GetBottom();
+            if (neighbour == label || !sameRow || gap < 0 || at.x > shown.GetRight() + gap) {
+                continue;
+            }
+            neighbour->Move(shown.GetRight() + 1 + gap, at.y);
+        }
+    }
 }
 
 wxWindow* CSkinnedDialog::CreateOwnControl(const TemplateControl&, const wxRect&) {
@@ -41,7 +68,7 @@ wxWindow* CSkinnedDialog::CreateOwnControl(const TemplateControl&, const wxRect&
 wxWindow* CSkinnedDialog::CreateControl(const TemplateControl& control) {
     const wxRect rect =
         DialogUnitsToPixels(*this, control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight);
-    const wxString text = Utf8Text(control.m_strText);
+    const wxString text = LocalText(control.m_strText);
     switch (control.m_kind) {
         case ControlKind::Button:
             return new CSkinButton(this, control.m_nId, text, rect.GetPosition(), rect.GetSize());
@@ -56,6 +83,8 @@ wxWindow* CSkinnedDialog::CreateControl(const TemplateControl& control) {
             } else {
                 label = new wxStaticText(this, control.m_nId, text, rect.GetPosition(),
                                          rect.GetSize(), wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+                // On the light gradient, whatever the theme's text colour.
+                label->SetForegroundColour(SkinTextColour());
             }
             // A single line is widened to its text: a CJK font of the usual width overruns
             // some of the template's boxes.

@@ -3,6 +3,9 @@
 #include <wx/colour.h>
 #include <wx/dialog.h>
 
+#include <utility>
+#include <vector>
+
 #include "skin/dialog_template.h"
 #include "skin/skin_background.h"
 
@@ -41,6 +44,7 @@ class CSkinnedDialog : public wxDialog {
 
   private:
     wxWindow* CreateControl(const TemplateControl& control);
+    void MoveClearOfLabels(const std::vector<std::pair<wxWindow*, wxRect>>& made);
     void OnEraseBkgnd(wxEraseEvent& event);
     void OnClose(wxCloseEvent& event);
 

@@ -46,6 +46,12 @@ std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& 
     return m_nextFolder;
 }
 
+std::optional<std::string> StandInPicker::PickSaveFile(wxWindow*, const wxString& title,
+                                                       const wxString&, const wxString&) {
+    m_saveTitles.push_back(title);
+    return m_nextSaveFile;
+}
+
 DialogRig::DialogRig(SettingsStore* settings)
     : m_dlg(nullptr, {m_picker, settings ? *settings : m_memorySettings, m_reporter, m_pause,
                       m_linkOpener}) {

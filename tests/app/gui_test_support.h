@@ -43,6 +43,12 @@ class StandInPicker final : public FilePicker {
     std::optional<FilePick> PickFiles(wxWindow* parent, const wxString& title,
                                       const wxString& filter, const wxString& startFolder) override;
     std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message) override;
+
+    std::optional<std::string> m_nextSaveFile;  // nullopt: the user cancels
+    std::vector<wxString> m_saveTitles;
+    std::optional<std::string> PickSaveFile(wxWindow* parent, const wxString& title,
+                                            const wxString& filter,
+                                            const wxString& defaultName) override;
 };
 
 class StandInReporter final : public MessageReporter {
@@ -68,7 +74,9 @@ class StandInPause final : public TickPause {
 class StandInLinkOpener final : public LinkOpener {
   public:
     std::vector<std::string> m_targets;  // UTF-8
+    std::vector<std::string> m_files;    // bytes
     void Open(const wxString& target) override { m_targets.push_back(target.utf8_string()); }
+    void OpenFile(const std::string& path) override { m_files.push_back(path); }
 };
 
 // A main window over stand-ins, shown on screen and painted.

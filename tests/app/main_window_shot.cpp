@@ -2,6 +2,8 @@
 // help and About boxes as its buttons open them. From the repository's root:
 //   tests/with_display.sh build/tests/main_window_shot core docs/main-window.png
 //   tests/with_display.sh build/tests/main_window_shot core docs/{main-window,help,about}.png
+// The texts follow the locale as the program's do (LC_ALL=C.UTF-8 LANGUAGE=en for English), and
+// the theme GTK's (GTK_THEME=Adwaita:dark).
 // The folder is picked as C/C++ sources and counted; client areas are read off the screen.
 #include <wx/app.h>
 #include <wx/init.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 
 #include "app/resource_ids.h"
+#include "app/translations.h"
 #include "tests/app/gui_test_support.h"
 
 namespace {
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::setlocale(LC_ALL, "");
+    kelvane::UseCatalog(kelvane::CatalogLanguage());
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
     const int status =

@@ -157,6 +157,10 @@ Limit Descriptors(rlim_t count) {
 // sub-folder being opened); from there on every limit gives the full list, whatever the
 // number of jobs.
 TEST_F(LimitsTest, FewDescriptorsGiveTheSameBytesForEveryNumberOfJobs) {
+#ifdef KELVANE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own: its memory probe "
+                    "opens a pipe, and without one it reports false faults";
+#endif
     MakeTree(600);
     const std::vector<std::string> args = {"--format", "csv", "--no-progress", At("tree")};
     std::vector<std::string> serial = args;
@@ -180,6 +184,10 @@ TEST_F(LimitsTest, FewDescriptorsGiveTheSameBytesForEveryNumberOfJobs) {
 // With one descriptor to spare the sub-folders cannot be searched: said, with exit status 1,
 // and alike for every number of jobs; the files that could be reached are still counted.
 TEST_F(LimitsTest, TooFewDescriptorsAreAnErrorNotAShortList) {
+#ifdef KELVANE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own: its memory probe "
+                    "opens a pipe, and without one it reports false faults";
+#endif
     MakeTree(30);
     WriteFile("tree/top.c", "x;\n");
     const std::string message = "kelvane-cli: " + At("tree/a0") + ": Too many open files\n";

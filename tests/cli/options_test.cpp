@@ -108,7 +108,7 @@ TEST(ParseOptionsTest, Accepted) {
         const Outcome outcome = Parse(c.args);
         ASSERT_TRUE(outcome.parsed.m_options) << c.name << ": " << outcome.err;
         const Options& options = *outcome.parsed.m_options;
-        EXPECT_EQ(options.m_language, c.language) << c.name;
+        EXPECT_EQ(options.m_languages, std::vector<Language>{c.language}) << c.name;
         EXPECT_EQ(options.m_format, c.format) << c.name;
         EXPECT_EQ(options.m_encoding, c.encoding) << c.name;
         EXPECT_EQ(options.m_paths, c.paths) << c.name;

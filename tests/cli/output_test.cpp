@@ -34,9 +34,9 @@ FileList ListOf(const std::vector<Row>& rows, NameEncoding encoding = NameEncodi
 }
 
 template <typename Printer>
-std::string Print(Printer printer, const FileList& list) {
+std::string Print(Printer printer, const FileList& list, const ReportOptions& options = {}) {
     std::ostringstream out;
-    printer(out, list);
+    printer(out, list, options);
     return out.str();
 }
 
@@ -111,7 +111,8 @@ TEST(PrintJsonTest, FilesAndSummary) {
     EXPECT_EQ(json["files"][1]["total"], 3'000'000'000);
     EXPECT_EQ(json["summary"], nlohmann::json::parse(R"({"code": 3000000120, "comment": 30,
         "blank": 25, "total": 3000000175, "code_percent": 100, "comment_percent": 0,
-        "blank_percent": 0})"));
+        "blank_percent": 0, "files": 2})"));
+    EXPECT_FALSE(json.contains("languages"));  // one language
 }
 
 TEST(PrintJsonTest, InvalidUtf8IsEscapedAndFlagged) {

@@ -169,7 +169,7 @@ const std::string_view kUtf8Pool[] = {
 
 template <std::size_t N>
 void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], NameEncoding encoding,
-                                         unsigned seed) {
+                                         unsigned seed, unsigned threads) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::size_t> pick(0, N - 1);
     int serial = 0;
@@ -202,11 +202,11 @@ void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], Name
     for (const FileEntry& entry : entries) {
         aloneOneByOne.InsertSorted(entry.m_strPath, entry.m_strName);
     }
-    alone.InsertAllSorted(entries);
-    batch.InsertAllSorted(entries);
+    alone.InsertAllSorted(entries, threads);
+    batch.InsertAllSorted(entries, threads);
 
-    ASSERT_EQ(Paths(alone), Paths(aloneOneByOne)) << "seed " << seed;
-    ASSERT_EQ(Paths(batch), Paths(one)) << "seed " << seed;
+    ASSERT_EQ(Paths(alone), Paths(aloneOneByOne)) << "seed " << seed << ", threads " << threads;
+    ASSERT_EQ(Paths(batch), Paths(one)) << "seed " << seed << ", threads " << threads;
     for (std::int64_t i = 0; i < batch.GetSize(); ++i) {
         const FileEntry& entry = batch.GetAt(i);
         const bool wasBatch = entry.m_counts.m_nCode != 0;
@@ -218,9 +218,13 @@ void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], Name
 }
 
 TEST(FileListTest, InsertAllSortedEqualsSuccessiveInsertSorted) {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        ExpectBatchMatchesSuccessiveInserts(kCp936Pool, NameEncoding::Cp936, seed);
-        ExpectBatchMatchesSuccessiveInserts(kUtf8Pool, NameEncoding::Utf8, seed);
+    // Several threads sort runs of the batch side by side and merge them: an even and an
+    // odd number of runs, and more threads than runs.
+    for (const unsigned threads : {1U, 2U, 3U, 7U, 64U}) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            ExpectBatchMatchesSuccessiveInserts(kCp936Pool, NameEncoding::Cp936, seed, threads);
+            ExpectBatchMatchesSuccessiveInserts(kUtf8Pool, NameEncoding::Utf8, seed, threads);
+        }
     }
 }
 

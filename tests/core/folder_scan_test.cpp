@@ -400,5 +400,127 @@ TEST(ScanFolderTest, DeepChainNeedsNoCallStack) {
     EXPECT_EQ(chain.m_nOpen, 0);
 }
 
+// A tree with the usual clutter of a real project.
+std::map<std::string, std::vector<FolderItem>> ProjectTree() {
+    return {
+        {"",
+         {File("main.cpp"), File("util.hpp"), Folder(".git"), Folder("build"), Folder("src"),
+          File("Form1.frm"), File("Module1.bas"), File("notes.txt")}},
+        {".git", {File("hook.c"), Folder("objects")}},
+        {".git/objects", {File("x.h")}},
+        {"build", {File("gen.c")}},
+        {"src", {File("a.cc"), File("a_test.cc"), Folder("third_party"), File("B.H")}},
+        {"src/third_party", {File("lib.c")}},
+    };
+}
+
+std::vector<std::string> ScanWith(const ScanRules& rules, std::vector<Language>* languages) {
+    FakeEnumerator fake(ProjectTree());
+    std::vector<FileEntry> found;
+    ScanFolder("/r", rules, NameEncoding::Utf8, fake, found);
+    EXPECT_EQ(fake.m_nProtocolErrors, 0);
+    EXPECT_TRUE(fake.m_open.empty());
+    std::vector<std::string> relative;
+    for (const FileEntry& entry : found) {
+        EXPECT_EQ(entry.m_strPath.substr(0, entry.m_nRelative), "/r/") << entry.m_strPath;
+        relative.push_back(entry.m_strPath.substr(entry.m_nRelative));
+        if (languages != nullptr) {
+            languages->push_back(entry.m_language);
+        }
+    }
+    return relative;
+}
+
+LanguageExtensions Extensions(Language language, std::vector<std::string> extensions) {
+    return {language, std::move(extensions)};
+}
+
+TEST(ScanFolderRulesTest, Table) {
+    using V = std::vector<std::string>;
+    const LanguageExtensions cpp = Extensions(Language::Cpp, {"cpp", "c", "h"});
+    const LanguageExtensions cppMore =
+        Extensions(Language::Cpp, {"cpp", "c", "h", "hpp", "hh", "hxx", "cc", "cxx", "inl"});
+    const LanguageExtensions basic = Extensions(Language::Basic, {"frm", "cls", "bas", "ctl"});
+    const struct {
+        const char* m_name;
+        ScanRules m_rules;
+        V m_expected;
+    } rows[] = {
+        {"the row's extensions",
+         {{cpp}, {}, {}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H",
+           "src/third_party/lib.c"}},
+        {"added extensions",
+         {{cppMore}, {}, {}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H", "src/a.cc",
+           "src/a_test.cc", "src/third_party/lib.c", "util.hpp"}},
+        {"folder names left out at any depth",
+         {{cpp}, {".git", "build", "third_*"}, {}},
+         V{"main.cpp", "src/B.H"}},
+        {"a folder glob never leaves out a file",
+         {{cppMore}, {"*.hpp", "main*"}, {}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H", "src/a.cc",
+           "src/a_test.cc", "src/third_party/lib.c", "util.hpp"}},
+        {"excludes by name and by relative path",
+         {{cppMore}, {}, {"*_test.cc", "src/third_party", ".git", "build/*"}},
+         V{"main.cpp", "src/B.H", "src/a.cc", "util.hpp"}},
+        {"a relative path glob is matched from the scanned folder",
+         {{cppMore}, {}, {"third_party/*", "/r/*"}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H", "src/a.cc",
+           "src/a_test.cc", "src/third_party/lib.c", "util.hpp"}},
+        {"patterns that match nothing",
+         {{cpp}, {"nothing"}, {"*.nothing", "[z]"}},
+         V{".git/hook.c", ".git/objects/x.h", "build/gen.c", "main.cpp", "src/B.H",
+           "src/third_party/lib.c"}},
+        {"no language: nothing", {{}, {}, {}}, V{}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ScanWith(row.m_rules, nullptr), row.m_expected) << row.m_name;
+    }
+}
+
+TEST(ScanFolderRulesTest, EachFileGoesToTheFirstLanguageThatTakesIt) {
+    // "h" is listed for two languages: the first listed wins.
+    ScanRules rules;
+    rules.m_languages = {Extensions(Language::Basic, {"bas", "frm", "h"}),
+                         Extensions(Language::Cpp, {"cpp", "h"})};
+    rules.m_excludeFolders = {".git", "build"};
+    std::vector<Language> languages;
+    EXPECT_EQ(ScanWith(rules, &languages),
+              (std::vector<std::string>{"Form1.frm", "Module1.bas", "main.cpp", "src/B.H"}));
+    EXPECT_EQ(languages, (std::vector<Language>{Language::Basic, Language::Basic, Language::Cpp,
+                                                Language::Basic}));
+}
+
+TEST(ExcludedPathTest, Table) {
+    ScanRules rules;
+    rules.m_excludeFolders = {"node_modules", ".git"};
+    rules.m_excludes = {"*.min.js", "vendor/*", "docs"};
+    const struct {
+        std::string_view m_relative;
+        bool m_bExcluded;
+    } rows[] = {
+        {"a.c", false},
+        {"src/a.c", false},
+        {"node_modules/x/a.c", true},
+        {"src/node_modules/a.c", true},
+        {"node_modules", false},  // a file of that name is no folder
+        {".git/hook.c", true},
+        {"app.min.js", true},
+        {"web/app.min.js", true},
+        {"vendor/lib/a.c", true},
+        {"src/vendor/a.c", false},  // "vendor/*" is a path below the scanned folder
+        {"docs/a.c", true},
+        {"src/docs/a.c", true},  // a folder named docs, at any depth
+        {"docs", true},
+        {"", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ExcludedPath(rules, row.m_relative, '/', NameEncoding::Utf8), row.m_bExcluded)
+            << row.m_relative;
+    }
+    EXPECT_FALSE(ExcludedPath(ScanRules{}, "node_modules/a.c", '/', NameEncoding::Utf8));
+}
+
 }  // namespace
 }  // namespace kelvane

@@ -5,6 +5,8 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include <vector>
+
 #include "res/pictures.h"
 #include "skin/skin_pictures.h"
 #include "skin/stretch_image.h"
@@ -132,6 +134,28 @@ TEST_F(SkinButtonTest, ClickSendsButtonEventWithItsId) {
     // Still over it: hover face, and the capture taken again after the press.
     EXPECT_EQ(m_button->GetFace(), SkinButtonState::kHover);
     EXPECT_TRUE(m_button->HasCapture());
+}
+
+// The pointer jumps from the button that holds the mouse to another and clicks there before
+// the program has seen the jump: the press reaches the first button, which hands it on.
+TEST_F(SkinButtonTest, AClickRightAfterAJumpReachesTheWindowUnderThePointer) {
+    constexpr int kOtherId = 312;
+    const wxPoint otherPos(150, 20);
+    auto* other = new CSkinButton(m_host.get(), kOtherId, "Other", otherPos, kButtonSize);
+    Settle();
+    std::vector<int> clicked;
+    m_host->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) { clicked.push_back(event.GetId()); });
+    MovePointer(*m_host, ButtonMiddle());
+    wxUIActionSimulator simulator;
+    simulator.MouseClick();
+    Settle();
+    ASSERT_TRUE(m_button->HasCapture());
+
+    test::JumpAndClick(m_host->ClientToScreen(otherPos + wxPoint(10, 10)));
+    EXPECT_EQ(clicked, (std::vector<int>{kButtonId, kOtherId}));
+    EXPECT_EQ(m_button->GetFace(), SkinButtonState::kNormal);
+    EXPECT_FALSE(m_button->HasCapture());
+    EXPECT_EQ(other->GetFace(), SkinButtonState::kHover);
 }
 
 TEST_F(SkinButtonTest, PressReleasedOutsideIsNoClick) {

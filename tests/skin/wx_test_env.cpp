@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -143,6 +144,20 @@ wxImage CaptureClient(const wxWindow& window) {
     }
     XCloseDisplay(display);
     return image;
+}
+
+void JumpAndClick(const wxPoint& screenPoint) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        ADD_FAILURE() << "no second connection to the display";
+        return;
+    }
+    XTestFakeMotionEvent(display, -1, screenPoint.x, screenPoint.y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    Settle();
 }
 
 ShownCursor ReadShownCursor() {

@@ -65,6 +65,11 @@ void ActivateWindow(const wxWindow& window);
 // What the screen shows of a window's client area.
 wxImage CaptureClient(const wxWindow& window);
 
+// Moves the pointer to a point of the screen and clicks there in one go, through a connection
+// of its own: the program gets the move, the press and the release together, with no chance
+// to handle the move before the press arrives. Settles afterwards.
+void JumpAndClick(const wxPoint& screenPoint);
+
 // The cursor the X server shows now, read through a connection of its own.
 struct ShownCursor {
     wxSize m_size;

@@ -1,0 +1,70 @@
+#include "cli/entry_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/row_order.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr SortKeyRow kSortKeys[] = {
+    {SortKey::Name, "name"},       {SortKey::Path, "path"},   {SortKey::Code, "code"},
+    {SortKey::Comment, "comment"}, {SortKey::Blank, "blank"}, {SortKey::Total, "total"},
+};
+
+// The result table's column of a count key.
+int ColumnOf(SortKey key) {
+    switch (key) {
+        case SortKey::Code:
+            return 1;
+        case SortKey::Comment:
+            return 2;
+        case SortKey::Blank:
+            return 3;
+        case SortKey::Total:
+            return 4;
+        case SortKey::Name:
+        case SortKey::Path:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::span<const SortKeyRow> SortKeyTable() {
+    return kSortKeys;
+}
+
+std::optional<SortKey> ParseSortKey(std::string_view name) {
+    for (const SortKeyRow& row : kSortKeys) {
+        if (row.m_strName == name) {
+            return row.m_key;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::int64_t> OrderEntries(const FileList& list, SortKey key, bool reverse) {
+    if (const int column = ColumnOf(key); column != 0) {
+        return SortRows(list, RowSort{column, reverse});
+    }
+    std::vector<std::int64_t> order(static_cast<std::size_t>(list.GetSize()));
+    std::iota(order.begin(), order.end(), std::int64_t{0});
+    if (key == SortKey::Name && !reverse) {
+        return order;  // the list's own order
+    }
+    const NameEncoding encoding = list.GetEncoding();
+    const auto text = [&](std::int64_t i) -> const std::string& {
+        return key == SortKey::Path ? list.GetAt(i).m_strPath : list.GetAt(i).m_strName;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::int64_t a, std::int64_t b) {
+        const int order = CompareFileNames(text(a), text(b), encoding);
+        return reverse ? order > 0 : order < 0;
+    });
+    return order;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_list.h"
+#include "core/text_encoding.h"
+
+namespace kelvane {
+
+// Paths open files; list names order them and are shown. On POSIX both are the file
+// system's bytes, untouched. On Windows, where the system's names are UTF-16, a path is
+// kept as UTF-8, which loses nothing, and a list name is the name in the ANSI code page
+// the list's encoding stands for (936 for Cp936, the system's own for SingleByte), as the
+// system's narrow calls would give it: a character the code page lacks becomes '?'. Such a
+// file still opens by its path.
+
+// The encoding of the bytes of paths (and of the enumerator's names) for a list whose
+// names are in `listEncoding`.
+NameEncoding PathEncoding(NameEncoding listEncoding);
+
+// Turns the names of entries just found, taken from their paths, into list names.
+void ToListNames(std::vector<FileEntry>& entries, NameEncoding listEncoding);
+
+}  // namespace kelvane

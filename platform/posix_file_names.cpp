@@ -1,0 +1,11 @@
+#include "platform/file_names.h"
+
+namespace kelvane {
+
+NameEncoding PathEncoding(NameEncoding listEncoding) {
+    return listEncoding;
+}
+
+void ToListNames(std::vector<FileEntry>&, NameEncoding) {}
+
+}  // namespace kelvane

@@ -1,0 +1,12 @@
+#include "platform/child_process.h"
+
+namespace kelvane {
+
+// Not yet built for Windows: --git reports that it cannot run git there.
+ChildOutput RunChild(const std::vector<std::string>&) {
+    ChildOutput result;
+    result.m_strError = "running programs is not supported on this system";
+    return result;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,44 @@
+#include <windows.h>
+
+#include "platform/file_names.h"
+#include "platform/win_text.h"
+
+namespace kelvane {
+namespace {
+
+constexpr unsigned kGbk = 936;
+constexpr unsigned kWesternEurope = 1252;
+
+unsigned CodePageOf(NameEncoding encoding) {
+    switch (encoding) {
+        case NameEncoding::Utf8:
+            return CP_UTF8;
+        case NameEncoding::Cp936:
+            return kGbk;
+        case NameEncoding::SingleByte:
+            break;
+    }
+    // The system's own when it is a single-byte one; chosen by --encoding on a system of
+    // another kind, the most common of them.
+    const UINT system = GetACP();
+    CPINFO info;
+    return GetCPInfo(system, &info) && info.MaxCharSize == 1 ? system : kWesternEurope;
+}
+
+}  // namespace
+
+NameEncoding PathEncoding(NameEncoding) {
+    return NameEncoding::Utf8;
+}
+
+void ToListNames(std::vector<FileEntry>& entries, NameEncoding listEncoding) {
+    if (listEncoding == NameEncoding::Utf8) {
+        return;
+    }
+    const unsigned codePage = CodePageOf(listEncoding);
+    for (FileEntry& entry : entries) {
+        entry.m_strName = CodePageFromWide(WideFromUtf8(entry.m_strName), codePage);
+    }
+}
+
+}  // namespace kelvane

@@ -1,0 +1,451 @@
+// The result table beyond showing rows: sorting by a heading, copying rows, the context menu
+// with its CSV export, drops on the window and opening a file by a double click.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dnd.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/strconv.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/counter_dlg.h"
+#include "app/resource_ids.h"
+#include "app/result_list.h"
+#include "tests/app/gui_test_support.h"
+
+namespace kelvane {
+namespace {
+
+using test::DialogRig;
+using test::TempFolder;
+using Rows = std::vector<std::vector<std::string>>;
+using namespace std::string_literals;
+
+std::string Utf8(const wxString& text) {
+    return text.utf8_string();
+}
+
+CResultList& ResultList(DialogRig& rig) {
+    return *wxDynamicCast(rig.m_dlg.FindWindow(IDC_RESULT_LIST), CResultList);
+}
+
+void ClickHeading(DialogRig& rig, int column) {
+    CResultList& list = ResultList(rig);
+    wxListEvent click(wxEVT_LIST_COL_CLICK, IDC_RESULT_LIST);
+    click.SetEventObject(&list);
+    click.m_col = column;
+    list.HandleWindowEvent(click);
+}
+
+std::vector<std::string> Names(const DialogRig& rig) {
+    std::vector<std::string> names;
+    for (const std::vector<std::string>& row : rig.Rows()) {
+        names.push_back(row[0]);
+    }
+    return names;
+}
+
+// Four files whose counts tell the columns apart (code/comment/blank/total):
+// a.c 3/0/1/4, b.c 1/2/1/4, c.c 2/1/4/7, d.c 1/0/1/2.
+struct FourFiles {
+    TempFolder m_folder;
+    std::vector<std::string> m_paths = {
+        m_folder.Write("src/c.c", "x;\n// y\nx;\n\n\n\n"),
+        m_folder.Write("src/a.c", "x;\nx;\nx;\n"),
+        m_folder.Write("src/d.c", "x;\n"),
+        m_folder.Write("src/b.c", "/* a\nb */\nx;\n"),
+    };
+};
+
+void PickAndCount(DialogRig& rig, const FourFiles& files) {
+    rig.m_picker.m_nextFiles =
+        FilePick{files.m_paths, wxString::FromUTF8(files.m_folder.Path() + "/src")};
+    rig.Click(IDC_SELECT_FILES);
+    rig.Click(IDC_COUNT);
+}
+
+struct SortCase {
+    const char* m_name;
+    std::vector<int> m_clicks;
+    std::vector<std::string> m_names;
+};
+
+TEST(ResultTable, AHeadingClickSortsTheRowsAndLeavesTheSummary) {
+    const SortCase cases[] = {
+        {"as listed", {}, {"a.c", "b.c", "c.c", "d.c"}},
+        {"code, largest first", {1}, {"a.c", "c.c", "b.c", "d.c"}},
+        {"code again, smallest first", {1, 1}, {"b.c", "d.c", "c.c", "a.c"}},
+        {"comment", {2}, {"b.c", "c.c", "a.c", "d.c"}},
+        {"blank", {3}, {"c.c", "a.c", "b.c", "d.c"}},
+        {"total, ties in name order", {4}, {"c.c", "a.c", "b.c", "d.c"}},
+        {"file name restores the name order", {4, 0}, {"a.c", "b.c", "c.c", "d.c"}},
+    };
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    const wxString summary = rig.LabelText(IDC_SUM_TOTAL);
+    ASSERT_EQ(Utf8(summary), "总行数：17 (S)");
+    for (const SortCase& row : cases) {
+        ClickHeading(rig, 0);
+        for (const int column : row.m_clicks) {
+            ClickHeading(rig, column);
+        }
+        EXPECT_EQ(Names(rig), row.m_names) << row.m_name;
+        EXPECT_EQ(rig.LabelText(IDC_SUM_TOTAL), summary) << row.m_name;
+        EXPECT_EQ(rig.m_dlg.GetFileList().GetAt(0).m_strName, "a.c") << "the list keeps its order";
+    }
+}
+
+TEST(ResultTable, TheSortHoldsThroughACountAndShowsInTheHeading) {
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    ClickHeading(rig, 1);
+    CResultList& list = ResultList(rig);
+    EXPECT_EQ(list.GetSortIndicator(), 1);
+    EXPECT_FALSE(list.IsAscendingSortIndicator());
+    std::ofstream(files.m_paths[2], std::ios::binary) << "x;\nx;\nx;\nx;\n";  // d.c
+    rig.Click(IDC_COUNT);
+    EXPECT_EQ(Names(rig), (std::vector<std::string>{"d.c", "a.c", "c.c", "b.c"}));
+    ClickHeading(rig, 0);
+    EXPECT_EQ(list.GetSortIndicator(), -1);
+}
+
+struct CopyCase {
+    const char* m_name;
+    std::vector<int> m_clicks;
+    std::vector<long> m_selected;
+    std::string m_text;
+};
+
+const char kHeadings[] = "文件名\t代码行数\t注释行数\t空行数\t总行数\n";
+
+TEST(ResultTable, CopiedTextIsTheSelectedRowsOrAllUnderTheHeadings) {
+    const CopyCase cases[] = {
+        {"nothing selected: every row",
+         {},
+         {},
+         kHeadings + "a.c\t3\t0\t1\t4\nb.c\t1\t2\t1\t4\nc.c\t2\t1\t4\t7\nd.c\t1\t0\t1\t2\n"s},
+        {"one row", {}, {2}, kHeadings + "c.c\t2\t1\t4\t7\n"s},
+        {"rows in the table's order",
+         {4},
+         {3, 0},
+         kHeadings + "c.c\t2\t1\t4\t7\nd.c\t1\t0\t1\t2\n"s},
+    };
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    CResultList& list = ResultList(rig);
+    for (const CopyCase& row : cases) {
+        ClickHeading(rig, 0);
+        for (const int column : row.m_clicks) {
+            ClickHeading(rig, column);
+        }
+        for (const long selected : row.m_selected) {
+            list.SetItemState(selected, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        }
+        EXPECT_EQ(Utf8(list.CopyText()), row.m_text) << row.m_name;
+    }
+}
+
+TEST(ResultTable, AnEmptyTableCopiesItsHeadings) {
+    DialogRig rig;
+    EXPECT_EQ(Utf8(ResultList(rig).CopyText()), kHeadings);
+}
+
+TEST(ResultTable, NamesThatWouldBreakALineOrACellAreCopiedEscaped) {
+    DialogRig rig;
+    TempFolder folder;
+    const std::string path = folder.Write("a\tb\nc.c", "x;\n");
+    rig.m_picker.m_nextFiles = FilePick{{path}, wxString::FromUTF8(folder.Path())};
+    rig.Click(IDC_SELECT_FILES);
+    EXPECT_EQ(Utf8(ResultList(rig).CopyText()), kHeadings + "a\\x09b\\x0Ac.c\t0\t0\t0\t0\n"s);
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data)) {
+            text = Utf8(data.GetText());
+        }
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+void SetClipboardText(const wxString& text) {
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
+}
+
+void SendKey(wxWindow& window, int key, int modifiers) {
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    event.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    event.SetEventObject(&window);
+    window.HandleWindowEvent(event);
+}
+
+void SendMenuCommand(wxWindow& window, int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(&window);
+    window.HandleWindowEvent(command);
+}
+
+TEST(ResultTable, CtrlCAndTheMenusCopyPutTheRowsOnTheClipboard) {
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    CResultList& list = ResultList(rig);
+    list.SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    const std::string expected = kHeadings + "b.c\t1\t2\t1\t4\n"s;
+
+    SetClipboardText("before");
+    SendKey(list, 'C', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(ClipboardText(), "before") << "Ctrl+Shift+C is not a copy";
+    SendKey(list, 'C', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), expected);
+
+    SetClipboardText("before");
+    // The menu's commands reach the window from the list, which pops the menu up.
+    SendMenuCommand(list, IDC_COPY_ROWS);
+    EXPECT_EQ(ClipboardText(), expected);
+    EXPECT_TRUE(rig.m_dlg.IsShown());
+}
+
+TEST(ResultTable, TheContextMenuOffersCopyAndExport) {
+    DialogRig rig;
+    wxMenu menu;
+    ResultList(rig).FillContextMenu(menu);
+    ASSERT_EQ(menu.GetMenuItemCount(), 2u);
+    const wxMenuItemList& items = menu.GetMenuItems();
+    EXPECT_EQ(items[0]->GetId(), IDC_COPY_ROWS);
+    EXPECT_EQ(Utf8(items[0]->GetItemLabelText()), "复制");
+    EXPECT_EQ(items[1]->GetId(), IDC_EXPORT_CSV);
+    EXPECT_EQ(Utf8(items[1]->GetItemLabelText()), "导出 CSV…");
+}
+
+// What kelvane-cli --format csv prints for a C tree.
+std::string CounterCsv(const std::string& folder) {
+    const std::string command =
+        std::string(KELVANE_CLI) + " --lang c --format csv --no-progress '" + folder + "'";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, got);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+struct ExportCase {
+    const char* m_name;
+    std::vector<std::pair<std::string, std::string>> m_files;  // relative path, contents
+    int m_nSortColumn;                                         // the table's, 0 for none
+};
+
+TEST(ResultTable, TheExportedCsvIsTheCountersByteForByte) {
+    const ExportCase cases[] = {
+        {"no files", {}, 0},
+        {"names that need quoting, not UTF-8, sorted table",
+         {{"a,b.c", "x;\n// c\n\n"},
+          {"say \"hi\".c", "/* a\n*/\n"},
+          {"two\nlines.c", "x;\r\n\r\n"},
+          {"sub/\xFF\xFE.c", "x;\n"},
+          {"sub/Z.h", ""},
+          {"sub/skip.txt", "x;\n"}},
+         1},
+    };
+    for (const ExportCase& row : cases) {
+        SCOPED_TRACE(row.m_name);
+        DialogRig rig;
+        TempFolder tree;
+        TempFolder out;
+        std::filesystem::create_directories(tree.Path() + "/root");
+        for (const auto& [path, bytes] : row.m_files) {
+            tree.Write("root/" + path, bytes);
+        }
+        const std::string root = tree.Path() + "/root";
+        rig.m_picker.m_nextFolder = root;
+        rig.Click(IDC_SELECT_FOLDER);
+        rig.Click(IDC_COUNT);
+        if (row.m_nSortColumn != 0) {
+            ClickHeading(rig, row.m_nSortColumn);
+        }
+        const std::string saved = out.Path() + "/report.csv";
+        std::ofstream(saved) << "old contents, longer than any report of these files";
+        rig.m_picker.m_nextSaveFile = saved;
+        SendMenuCommand(ResultList(rig), IDC_EXPORT_CSV);
+        ASSERT_EQ(rig.m_picker.m_saveTitles.size(), 1u);
+        EXPECT_EQ(Utf8(rig.m_picker.m_saveTitles[0]), "导出 CSV");
+        const std::string counter = CounterCsv(root);
+        ASSERT_FALSE(counter.empty());
+        EXPECT_EQ(FileBytes(saved), counter);
+        EXPECT_TRUE(rig.m_reporter.m_messages.empty());
+    }
+}
+
+TEST(ResultTable, AnExportThatCannotBeWrittenSaysSo) {
+    DialogRig rig;
+    TempFolder out;
+    rig.m_picker.m_nextSaveFile = out.Path() + "/no-such-folder/report.csv";
+    SendMenuCommand(ResultList(rig), IDC_EXPORT_CSV);
+    ASSERT_EQ(rig.m_reporter.m_messages.size(), 1u);
+    EXPECT_EQ(Utf8(rig.m_reporter.m_messages[0].second), "Write file error");
+
+    rig.m_reporter.m_messages.clear();
+    rig.m_picker.m_nextSaveFile.reset();  // cancelled
+    SendMenuCommand(ResultList(rig), IDC_EXPORT_CSV);
+    EXPECT_TRUE(rig.m_reporter.m_messages.empty());
+}
+
+struct DropCase {
+    const char* m_name;
+    int m_nLanguage;
+    std::vector<std::string> m_dropped;  // relative to the tree; "" is the tree itself
+    Rows m_rows;
+};
+
+void Drop(wxWindow& window, const std::vector<std::string>& paths) {
+    wxArrayString names;
+    for (const std::string& path : paths) {
+        names.Add(wxString(path.data(), *wxConvFileName, path.size()));
+    }
+    auto* target = dynamic_cast<wxFileDropTarget*>(window.GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->OnDropFiles(5, 5, names));
+}
+
+TEST(ResultTable, DroppedFilesAreListedAndADroppedFolderIsScanned) {
+    const DropCase cases[] = {
+        {"one folder: the language's files of its tree",
+         0,
+         {""},
+         {{"a.c", "0", "0", "0", "0"}, {"b.h", "0", "0", "0", "0"}}},
+        {"one folder under Basic", 2, {""}, {{"f.frm", "0", "0", "0", "0"}}},
+        {"files, whatever their extension",
+         0,
+         {"notes.txt", "sub/f.frm"},
+         {{"f.frm", "0", "0", "0", "0"}, {"notes.txt", "0", "0", "0", "0"}}},
+        {"a file and a folder",
+         0,
+         {"notes.txt", "sub"},
+         {{"b.h", "0", "0", "0", "0"}, {"notes.txt", "0", "0", "0", "0"}}},
+        {"a name that is not UTF-8", 0, {"\xFF.txt"}, {{"\\xFF.txt", "0", "0", "0", "0"}}},
+        {"gone since the drag began", 0, {"missing.c", "a.c"}, {{"a.c", "0", "0", "0", "0"}}},
+    };
+    TempFolder tree;
+    tree.Write("a.c", "x;\n");
+    tree.Write("notes.txt", "x\n");
+    tree.Write("\xFF.txt", "x\n");
+    tree.Write("sub/b.h", "x;\n");
+    tree.Write("sub/f.frm", "x\n");
+    for (const bool onTheList : {false, true}) {
+        for (const DropCase& row : cases) {
+            SCOPED_TRACE(row.m_name);
+            DialogRig rig;
+            test::TempFolder other;
+            rig.m_picker.m_nextFiles = FilePick{{other.Write("old.c", "")}, "/old"};
+            rig.Click(IDC_SELECT_FILES);
+            auto* combo = wxDynamicCast(rig.m_dlg.FindWindow(IDC_LANGUAGE), wxChoice);
+            combo->SetSelection(row.m_nLanguage);
+            wxCommandEvent change(wxEVT_CHOICE, IDC_LANGUAGE);
+            change.SetEventObject(combo);
+            combo->HandleWindowEvent(change);
+
+            std::vector<std::string> paths;
+            for (const std::string& relative : row.m_dropped) {
+                paths.push_back(relative.empty() ? tree.Path() : tree.Path() + "/" + relative);
+            }
+            Drop(onTheList ? static_cast<wxWindow&>(ResultList(rig)) : rig.m_dlg, paths);
+            EXPECT_EQ(rig.Rows(), row.m_rows) << (onTheList ? "on the list" : "on the window");
+            EXPECT_EQ(Utf8(rig.LabelText(IDC_SUM_TOTAL)), "总行数：0 (S)");
+        }
+    }
+}
+
+TEST(ResultTable, ADropKeepsTheFileDialogsFolder) {
+    DialogRig rig;
+    TempFolder tree;
+    Drop(rig.m_dlg, {tree.Write("a.c", "x;\n")});
+    EXPECT_EQ(rig.m_memorySettings.ReadString("Settings", "OpenFilePath"), std::nullopt);
+}
+
+struct OpenCase {
+    const char* m_name;
+    std::vector<int> m_clicks;
+    long m_nRow;
+    const char* m_file;  // under src/; nullptr: nothing opens
+};
+
+void Activate(CResultList& list, long row) {
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, IDC_RESULT_LIST);
+    activate.SetEventObject(&list);
+    activate.m_itemIndex = row;
+    list.HandleWindowEvent(activate);
+}
+
+TEST(ResultTable, ADoubleClickOpensTheRowsFile) {
+    const OpenCase cases[] = {
+        {"name order", {}, 1, "b.c"},
+        {"sorted by total", {4}, 0, "c.c"},
+        {"sorted by code, reversed", {1, 1}, 3, "a.c"},
+        {"past the last row", {}, 4, nullptr},
+    };
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    for (const OpenCase& row : cases) {
+        rig.m_linkOpener.m_files.clear();
+        ClickHeading(rig, 0);
+        for (const int column : row.m_clicks) {
+            ClickHeading(rig, column);
+        }
+        Activate(ResultList(rig), row.m_nRow);
+        const std::vector<std::string> expected =
+            row.m_file == nullptr
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{files.m_folder.Path() + "/src/" + row.m_file};
+        EXPECT_EQ(rig.m_linkOpener.m_files, expected) << row.m_name;
+    }
+    EXPECT_TRUE(rig.m_linkOpener.m_targets.empty()) << "a file is no web address";
+}
+
+// The same through the pointer: a real double click on the second row.
+TEST(ResultTable, ADoubleClickWithTheMouseOpensTheFile) {
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    CResultList& list = ResultList(rig);
+    wxRect rect;
+    ASSERT_TRUE(list.GetItemRect(1, rect));
+    test::MovePointer(list, wxPoint(rect.x + 20, rect.y + rect.height / 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseDblClick();
+    test::Settle();
+    EXPECT_EQ(rig.m_linkOpener.m_files,
+              (std::vector<std::string>{files.m_folder.Path() + "/src/b.c"}));
+}
+
+}  // namespace
+}  // namespace kelvane

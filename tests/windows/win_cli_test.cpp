@@ -1,0 +1,154 @@
+// The Windows counter as a user runs it: wide arguments, output through a pipe.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win_text.h"
+#include "win_test_folder.h"
+
+namespace kelvane {
+namespace {
+
+struct RunResult {
+    DWORD m_nExitCode = 0;
+    std::string m_strOut;
+    std::string m_strErr;
+};
+
+std::string ReadAll(HANDLE pipe) {
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
+// The counter beside the tests: <build>\tests\x.exe and <build>\bin\kelvane-cli.exe.
+std::wstring CounterPath() {
+    wchar_t self[MAX_PATH];
+    const std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    const std::wstring tests = path.substr(0, path.rfind(L'\\'));
+    return tests.substr(0, tests.rfind(L'\\')) + L"\\bin\\kelvane-cli.exe";
+}
+
+// Runs the counter with UTF-8 `args`, quoted for the wide command line.
+RunResult RunCounter(const std::vector<std::string>& args) {
+    std::wstring command = L"\"" + CounterPath() + L"\"";
+    for (const std::string& arg : args) {
+        command += L" \"" + WideFromUtf8(arg) + L"\"";
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE outRead = nullptr;
+    HANDLE outWrite = nullptr;
+    HANDLE errRead = nullptr;
+    HANDLE errWrite = nullptr;
+    CreatePipe(&outRead, &outWrite, &inherit, 1 << 20);
+    CreatePipe(&errRead, &errWrite, &inherit, 1 << 20);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION process{};
+    RunResult result;
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process) != 0;
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (started) {
+        result.m_strOut = ReadAll(outRead);
+        result.m_strErr = ReadAll(errRead);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &result.m_nExitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        result.m_nExitCode = 255;
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    return result;
+}
+
+constexpr char kSource[] = "int a;\n// b\n";
+
+// 中, and ก (Thai), which neither code page 936 nor 1252 has.
+constexpr char kChinese[] = "b\xE4\xB8\xAD.c";
+constexpr char kThai[] = "c\xE0\xB8\x81.c";
+
+TEST(WinCliTest, CsvIsUtf8WithLineFeeds) {
+    const WinTestFolder folder;
+    folder.Write("a.c", kSource);
+    folder.Write(kChinese, "x;\n\n");
+    folder.Write(std::string("sub\\") + kThai, "/* a\nb */\n");
+    folder.Write("skip.txt", kSource);
+    const RunResult run = RunCounter({"--lang", "c", "--format", "csv", folder.Path()});
+    EXPECT_EQ(run.m_nExitCode, 0U);
+    EXPECT_EQ(run.m_strErr, "");
+    const std::string& root = folder.Path();
+    EXPECT_EQ(run.m_strOut, "path,name,code,comment,blank,total\n" + root + "\\a.c,a.c,1,1,1,3\n" +
+                                root + "\\" + kChinese + "," + kChinese + ",1,0,2,3\n" + root +
+                                "\\sub\\" + kThai + "," + kThai + ",0,2,1,3\n");
+}
+
+TEST(WinCliTest, ArgumentsKeepCharactersOutsideTheCodePage) {
+    const WinTestFolder folder;
+    const std::string path = folder.Write(kThai, kSource);
+    const RunResult run = RunCounter({"--format", "json", path});
+    EXPECT_EQ(run.m_nExitCode, 0U);
+    EXPECT_NE(run.m_strOut.find(std::string("\"name\":\"") + kThai + "\""), std::string::npos)
+        << run.m_strOut;
+    EXPECT_EQ(run.m_strOut.find("name_escaped"), std::string::npos);
+    EXPECT_EQ(run.m_strOut.find('\r'), std::string::npos);
+}
+
+TEST(WinCliTest, ExitCodesAndMessages) {
+    const WinTestFolder folder;
+    const std::string missing = folder.Path() + "\\missing.c";
+    struct Case {
+        std::vector<std::string> m_args;
+        DWORD m_nExitCode;
+        std::string m_strOut;
+        std::string m_strErr;
+    };
+    const Case cases[] = {
+        {{"--format", "csv", missing},
+         2,
+         "path,name,code,comment,blank,total\n",
+         "kelvane-cli: " + missing + ": No such file or directory\n"},
+        {{"--format", "csv", "NUL"},
+         0,
+         "path,name,code,comment,blank,total\nNUL,NUL,0,0,0,0\n",
+         ""},
+        {{"--lang", "cobol", "NUL"}, 2, "", ""},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunCounter(c.m_args);
+        EXPECT_EQ(run.m_nExitCode, c.m_nExitCode) << c.m_args.back();
+        EXPECT_EQ(run.m_strOut, c.m_strOut) << c.m_args.back();
+        if (!c.m_strErr.empty()) {
+            EXPECT_EQ(run.m_strErr, c.m_strErr);
+        } else if (c.m_nExitCode != 0) {
+            EXPECT_NE(run.m_strErr, "");
+        }
+    }
+}
+
+TEST(WinCliTest, TableToAPipeIsUtf8) {
+    const WinTestFolder folder;
+    folder.Write(kChinese, kSource);
+    const RunResult run = RunCounter({folder.Path()});
+    EXPECT_EQ(run.m_nExitCode, 0U);
+    EXPECT_NE(run.m_strOut.find(kChinese), std::string::npos) << run.m_strOut;
+    EXPECT_EQ(run.m_strOut.find('\r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvane
