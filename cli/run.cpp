@@ -45,6 +45,10 @@ const char* ErrorText(int error) {
     return error == ENOENT ? "No such file or directory" : std::strerror(error);
 }
 
+// Entries a worker takes at a time: neighbours in the counting order, mostly of one folder,
+// so that each worker opens them by name in the folder it holds.
+constexpr std::size_t kBatch = 32;
+
 // How often the calling thread redraws the progress line while workers count.
 constexpr auto kProgressPoll = std::chrono::milliseconds(100);
 
@@ -78,23 +82,22 @@ class PollingSink final : public ProgressSink {
     ProgressMeter& m_meter;
 };
 
-void CountEntry(LineCounter& counter, FileEntry& entry, EntryStatus& status, ProgressMeter* meter,
-                unsigned worker, ProgressSink* ticks) {
+void CountEntry(LineCounter& counter, FolderOpener& opener, FileEntry& entry, EntryStatus& status,
+                ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
     const Language language = entry.m_language;
     FileCount count;
-    if (meter == nullptr) {
-        count = CountSourceFile(counter, entry.m_strPath, language, nullptr, entry.m_bRegular);
+    OpenedSource opened = opener.Open(entry.m_strPath, entry.m_bRegular);
+    if (opened.m_source == nullptr) {
+        count.m_status =
+            opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
+        count.m_nError = opened.m_nShortage;
+    } else if (meter == nullptr) {
+        count = counter.Count(*opened.m_source, language, nullptr);
     } else {
-        OpenedSource opened = OpenSourceFile(entry.m_strPath, entry.m_bRegular);
-        if (opened.m_source != nullptr) {
-            MeteredSource metered(*opened.m_source, *meter, worker);
-            count = counter.Count(metered, language, ticks);
-        } else if (opened.m_nShortage != 0) {
-            count.m_status = CountStatus::NoResources;
-            count.m_nError = opened.m_nShortage;
-        } else {
-            count.m_status = CountStatus::NotCounted;
-        }
+        MeteredSource metered(*opened.m_source, *meter, worker);
+        count = counter.Count(metered, language, ticks);
+    }
+    if (meter != nullptr) {
         meter->AddFile(worker);
     }
     entry.m_counts = count.m_counts;
@@ -243,25 +246,34 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
         collect(path, false);
     }
     ToListNames(found, list.GetEncoding());
-    list.InsertAllSorted(std::move(found), options.m_nJobs);
+    list.InsertAllSorted(std::move(found), options.m_nJobs, &collected.m_countOrder);
     return collected;
 }
 
-std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress) {
+std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress,
+                                      const std::vector<std::uint32_t>* order) {
     const auto size = static_cast<std::size_t>(list.GetSize());
     std::vector<EntryStatus> statuses(size);
-    const auto entry = [&](std::size_t i) -> FileEntry& {
-        return list.ElementAt(static_cast<std::int64_t>(i));
+    if (order != nullptr && order->size() != size) {
+        order = nullptr;
+    }
+    // The k-th entry to count, and its status.
+    const auto index = [&](std::size_t k) -> std::size_t {
+        return order != nullptr ? (*order)[k] : k;
+    };
+    const auto entry = [&](std::size_t k) -> FileEntry& {
+        return list.ElementAt(static_cast<std::int64_t>(index(k)));
     };
 
     if (jobs <= 1 || size <= 1) {
         LineCounter counter;
+        FolderOpener opener;
         std::unique_ptr<PollingSink> ticks;
         if (progress != nullptr) {
             ticks = std::make_unique<PollingSink>(*progress);
         }
-        for (std::size_t i = 0; i < size; ++i) {
-            CountEntry(counter, entry(i), statuses[i], progress, 0, ticks.get());
+        for (std::size_t k = 0; k < size; ++k) {
+            CountEntry(counter, opener, entry(k), statuses[index(k)], progress, 0, ticks.get());
             if (progress != nullptr) {
                 progress->Poll();
             }
@@ -279,8 +291,14 @@ std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
     const auto work = [&](unsigned worker) {
         try {
             LineCounter counter;
-            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < size;) {
-                CountEntry(counter, entry(i), statuses[i], progress, worker, nullptr);
+            FolderOpener opener;
+            for (std::size_t start;
+                 (start = next.fetch_add(kBatch, std::memory_order_relaxed)) < size;) {
+                const std::size_t end = std::min(start + kBatch, size);
+                for (std::size_t k = start; k < end; ++k) {
+                    CountEntry(counter, opener, entry(k), statuses[index(k)], progress, worker,
+                               nullptr);
+                }
             }
         } catch (const std::bad_alloc&) {
             // The others stop too: the run ends with the message either way.
@@ -385,7 +403,8 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     if (options.m_bProgress && errIsTerminal) {
         progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs);
     }
-    const std::vector<EntryStatus> statuses = CountEntries(list, options.m_nJobs, progress.get());
+    const std::vector<EntryStatus> statuses =
+        CountEntries(list, options.m_nJobs, progress.get(), &collected.m_countOrder);
     if (progress != nullptr) {
         progress->Finish();
     }

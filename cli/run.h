@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -23,6 +24,9 @@ struct Collected {
     bool m_bAllRead = true;   // false: a named folder, or part of a tree, could not be read
     // Folders inside the trees passed over because they could not be read, told at the end.
     std::size_t m_nUnreadableFolders = 0;
+    // The list's indexes in the order the files were found: counted in that order, the files
+    // of one folder come one after another.
+    std::vector<std::uint32_t> m_countOrder;
 };
 
 // Reads a list of paths, one a line or NUL-separated; empty ones are passed over. False when
@@ -43,13 +47,15 @@ struct EntryStatus {
 };
 
 // Counts every entry into its counts, with its language's rule; the result holds each
-// entry's status at the entry's index. With `jobs` 1 the entries are counted in list order on the
-// calling thread; with more, on that many worker threads (fewer when there are fewer files), each
-// with its own counter, while the calling thread keeps `progress` drawn. The results are the same
-// for every number of jobs. Memory running out in a worker is handed on: std::bad_alloc leaves
-// here, on the calling thread, after every worker has stopped.
+// entry's status at the entry's index. With `jobs` 1 the entries are counted one by one on the
+// calling thread; with more, on that many worker threads (fewer when there are fewer files),
+// each with its own counter, while the calling thread keeps `progress` drawn. With `order` (a
+// permutation of the list's indexes) the entries are taken in that order. The results are the
+// same for every number of jobs and every order. Memory running out in a worker is handed on:
+// std::bad_alloc leaves here, on the calling thread, after every worker has stopped.
 std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs = 1,
-                                      ProgressMeter* progress = nullptr);
+                                      ProgressMeter* progress = nullptr,
+                                      const std::vector<std::uint32_t>* order = nullptr);
 
 // Reports the entries whose reading failed, or that could not be opened for want of
 // resources; false when there was one.

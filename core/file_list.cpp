@@ -129,7 +129,8 @@ void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned t
 // positions, not entries, so that its scratch space is a word or two per file rather than a
 // second copy of a list that may hold millions of files.
 template <class Index, class Less>
-void SortReversed(std::vector<FileEntry>& entries, const Less& less, unsigned threads) {
+void SortReversed(std::vector<FileEntry>& entries, const Less& less, unsigned threads,
+                  std::vector<std::uint32_t>* placed) {
     const std::size_t count = entries.size();
     std::vector<Index> order(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -137,6 +138,12 @@ void SortReversed(std::vector<FileEntry>& entries, const Less& less, unsigned th
     }
     StableSortPositions(
         order, [&](Index a, Index b) { return less(entries[a], entries[b]); }, threads);
+    if (placed != nullptr) {
+        placed->resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            (*placed)[order[i]] = static_cast<std::uint32_t>(i);
+        }
+    }
     // Moves entries[order[i]] to i, one cycle of the permutation at a time.
     for (std::size_t start = 0; start < count; ++start) {
         if (order[start] == start) {
@@ -212,7 +219,11 @@ void FileList::InsertSorted(std::string path, std::string name) {
     m_entries.insert(place, std::move(entry));
 }
 
-void FileList::InsertAllSorted(std::vector<FileEntry> entries, unsigned threads) {
+void FileList::InsertAllSorted(std::vector<FileEntry> entries, unsigned threads,
+                               std::vector<std::uint32_t>* placed) {
+    if (placed != nullptr) {
+        placed->clear();
+    }
     if (entries.empty()) {
         return;
     }
@@ -224,9 +235,9 @@ void FileList::InsertAllSorted(std::vector<FileEntry> entries, unsigned threads)
     // stable sort of the reversed batch, merged in front of equal existing entries.
     const std::size_t count = entries.size();
     if (count <= std::numeric_limits<std::uint32_t>::max()) {
-        SortReversed<std::uint32_t>(entries, less, threads);
+        SortReversed<std::uint32_t>(entries, less, threads, m_entries.empty() ? placed : nullptr);
     } else {
-        SortReversed<std::size_t>(entries, less, threads);
+        SortReversed<std::size_t>(entries, less, threads, nullptr);
     }
     if (m_entries.empty()) {
         m_entries = std::move(entries);

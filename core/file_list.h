@@ -47,7 +47,10 @@ class FileList {
     // Inserts every entry as if InsertSorted had been called for each in turn, in
     // O(N log N), sorting on up to `threads` threads. Counts of the given entries are kept as
     // they are.
-    void InsertAllSorted(std::vector<FileEntry> entries, unsigned threads = 1);
+    // With `placed` and an empty list, (*placed)[k] becomes the index the list gives
+    // entries[k]; otherwise (or past 2^32 entries) `placed` is left empty.
+    void InsertAllSorted(std::vector<FileEntry> entries, unsigned threads = 1,
+                         std::vector<std::uint32_t>* placed = nullptr);
 
     NameEncoding GetEncoding() const { return m_encoding; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }

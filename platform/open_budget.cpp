@@ -43,6 +43,14 @@ void OpenBudget::Acquire() {
     WaitForRoom(lock);
 }
 
+bool OpenBudget::TryAcquire() {
+    if (m_bLimited.load()) {
+        return false;
+    }
+    ++m_nOpen;
+    return true;
+}
+
 bool OpenBudget::GiveWay(int error, int& pauses) {
     std::unique_lock<std::mutex> lock(m_mutex);
     --m_nOpen;

@@ -25,6 +25,13 @@ class OpenBudget {
     // Waits for room to open one more file; pair with GiveWay or Release.
     void Acquire();
 
+    // Takes room for one more file only while no shortage has been met, never waiting;
+    // true when it did (pair with Release).
+    bool TryAcquire();
+
+    // Whether a shortage has been met.
+    bool Limited() const { return m_bLimited.load(); }
+
     // After a failed open with `error`: true when the caller holds room again and should try
     // once more; false when the failure stands, and the caller holds nothing. `pauses`
     // starts at 0 for each file and is kept between calls.

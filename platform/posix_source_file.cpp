@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/long_path.h"
 #include "platform/open_budget.h"
@@ -51,13 +52,19 @@ class FdSource final : public ByteSource {
 
 constexpr int kFileFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// One try at opening: the descriptor, -1 with errno when it failed, or -2 when the path is
-// there but no regular file (errno untouched).
-int TryOpen(const std::string& path, bool knownRegular) {
+// One try at opening `name` in the folder `folderFd` (AT_FDCWD: `name` is the whole path, of
+// any length): the descriptor, -1 with errno when it failed, or -2 when the entry is there but
+// no regular file (errno untouched).
+int TryOpen(int folderFd, const std::string& name, bool knownRegular) {
     if (!knownRegular) {
         // Only regular files are opened: a device may act on being opened.
         struct stat st;
-        const int error = StatAnyPath(path, st);
+        int error = 0;
+        if (folderFd == AT_FDCWD) {
+            error = StatAnyPath(name, st);
+        } else if (::fstatat(folderFd, name.c_str(), &st, 0) != 0) {
+            error = errno;
+        }
         if (error != 0) {
             errno = error;
             return -1;
@@ -66,21 +73,33 @@ int TryOpen(const std::string& path, bool knownRegular) {
             return -2;
         }
     }
-    return OpenAnyPath(path, kFileFlags);
+    return folderFd == AT_FDCWD ? OpenAnyPath(name, kFileFlags)
+                                : OpenAtRetrying(folderFd, name.c_str(), kFileFlags);
 }
 
-}  // namespace
-
-OpenedSource OpenSourceFile(const std::string& path, bool knownRegular) {
+// Takes over `fd`, just opened under the budget, when it is a regular file. The entry may
+// have been swapped for a FIFO or a device since it was listed or looked at; O_NONBLOCK kept
+// the open from waiting on it, and it is not read.
+OpenedSource Finish(int fd) {
     OpenedSource opened;
-    if (path.empty() || path.find('\0') != std::string::npos) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        OpenBudget::Shared().Release();
         return opened;
     }
+    opened.m_source = std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size));
+    return opened;
+}
+
+// Opens `name` in `folderFd` as OpenSourceFile says, under the budget.
+OpenedSource OpenUnderBudget(int folderFd, const std::string& name, bool knownRegular) {
+    OpenedSource opened;
     OpenBudget& budget = OpenBudget::Shared();
     budget.Acquire();
     int fd = -1;
     for (int pauses = 0;;) {
-        fd = TryOpen(path, knownRegular);
+        fd = TryOpen(folderFd, name, knownRegular);
         if (fd >= 0) {
             break;
         }
@@ -92,16 +111,81 @@ OpenedSource OpenSourceFile(const std::string& path, bool knownRegular) {
             return opened;
         }
     }
-    // The entry may have been swapped for a FIFO or a device since it was listed or looked
-    // at; O_NONBLOCK kept the open from waiting on it, and it is not read.
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        budget.Release();
-        return opened;
+    return Finish(fd);
+}
+
+#ifdef O_PATH
+constexpr int kHeldFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kHeldFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+}  // namespace
+
+OpenedSource OpenSourceFile(const std::string& path, bool knownRegular) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return {};
     }
-    opened.m_source = std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size));
-    return opened;
+    return OpenUnderBudget(AT_FDCWD, path, knownRegular);
+}
+
+FolderOpener::~FolderOpener() {
+    Drop();
+}
+
+void FolderOpener::Drop() {
+    if (m_nFd >= 0) {
+        ::close(m_nFd);
+        m_nFd = -1;
+        OpenBudget::Shared().Release();
+    }
+    m_strFolder.clear();
+}
+
+OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return {};
+    }
+    OpenBudget& budget = OpenBudget::Shared();
+    // No byte of a multibyte character in any encoding here is a '/'.
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    // The held folder counts in the budget. Once it is short no folder is held, and nothing
+    // here ever waits for room or gives way while it holds one: that is left to the opening
+    // by the whole path, which holds nothing else.
+    if (budget.Limited() || nameStart == 0 || nameStart == path.size()) {
+        Drop();
+        return OpenSourceFile(path, knownRegular);
+    }
+    const std::string_view folder(path.data(), nameStart);
+    if (m_nFd < 0 || folder != m_strFolder) {
+        Drop();
+        if (!budget.TryAcquire()) {
+            return OpenSourceFile(path, knownRegular);
+        }
+        m_nFd = OpenAnyPath(std::string(folder), kHeldFolderFlags);
+        if (m_nFd < 0) {
+            budget.Release();
+            return OpenSourceFile(path, knownRegular);
+        }
+        m_strFolder.assign(folder);
+    }
+    if (!budget.TryAcquire()) {
+        Drop();
+        return OpenSourceFile(path, knownRegular);
+    }
+    const int fd = TryOpen(m_nFd, path.substr(nameStart), knownRegular);
+    if (fd == -2) {
+        budget.Release();
+        return {};  // there, but not a regular file
+    }
+    if (fd < 0) {
+        // Whatever the reason, the whole path has the last word.
+        budget.Release();
+        Drop();
+        return OpenSourceFile(path, knownRegular);
+    }
+    return Finish(fd);
 }
 
 }  // namespace kelvane

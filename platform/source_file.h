@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,28 @@ struct OpenedSource {
 // opening; the check after opening catches an entry that changed since. Paths longer than
 // the system's limit are opened a piece at a time. Opens share OpenBudget::Shared().
 OpenedSource OpenSourceFile(const std::string& path, bool knownRegular = false);
+
+// Opens files for counting by their name within a folder whose descriptor it keeps from the
+// file before, so that a run of files of one folder costs one lookup each rather than one per
+// folder on the path. Counting in the order of a folder scan keeps such runs long. One per
+// thread. It keeps its folder only while the open-file budget met no shortage, so that a
+// shortage is never one of its own making.
+class FolderOpener {
+  public:
+    FolderOpener() = default;
+    FolderOpener(const FolderOpener&) = delete;
+    FolderOpener& operator=(const FolderOpener&) = delete;
+    ~FolderOpener();
+
+    // As OpenSourceFile(path, knownRegular).
+    OpenedSource Open(const std::string& path, bool knownRegular);
+
+  private:
+    void Drop();
+
+    std::string m_strFolder;  // the path of the folder held, up to and with its separator
+    int m_nFd = -1;
+};
 
 // Counts the file at `path`: 0, 0, 0 and NotCounted when it cannot be opened, NoResources
 // (with the error code) when it could not for want of resources.

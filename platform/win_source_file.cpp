@@ -67,4 +67,13 @@ OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/) {
     return {std::make_unique<HandleSource>(file), 0};
 }
 
+// Windows opens by the whole path: no folder is held.
+FolderOpener::~FolderOpener() = default;
+
+void FolderOpener::Drop() {}
+
+OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular) {
+    return OpenSourceFile(path, knownRegular);
+}
+
 }  // namespace kelvane
