@@ -30,6 +30,7 @@
 #include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/report.h"
+#include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
@@ -229,10 +230,11 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
         entries.reserve(pick->m_paths.size());
         for (const std::string& path : pick->m_paths) {
             FileEntry entry;
-            entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+            entry.m_strName = FileNameOf(path, PathEncoding(m_fileList.GetEncoding()));
             entry.m_strPath = path;
             entries.push_back(std::move(entry));
         }
+        ToListNames(entries, m_fileList.GetEncoding());
         FileList picked(m_fileList.GetEncoding());
         picked.InsertAllSorted(std::move(entries));
         m_fileList.RemoveAll();
@@ -258,7 +260,11 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
         ScanReport report;
         if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
             const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-            report = ScanFolder(*folder, row->m_language, *enumerator, found);
+            std::vector<FileEntry> entries;
+            report = ScanFolder(*folder, row->m_language, PathEncoding(found.GetEncoding()),
+                                *enumerator, entries);
+            ToListNames(entries, found.GetEncoding());
+            found.InsertAllSorted(std::move(entries));
         }
         m_fileList = std::move(found);
         // Unreadable folders are passed over quietly; folders left unsearched for want of
@@ -312,13 +318,13 @@ void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
                 case PathKind::Folder:
                     if (row != nullptr) {
                         const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-                        ScanFolder(path, row->m_language, m_fileList.GetEncoding(), *enumerator,
-                                   entries);
+                        ScanFolder(path, row->m_language, PathEncoding(m_fileList.GetEncoding()),
+                                   *enumerator, entries);
                     }
                     break;
                 case PathKind::File: {
                     FileEntry entry;
-                    entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+                    entry.m_strName = FileNameOf(path, PathEncoding(m_fileList.GetEncoding()));
                     entry.m_strPath = path;
                     entries.push_back(std::move(entry));
                     break;
@@ -327,6 +333,7 @@ void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
                     break;  // gone since the drag began
             }
         }
+        ToListNames(entries, m_fileList.GetEncoding());
         FileList dropped(m_fileList.GetEncoding());
         dropped.InsertAllSorted(std::move(entries));
         m_fileList = std::move(dropped);

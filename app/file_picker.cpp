@@ -6,11 +6,6 @@
 
 namespace kelvane {
 
-std::string PathBytes(const wxString& path) {
-    const wxScopedCharBuffer bytes = path.mb_str(*wxConvFileName);
-    return std::string(bytes.data(), bytes.length());
-}
-
 std::optional<FilePick> DialogFilePicker::PickFiles(wxWindow* parent, const wxString& title,
                                                     const wxString& filter,
                                                     const wxString& startFolder) {

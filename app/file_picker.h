@@ -15,8 +15,9 @@ struct FilePick {
     wxString m_strFolder;              // the one folder that holds them all
 };
 
-// A path the toolkit hands over, as the bytes the file system holds: wx's file-name
-// conversion undoes the one it made on the way in.
+// A path the toolkit hands over, as the program keeps paths: on POSIX the bytes the file
+// system holds (wx's file-name conversion undoes the one it made on the way in), on Windows
+// UTF-8, which loses no character of a wide name (see platform/file_names.h).
 std::string PathBytes(const wxString& path);
 
 // The file-open dialog and the folder chooser. Both are modal over `parent`; nullopt means
