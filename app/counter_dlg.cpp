@@ -6,6 +6,7 @@
 #include <wx/dcgraph.h>
 #include <wx/filefn.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/report.h"
+#include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
@@ -47,6 +49,8 @@ namespace {
 
 constexpr const char kSettingsSection[] = "Settings";
 constexpr const char kOpenPathKey[] = "OpenFilePath";
+// The folder of the last confirmed folder pick, where the next one starts.
+constexpr const char kFolderPathKey[] = "OpenFolderPath";
 constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
 constexpr const char kWriteErrorText[] = "Write file error";
@@ -229,10 +233,11 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
         entries.reserve(pick->m_paths.size());
         for (const std::string& path : pick->m_paths) {
             FileEntry entry;
-            entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+            entry.m_strName = FileNameOf(path, PathEncoding(m_fileList.GetEncoding()));
             entry.m_strPath = path;
             entries.push_back(std::move(entry));
         }
+        ToListNames(entries, m_fileList.GetEncoding());
         FileList picked(m_fileList.GetEncoding());
         picked.InsertAllSorted(std::move(entries));
         m_fileList.RemoveAll();
@@ -249,16 +254,29 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
 void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
     bool shortage = false;
     try {
+        // The last folder picked while it still exists, else the home folder.
+        wxString startFolder =
+            m_services.m_settings.ReadString(kSettingsSection, kFolderPathKey).value_or("");
+        if (startFolder.empty() || !wxDirExists(startFolder)) {
+            startFolder = wxGetHomeDir();
+        }
         const std::optional<std::string> folder =
-            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
+            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT), startFolder);
         if (!folder) {
             return;
+        }
+        if (const wxString picked = PathText(*folder); !picked.empty()) {
+            m_services.m_settings.WriteString(kSettingsSection, kFolderPathKey, picked);
         }
         FileList found(m_fileList.GetEncoding());
         ScanReport report;
         if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
             const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-            report = ScanFolder(*folder, row->m_language, *enumerator, found);
+            std::vector<FileEntry> entries;
+            report = ScanFolder(*folder, row->m_language, PathEncoding(found.GetEncoding()),
+                                *enumerator, entries);
+            ToListNames(entries, found.GetEncoding());
+            found.InsertAllSorted(std::move(entries));
         }
         m_fileList = std::move(found);
         // Unreadable folders are passed over quietly; folders left unsearched for want of
@@ -312,13 +330,13 @@ void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
                 case PathKind::Folder:
                     if (row != nullptr) {
                         const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-                        ScanFolder(path, row->m_language, m_fileList.GetEncoding(), *enumerator,
-                                   entries);
+                        ScanFolder(path, row->m_language, PathEncoding(m_fileList.GetEncoding()),
+                                   *enumerator, entries);
                     }
                     break;
                 case PathKind::File: {
                     FileEntry entry;
-                    entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+                    entry.m_strName = FileNameOf(path, PathEncoding(m_fileList.GetEncoding()));
                     entry.m_strPath = path;
                     entries.push_back(std::move(entry));
                     break;
@@ -327,6 +345,7 @@ void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
                     break;  // gone since the drag began
             }
         }
+        ToListNames(entries, m_fileList.GetEncoding());
         FileList dropped(m_fileList.GetEncoding());
         dropped.InsertAllSorted(std::move(entries));
         m_fileList = std::move(dropped);

@@ -1,0 +1,10 @@
+#include "app/file_picker.h"
+
+namespace kelvane {
+
+std::string PathBytes(const wxString& path) {
+    const wxScopedCharBuffer bytes = path.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+}  // namespace kelvane
