@@ -19,6 +19,8 @@ struct FilePick {
 // system holds (wx's file-name conversion undoes the one it made on the way in), on Windows
 // UTF-8, which loses no character of a wide name (see platform/file_names.h).
 std::string PathBytes(const wxString& path);
+// The inverse of PathBytes: bytes of a path as the toolkit takes a file name.
+wxString PathText(const std::string& bytes);
 
 // The file-open dialog and the folder chooser. Both are modal over `parent`; nullopt means
 // the user did not confirm a choice.
