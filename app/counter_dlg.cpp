@@ -8,6 +8,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <limits>
@@ -50,6 +51,8 @@ namespace {
 
 constexpr const char kSettingsSection[] = "Settings";
 constexpr const char kOpenPathKey[] = "OpenFilePath";
+// The folder of the last confirmed folder pick, where the next one starts.
+constexpr const char kFolderPathKey[] = "OpenFolderPath";
 constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
 constexpr const char kWriteErrorText[] = "Write file error";
@@ -253,10 +256,19 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
 void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
     bool shortage = false;
     try {
+        // The last folder picked while it still exists, else the home folder.
+        wxString startFolder =
+            m_services.m_settings.ReadString(kSettingsSection, kFolderPathKey).value_or("");
+        if (startFolder.empty() || !wxDirExists(startFolder)) {
+            startFolder = wxGetHomeDir();
+        }
         const std::optional<std::string> folder =
-            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
+            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT), startFolder);
         if (!folder) {
             return;
+        }
+        if (const wxString picked = PathText(*folder); !picked.empty()) {
+            m_services.m_settings.WriteString(kSettingsSection, kFolderPathKey, picked);
         }
         FileList found(m_fileList.GetEncoding());
         ScanReport report;

@@ -38,11 +38,13 @@ class StandInPicker final : public FilePicker {
     std::optional<std::string> m_nextFolder;  // nullopt: the user cancels
     std::vector<FilesRequest> m_filesRequests;
     std::vector<wxString> m_folderMessages;
+    std::vector<wxString> m_folderStarts;
     std::function<void()> m_onPick;  // runs inside each pick, before it answers
 
     std::optional<FilePick> PickFiles(wxWindow* parent, const wxString& title,
                                       const wxString& filter, const wxString& startFolder) override;
-    std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message) override;
+    std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message,
+                                          const wxString& startFolder) override;
 
     std::optional<std::string> m_nextSaveFile;  // nullopt: the user cancels
     std::vector<wxString> m_saveTitles;
