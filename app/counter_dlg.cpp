@@ -4,13 +4,16 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <chrono>
-#include <fstream>
 #include <limits>
 #include <new>
+#include <sstream>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -30,6 +33,7 @@
 #include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/report.h"
+#include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
@@ -47,6 +51,8 @@ namespace {
 
 constexpr const char kSettingsSection[] = "Settings";
 constexpr const char kOpenPathKey[] = "OpenFilePath";
+// The folder of the last confirmed folder pick, where the next one starts.
+constexpr const char kFolderPathKey[] = "OpenFolderPath";
 constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
 constexpr const char kWriteErrorText[] = "Write file error";
@@ -229,10 +235,11 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
         entries.reserve(pick->m_paths.size());
         for (const std::string& path : pick->m_paths) {
             FileEntry entry;
-            entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+            entry.m_strName = FileNameOf(path, PathEncoding(m_fileList.GetEncoding()));
             entry.m_strPath = path;
             entries.push_back(std::move(entry));
         }
+        ToListNames(entries, m_fileList.GetEncoding());
         FileList picked(m_fileList.GetEncoding());
         picked.InsertAllSorted(std::move(entries));
         m_fileList.RemoveAll();
@@ -249,16 +256,29 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
 void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
     bool shortage = false;
     try {
+        // The last folder picked while it still exists, else the home folder.
+        wxString startFolder =
+            m_services.m_settings.ReadString(kSettingsSection, kFolderPathKey).value_or("");
+        if (startFolder.empty() || !wxDirExists(startFolder)) {
+            startFolder = wxGetHomeDir();
+        }
         const std::optional<std::string> folder =
-            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
+            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT), startFolder);
         if (!folder) {
             return;
+        }
+        if (const wxString picked = PathText(*folder); !picked.empty()) {
+            m_services.m_settings.WriteString(kSettingsSection, kFolderPathKey, picked);
         }
         FileList found(m_fileList.GetEncoding());
         ScanReport report;
         if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
             const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-            report = ScanFolder(*folder, row->m_language, *enumerator, found);
+            std::vector<FileEntry> entries;
+            report = ScanFolder(*folder, row->m_language, PathEncoding(found.GetEncoding()),
+                                *enumerator, entries);
+            ToListNames(entries, found.GetEncoding());
+            found.InsertAllSorted(std::move(entries));
         }
         m_fileList = std::move(found);
         // Unreadable folders are passed over quietly; folders left unsearched for want of
@@ -312,13 +332,13 @@ void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
                 case PathKind::Folder:
                     if (row != nullptr) {
                         const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-                        ScanFolder(path, row->m_language, m_fileList.GetEncoding(), *enumerator,
-                                   entries);
+                        ScanFolder(path, row->m_language, PathEncoding(m_fileList.GetEncoding()),
+                                   *enumerator, entries);
                     }
                     break;
                 case PathKind::File: {
                     FileEntry entry;
-                    entry.m_strName = FileNameOf(path, m_fileList.GetEncoding());
+                    entry.m_strName = FileNameOf(path, PathEncoding(m_fileList.GetEncoding()));
                     entry.m_strPath = path;
                     entries.push_back(std::move(entry));
                     break;
@@ -327,6 +347,7 @@ void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
                     break;  // gone since the drag began
             }
         }
+        ToListNames(entries, m_fileList.GetEncoding());
         FileList dropped(m_fileList.GetEncoding());
         dropped.InsertAllSorted(std::move(entries));
         m_fileList = std::move(dropped);
@@ -356,10 +377,14 @@ void CCounterDlg::OnExportCsv(wxCommandEvent&) {
         return;
     }
     // The counter's --format csv, byte for byte: the list in name order, whatever the table's.
-    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
-    WriteCsvReport(file, m_fileList);
-    file.close();
-    if (!file) {
+    std::ostringstream csv;
+    WriteCsvReport(csv, m_fileList);
+    const std::string bytes = std::move(csv).str();
+    // The failure is the program's to report, in its own words.
+    const wxLogNull quiet;
+    wxFFile file(PathText(*path), "wb");
+    const bool written = file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size();
+    if (!file.Close() || !written) {
         m_services.m_reporter.ShowMessage(this, kWriteErrorText);
     }
 }
@@ -367,7 +392,7 @@ void CCounterDlg::OnExportCsv(wxCommandEvent&) {
 void CCounterDlg::OnOpenRow(wxListEvent& event) {
     const std::int64_t index = m_listResult->EntryOfRow(event.GetIndex());
     if (index >= 0) {
-        m_services.m_linkOpener.OpenFile(m_fileList.GetAt(index).m_strPath);
+        m_services.m_linkOpener.OpenFile(PathText(m_fileList.GetAt(index).m_strPath));
     }
 }
 

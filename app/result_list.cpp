@@ -9,6 +9,7 @@
 #include "app/resource_ids.h"
 #include "app/ui_text.h"
 #include "core/report.h"
+#include "platform/file_names.h"
 #include "res/string_table.h"
 
 namespace kelvane {
@@ -148,9 +149,9 @@ void CResultList::OnMouseMove(wxMouseEvent& event) {
     }
     const long row = RowAtPointer();
     const std::int64_t entry = EntryOfRow(row);
-    const wxString tip =
-        entry >= 0 ? DisplayFileName(m_files.GetAt(entry).m_strPath, m_files.GetEncoding())
-                   : wxString();
+    const wxString tip = entry >= 0 ? DisplayFileName(m_files.GetAt(entry).m_strPath,
+                                                      PathEncoding(m_files.GetEncoding()))
+                                    : wxString();
     // Set only on a change: setting a tip again hides the one showing and starts its delay anew.
     if (window->GetToolTipText() != tip) {
         if (tip.empty()) {

@@ -25,12 +25,17 @@ bool SkinBackground::Paint(wxDC& dc, const wxSize& size) {
     if (size.x <= 0 || size.y <= 0) {
         return true;
     }
+    dc.DrawBitmap(StretchedTo(size), 0, 0);
+    return true;
+}
+
+const wxBitmap& SkinBackground::StretchedTo(const wxSize& size) {
     // A dialog keeps its size, so the scaling runs once and every later erase only copies.
-    if (!m_bmpStretched.IsOk() || m_bmpStretched.GetSize() != size) {
+    if (m_imgBack.IsOk() && size.x > 0 && size.y > 0 &&
+        (!m_bmpStretched.IsOk() || m_bmpStretched.GetSize() != size)) {
         m_bmpStretched = wxBitmap(StretchImage(m_imgBack, size));
     }
-    dc.DrawBitmap(m_bmpStretched, 0, 0);
-    return true;
+    return m_bmpStretched;
 }
 
 }  // namespace kelvane

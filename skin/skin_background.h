@@ -27,6 +27,9 @@ class SkinBackground {
     // Returns false when the picture is not set up.
     bool Paint(wxDC& dc, const wxSize& size);
 
+    // The picture as Paint draws it at `size`; an invalid bitmap when not set up.
+    const wxBitmap& StretchedTo(const wxSize& size);
+
   private:
     wxImage m_imgBack;        // bitmap 220 at its own size
     wxBitmap m_bmpStretched;  // m_imgBack scaled to the last size painted, made on demand

@@ -4,6 +4,7 @@
 #include <wx/stattext.h>
 
 #include "skin/dialog_units.h"
+#include "skin/label_background.h"
 #include "skin/local_text.h"
 #include "skin/notify_label.h"
 #include "skin/skin_button.h"
@@ -38,6 +39,7 @@ void CSkinnedDialog::CreateControls() {
     }
     MoveClearOfLabels(made);
     m_skin.SetUp();
+    ShowGradientThroughLabels(*this, m_skin.StretchedTo(GetClientSize()));
 }
 
 // A label widened to its text would run under the control that follows it on its row (the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/colour.h>
+#include <wx/custombgwin.h>
 #include <wx/dialog.h>
 
 #include <utility>
@@ -15,7 +16,10 @@ namespace kelvane {
 // gradient behind its controls from set-up to close, skin buttons, and labels written straight
 // onto the gradient. A subclass makes the window in its constructor, then calls
 // CreateControls; the close box ends the modal run with the subclass's close result.
-class CSkinnedDialog : public wxDialog {
+//
+// The toolkit's custom-background window lets labels show the gradient where the label has a
+// window of its own and asks its parent for a brush (MSW); see label_background.h.
+class CSkinnedDialog : public wxCustomBackgroundWindow<wxDialog> {
   public:
     bool IsSkinSetUp() const { return m_skin.IsSetUp(); }
 

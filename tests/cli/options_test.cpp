@@ -161,6 +161,18 @@ TEST(ParseOptionsTest, Stops) {
         {"no jobs", {"--jobs", "0", "a"}, 2, "", "--jobs"},
         {"too many jobs", {"--jobs", "1025", "a"}, 2, "", "--jobs"},
         {"jobs not a number", {"--jobs", "all", "a"}, 2, "", "--jobs"},
+        {"one unknown language among several", {"--lang", "c,cobol", "a"}, 2, "", "cobol"},
+        {"empty language list", {"--lang", "", "a"}, 2, "", "--lang"},
+        {"extension for a language not counted", {"--ext", "java=jav", "a"}, 2, "", "java"},
+        {"extension for an unknown language", {"--ext", "cobol=cob", "a"}, 2, "", "cobol"},
+        {"empty extension", {"--ext", "c=", "a"}, 2, "", "--ext"},
+        {"empty extension in a list", {"--ext", "hpp,,hh", "a"}, 2, "", "--ext"},
+        {"an extension is no dotted name", {"--ext", "tar.gz", "a"}, 2, "", "--ext"},
+        {"a lone dot", {"--ext", ".", "a"}, 2, "", "--ext"},
+        {"unknown sort key", {"--sort", "size", "a"}, 2, "", "--sort"},
+        {"--null without a list", {"--null", "a"}, 2, "", "--null"},
+        {"--files-from without a file", {"a", "--files-from"}, 2, "", "--files-from"},
+        {"--exclude without a pattern", {"a", "--exclude"}, 2, "", "--exclude"},
     };
     for (const StopCase& c : cases) {
         const Outcome outcome = Parse(c.args);
@@ -178,6 +190,243 @@ TEST(ParseOptionsTest, Stops) {
             EXPECT_NE(outcome.err.find(c.errHas), std::string::npos)
                 << c.name << ": " << outcome.err;
         }
+    }
+}
+
+std::vector<std::string> ExtensionsOf(const Options& options, Language language) {
+    for (const LanguageExtensions& counted : options.m_scan.m_languages) {
+        if (counted.m_language == language) {
+            return counted.m_extensions;
+        }
+    }
+    return {};
+}
+
+TEST(ParseOptionsTest, LanguagesAndExtensions) {
+    using L = std::vector<Language>;
+    using E = std::vector<std::string>;
+    const E cpp = {"cpp", "c", "h"};
+    const E basic = {"frm", "cls"};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        L languages;
+        E cppExtensions;    // empty: C/C++ not counted
+        E basicExtensions;  // empty: Basic not counted
+    } cases[] = {
+        {"default", {"a"}, {Language::Cpp}, cpp, {}},
+        {"a list", {"--lang", "basic,c", "a"}, {Language::Basic, Language::Cpp}, cpp, basic},
+        {"repeated",
+         {"--lang", "java", "-l", "basic", "a"},
+         {Language::Java, Language::Basic},
+         {},
+         basic},
+        {"all, in table order",
+         {"--lang", "all", "a"},
+         {Language::Cpp, Language::Java, Language::Basic},
+         cpp,
+         basic},
+        {"a name after all adds nothing",
+         {"--lang", "basic,all,c", "a"},
+         {Language::Basic, Language::Cpp, Language::Java},
+         cpp,
+         basic},
+        {"repeats dropped", {"--lang", "c,C/C++,cpp", "a"}, {Language::Cpp}, cpp, {}},
+        {"C++ ready line",
+         {"--ext", "hpp,hh,hxx,cc,cxx,inl", "a"},
+         {Language::Cpp},
+         {"cpp", "c", "h", "hpp", "hh", "hxx", "cc", "cxx", "inl"},
+         {}},
+        {"VB6 ready line",
+         {"--lang", "basic", "--ext", "basic=bas,ctl", "a"},
+         {Language::Basic},
+         {},
+         {"frm", "cls", "bas", "ctl"}},
+        {"dots dropped, case folded, first language without a name",
+         {"--lang", "c,basic", "--ext", ".HPP", "--ext", "Basic=.Bas", "a"},
+         {Language::Cpp, Language::Basic},
+         {"cpp", "c", "h", "hpp"},
+         {"frm", "cls", "bas"}},
+        {"a combo text before the '='",
+         {"--ext", "C/C++=inl", "a"},
+         {Language::Cpp},
+         {"cpp", "c", "h", "inl"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Parse(c.args);
+        ASSERT_TRUE(outcome.parsed.m_options) << c.name << ": " << outcome.err;
+        const Options& options = *outcome.parsed.m_options;
+        EXPECT_EQ(options.m_languages, c.languages) << c.name;
+        EXPECT_EQ(ExtensionsOf(options, Language::Cpp), c.cppExtensions) << c.name;
+        EXPECT_EQ(ExtensionsOf(options, Language::Basic), c.basicExtensions) << c.name;
+        ASSERT_EQ(options.m_scan.m_languages.size(), c.languages.size()) << c.name;
+        for (std::size_t i = 0; i < c.languages.size(); ++i) {
+            EXPECT_EQ(options.m_scan.m_languages[i].m_language, c.languages[i]) << c.name;
+        }
+    }
+}
+
+TEST(ParseOptionsTest, SelectionAndReport) {
+    using S = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        S paths;
+        S excludeFolders;
+        S excludes;
+        std::optional<std::string> filesFrom;
+        bool nullSeparated, git, summary;
+        SortKey sort;
+        bool reverse, showPaths;
+    } cases[] = {
+        {"defaults",
+         {"a"},
+         {"a"},
+         {},
+         {},
+         std::nullopt,
+         false,
+         false,
+         false,
+         SortKey::Name,
+         false,
+         false},
+        {"excludes keep their order",
+         {"--exclude-dir", "build", "--exclude", "*_test.c", "--exclude-dir", "th*", "a"},
+         {"a"},
+         {"build", "th*"},
+         {"*_test.c"},
+         std::nullopt,
+         false,
+         false,
+         false,
+         SortKey::Name,
+         false,
+         false},
+        {"a pattern with a comma is one pattern",
+         {"--exclude", "a,b", "a"},
+         {"a"},
+         {},
+         {"a,b"},
+         std::nullopt,
+         false,
+         false,
+         false,
+         SortKey::Name,
+         false,
+         false},
+        {"vcs folders",
+         {"--exclude-vcs", "--exclude-dir", "out", "a"},
+         {"a"},
+         {"out", ".git", ".hg", ".svn", ".bzr"},
+         {},
+         std::nullopt,
+         false,
+         false,
+         false,
+         SortKey::Name,
+         false,
+         false},
+        {"a list from standard input, no paths needed",
+         {"--files-from", "-", "--null"},
+         {},
+         {},
+         {},
+         "-",
+         true,
+         false,
+         false,
+         SortKey::Name,
+         false,
+         false},
+        {"a list and paths",
+         {"-0", "--files-from=list.txt", "x"},
+         {"x"},
+         {},
+         {},
+         "list.txt",
+         true,
+         false,
+         false,
+         SortKey::Name,
+         false,
+         false},
+        {"git in the current folder",
+         {"--git"},
+         {"."},
+         {},
+         {},
+         std::nullopt,
+         false,
+         true,
+         false,
+         SortKey::Name,
+         false,
+         false},
+        {"git under paths",
+         {"--git", "a", "b"},
+         {"a", "b"},
+         {},
+         {},
+         std::nullopt,
+         false,
+         true,
+         false,
+         SortKey::Name,
+         false,
+         false},
+        {"summary",
+         {"-s", "a"},
+         {"a"},
+         {},
+         {},
+         std::nullopt,
+         false,
+         false,
+         true,
+         SortKey::Name,
+         false,
+         false},
+        {"sort by total, reversed",
+         {"--sort", "total", "-r", "a"},
+         {"a"},
+         {},
+         {},
+         std::nullopt,
+         false,
+         false,
+         false,
+         SortKey::Total,
+         true,
+         false},
+        {"sort key in capitals",
+         {"--sort", "PATH", "--paths", "a"},
+         {"a"},
+         {},
+         {},
+         std::nullopt,
+         false,
+         false,
+         false,
+         SortKey::Path,
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Parse(c.args);
+        ASSERT_TRUE(outcome.parsed.m_options) << c.name << ": " << outcome.err;
+        const Options& options = *outcome.parsed.m_options;
+        EXPECT_EQ(options.m_paths, c.paths) << c.name;
+        EXPECT_EQ(options.m_scan.m_excludeFolders, c.excludeFolders) << c.name;
+        EXPECT_EQ(options.m_scan.m_excludes, c.excludes) << c.name;
+        EXPECT_EQ(options.m_filesFrom, c.filesFrom) << c.name;
+        EXPECT_EQ(options.m_bNullSeparated, c.nullSeparated) << c.name;
+        EXPECT_EQ(options.m_bGit, c.git) << c.name;
+        EXPECT_EQ(options.m_bSummary, c.summary) << c.name;
+        EXPECT_EQ(options.m_sort, c.sort) << c.name;
+        EXPECT_EQ(options.m_bReverse, c.reverse) << c.name;
+        EXPECT_EQ(options.m_bPaths, c.showPaths) << c.name;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -54,7 +56,7 @@ class RunTest : public testing::Test {
     // Runs the program with `args`; stdout goes to `stdoutPath` when one is given. With `env`
     // the program gets only those variables, else this process's.
     Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = "",
-               const std::vector<std::string>* env = nullptr) {
+               const std::vector<std::string>* env = nullptr, const std::string& stdinPath = "") {
         const std::string outPath = stdoutPath.empty() ? At("stdout") : stdoutPath;
         const std::string errPath = At("stderr");
         posix_spawn_file_actions_t actions;
@@ -63,6 +65,8 @@ class RunTest : public testing::Test {
                                          0600);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
+        posix_spawn_file_actions_addopen(
+            &actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY, 0);
         std::vector<char*> argv;
         std::string program = KELVANE_CLI_PATH;
         argv.push_back(program.data());
@@ -95,6 +99,11 @@ class RunTest : public testing::Test {
         }
         result.err = ReadWhole(errPath);
         return result;
+    }
+
+    Result RunWithInput(const std::vector<std::string>& args, std::string_view input) {
+        WriteFile("stdin", input);
+        return Run(args, "", nullptr, At("stdin"));
     }
 
     fs::path m_root;
@@ -137,6 +146,329 @@ TEST_F(RunTest, TextsFollowTheLocale) {
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, row.m_expected) << testing::PrintToString(row.m_env);
     }
+}
+
+TEST_F(RunTest, FilesFromAList) {
+    WriteFile("tree/a.c", "x;\n");
+    WriteFile("tree/b c.c", "// c\n");
+    WriteFile("notes.txt", "a\n");
+    WriteFile("tree/line\nbreak.c", "y;\n");
+    const std::string header = "path,name,code,comment,blank,total\n";
+    const struct {
+        const char* m_name;
+        std::vector<std::string> m_args;
+        std::string m_input;
+        int m_nExit;
+        std::string m_out;
+        std::string m_err;
+    } rows[] = {
+        {"lines, a name with a blank, a file of any type",
+         {"--files-from", "-"},
+         At("tree/b c.c") + "\n" + At("notes.txt") + "\n",
+         0,
+         header + At("tree/b c.c") + ",b c.c,0,1,1,2\n" + At("notes.txt") + ",notes.txt,1,0,1,2\n",
+         ""},
+        {"NUL-separated, a name with a line feed, no final NUL",
+         {"--files-from", "-", "--null"},
+         At("tree/line\nbreak.c") + std::string(1, '\0') + At("tree/a.c"),
+         0,
+         header + At("tree/a.c") + ",a.c,1,0,1,2\n\"" + At("tree/line\nbreak.c") +
+             "\",\"line\nbreak.c\",1,0,1,2\n",
+         ""},
+        {"a folder in the list is scanned",
+         {"--files-from", "-", "--null"},
+         At("tree") + std::string(1, '\0'),
+         0,
+         header + At("tree/a.c") + ",a.c,1,0,1,2\n" + At("tree/b c.c") + ",b c.c,0,1,1,2\n\"" +
+             At("tree/line\nbreak.c") + "\",\"line\nbreak.c\",1,0,1,2\n",
+         ""},
+        {"empty list", {"--files-from", "-"}, "", 0, header, ""},
+        {"only empty lines", {"--files-from", "-"}, "\n\n\n", 0, header, ""},
+        {"missing paths reported, the rest counted",
+         {"--files-from", "-"},
+         At("gone.c") + "\n" + At("tree/a.c") + "\n",
+         2,
+         header + At("tree/a.c") + ",a.c,1,0,1,2\n",
+         "kelvane-cli: " + At("gone.c") + ": No such file or directory\n"},
+        {"list and arguments together",
+         {"--files-from", "-", At("notes.txt")},
+         At("tree/a.c") + "\n",
+         0,
+         header + At("tree/a.c") + ",a.c,1,0,1,2\n" + At("notes.txt") + ",notes.txt,1,0,1,2\n",
+         ""},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"--encoding", "utf-8", "--format", "csv"};
+        args.insert(args.end(), row.m_args.begin(), row.m_args.end());
+        const Result result = RunWithInput(args, row.m_input);
+        EXPECT_EQ(result.exitCode, row.m_nExit) << row.m_name << ": " << result.err;
+        EXPECT_EQ(result.out, row.m_out) << row.m_name;
+        EXPECT_EQ(result.err, row.m_err) << row.m_name;
+    }
+}
+
+TEST_F(RunTest, FilesFromAFileThatIsNotThere) {
+    const Result result = Run({"--files-from", At("no-list")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "kelvane-cli: " + At("no-list") + ": No such file or directory\n");
+}
+
+// git ls-files -z piped in gives one JSON document, whatever the names.
+TEST_F(RunTest, GitListPipedInIsOneJsonDocument) {
+    WriteFile("tree/a.c", "x;\n");
+    WriteFile("tree/sub/b.h", "// b\n");
+    WriteFile("tree/README", "text\n");
+    const std::string list = At("tree/a.c") + std::string(1, '\0') + At("tree/README") +
+                             std::string(1, '\0') + At("tree/sub/b.h") + std::string(1, '\0');
+    const Result result = RunWithInput({"--format", "json", "--files-from", "-", "--null"}, list);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["files"].size(), 3u);
+    EXPECT_EQ(json["summary"]["files"], 3);
+    EXPECT_EQ(json["summary"]["total"], 6);
+}
+
+TEST_F(RunTest, GitTrackedFiles) {
+    if (::system("git --version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no git";
+    }
+    WriteFile("tree/a.c", "x;\n");
+    WriteFile("tree/sub/b.h", "// b\n");
+    WriteFile("tree/sub/odd name.c", "y;\n");
+    WriteFile("tree/notes.txt", "t\n");
+    WriteFile("tree/untracked.c", "z;\n");
+    const std::string repo = At("tree");
+    const std::string git = "git -C '" + repo + "' -c user.name=t -c user.email=t@t ";
+    ASSERT_EQ(
+        ::system((git + "init -q && " + git + "add a.c sub notes.txt && " + git + "commit -qm t")
+                     .c_str()),
+        0);
+    const std::string header = "path,name,code,comment,blank,total\n";
+    const struct {
+        const char* m_name;
+        std::vector<std::string> m_args;
+        std::string m_out;
+    } rows[] = {
+        {"tracked files the language takes",
+         {"--git", repo},
+         header + repo + "/a.c,a.c,1,0,1,2\n" + repo + "/sub/b.h,b.h,0,1,1,2\n" + repo +
+             "/sub/odd name.c,odd name.c,1,0,1,2\n"},
+        {"below a sub-folder",
+         {"--git", repo + "/sub/"},
+         header + repo + "/sub/b.h,b.h,0,1,1,2\n" + repo + "/sub/odd name.c,odd name.c,1,0,1,2\n"},
+        {"excludes apply",
+         {"--git", "--exclude-dir", "sub", repo},
+         header + repo + "/a.c,a.c,1,0,1,2\n"},
+        {"a file argument beside is counted as ever",
+         {"--git", repo + "/sub", repo + "/untracked.c"},
+         header + repo + "/sub/b.h,b.h,0,1,1,2\n" + repo + "/sub/odd name.c,odd name.c,1,0,1,2\n" +
+             repo + "/untracked.c,untracked.c,1,0,1,2\n"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"--encoding", "utf-8", "--format", "csv"};
+        args.insert(args.end(), row.m_args.begin(), row.m_args.end());
+        const Result result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << row.m_name << ": " << result.err;
+        EXPECT_EQ(result.out, row.m_out) << row.m_name;
+    }
+
+    const Result outside = Run({"--git", At("")});
+    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_NE(outside.err.find("git ls-files failed"), std::string::npos) << outside.err;
+}
+
+TEST_F(RunTest, SummaryPerLanguageWithFileCounts) {
+    WriteFile("tree/a.c", "x;\n// c\n");
+    WriteFile("tree/b.h", "\n");
+    WriteFile("tree/M.bas", "' c\nDim x\n");
+    WriteFile("tree/F.frm", "x\n");
+    const std::string tree = At("tree");
+    const struct {
+        const char* m_name;
+        std::vector<std::string> m_args;
+        std::string m_out;
+    } rows[] = {
+        {"table, several languages",
+         {"--summary", "--lang", "all", "--ext", "basic=bas", tree},
+         "语言   文件数  代码行数  注释行数  空行数  总行数\n"
+         "C/C++       2         1         1       3       5\n"
+         "JAVA        0         0         0       0       0\n"
+         "Basic       2         2         1       2       5\n"
+         "合计        4         3         2       5      10\n"
+         "\n"
+         "代码行：3 (S) 百分比：30%\n"
+         "注释行：2 (S) 百分比：20%\n"
+         "空  行：5 (S) 百分比：50%\n"
+         "总行数：10 (S)\n"},
+        {"table, one language: no total row",
+         {"-s", tree},
+         "语言   文件数  代码行数  注释行数  空行数  总行数\n"
+         "C/C++       2         1         1       3       5\n"
+         "\n"
+         "代码行：1 (S) 百分比：20%\n"
+         "注释行：1 (S) 百分比：20%\n"
+         "空  行：3 (S) 百分比：60%\n"
+         "总行数：5 (S)\n"},
+        {"csv",
+         {"--summary", "--format", "csv", "--lang", "basic,c", tree},
+         "language,files,code,comment,blank,total\n"
+         "Basic,1,1,0,1,2\n"
+         "C/C++,2,1,1,3,5\n"
+         "total,3,2,1,4,7\n"},
+        {"json",
+         {"--summary", "--format", "json", "--lang", "c,basic", tree},
+         "{\n"
+         "  \"summary\": {\"code\":2,\"comment\":1,\"blank\":4,\"total\":7,\"code_percent\":29,"
+         "\"comment_percent\":14,\"blank_percent\":57,\"files\":3},\n"
+         "  \"languages\": [\n"
+         "    "
+         "{\"language\":\"C/C++\",\"files\":2,\"code\":1,\"comment\":1,\"blank\":3,\"total\":5},\n"
+         "    "
+         "{\"language\":\"Basic\",\"files\":1,\"code\":1,\"comment\":0,\"blank\":1,\"total\":2}\n"
+         "  ]\n"
+         "}\n"},
+        {"json without --summary names each file's language",
+         {"--format", "json", "--lang", "basic,c", tree + "/F.frm", tree + "/a.c"},
+         "{\n"
+         "  \"files\": [\n"
+         "    {\"path\":\"" +
+             tree +
+             "/a.c\",\"name\":\"a.c\",\"code\":1,\"comment\":1,"
+             "\"blank\":1,\"total\":3,\"language\":\"C/C++\"},\n"
+             "    {\"path\":\"" +
+             tree +
+             "/F.frm\",\"name\":\"F.frm\",\"code\":1,\"comment\":0,"
+             "\"blank\":1,\"total\":2,\"language\":\"Basic\"}\n"
+             "  ],\n"
+             "  \"summary\": {\"code\":2,\"comment\":1,\"blank\":2,\"total\":5,\"code_percent\":40,"
+             "\"comment_percent\":20,\"blank_percent\":40,\"files\":2},\n"
+             "  \"languages\": [\n"
+             "    "
+             "{\"language\":\"Basic\",\"files\":1,\"code\":1,\"comment\":0,\"blank\":1,\"total\":2}"
+             ",\n"
+             "    "
+             "{\"language\":\"C/"
+             "C++\",\"files\":1,\"code\":1,\"comment\":1,\"blank\":1,\"total\":3}\n"
+             "  ]\n"
+             "}\n"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"--encoding", "utf-8"};
+        args.insert(args.end(), row.m_args.begin(), row.m_args.end());
+        const Result result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << row.m_name << ": " << result.err;
+        EXPECT_EQ(result.out, row.m_out) << row.m_name;
+    }
+}
+
+// Equal keys keep the name order, and equal names stay in the list's order, so the rows come
+// out the same on every machine.
+TEST_F(RunTest, SortKeysAndTies) {
+    WriteFile("tree/b.c", "x;\nx;\n");          // 2 code, 1 blank
+    WriteFile("tree/a.c", "// c\n// c\n");      // 2 comment, 1 blank
+    WriteFile("tree/C.c", "x;\n// c\n");        // 1 code, 1 comment, 1 blank
+    WriteFile("tree/sub/a.c", "x;\nx;\nx;\n");  // 3 code, 1 blank
+    const struct {
+        const char* m_name;
+        std::vector<std::string> m_args;
+        std::vector<std::string> m_rows;  // relative paths in order
+    } rows[] = {
+        {"name", {}, {"sub/a.c", "a.c", "b.c", "C.c"}},
+        {"name reversed: equal names keep their order", {"-r"}, {"C.c", "b.c", "sub/a.c", "a.c"}},
+        {"path", {"--sort", "path"}, {"a.c", "b.c", "C.c", "sub/a.c"}},
+        {"code, largest first", {"--sort", "code"}, {"sub/a.c", "b.c", "C.c", "a.c"}},
+        {"code, smallest first", {"--sort", "code", "--reverse"}, {"a.c", "C.c", "b.c", "sub/a.c"}},
+        {"total: all tie but one, ties in name order",
+         {"--sort", "total"},
+         {"sub/a.c", "a.c", "b.c", "C.c"}},
+        {"blank: all tie", {"--sort", "blank"}, {"sub/a.c", "a.c", "b.c", "C.c"}},
+        {"blank reversed: ties still in name order",
+         {"--sort", "blank", "-r"},
+         {"sub/a.c", "a.c", "b.c", "C.c"}},
+        {"comment", {"--sort", "comment"}, {"a.c", "C.c", "sub/a.c", "b.c"}},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"--encoding", "utf-8", "--paths"};
+        args.insert(args.end(), row.m_args.begin(), row.m_args.end());
+        args.push_back(At("tree"));
+        const Result result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << row.m_name << ": " << result.err;
+        std::vector<std::string> shown;
+        std::istringstream lines(result.out);
+        std::string line;
+        std::getline(lines, line);  // headings
+        while (std::getline(lines, line) && !line.empty()) {
+            shown.push_back(line.substr(0, line.find(' ')));
+        }
+        EXPECT_EQ(shown, row.m_rows) << row.m_name;
+
+        // CSV and JSON rows come in the same order.
+        args.insert(args.begin(), {"--format", "json"});
+        const nlohmann::json json = nlohmann::json::parse(Run(args).out);
+        std::vector<std::string> jsonRows;
+        for (const nlohmann::json& file : json["files"]) {
+            jsonRows.push_back(file["path"].get<std::string>().substr(At("tree/").size()));
+        }
+        EXPECT_EQ(jsonRows, row.m_rows) << row.m_name;
+    }
+}
+
+TEST_F(RunTest, PathsAndExcludes) {
+    WriteFile("tree/a.c", "x;\n");
+    fs::create_directories(m_root / "tree" / "build" / "deep");
+    fs::create_directories(m_root / "tree" / ".git");
+    WriteFile("tree/build/deep/gen.c", "x;\n");
+    WriteFile("tree/.git/hook.c", "x;\n");
+    WriteFile("tree/sub/a_test.c", "x;\n");
+    WriteFile("tree/sub/[x].c", "x;\n");
+    const struct {
+        const char* m_name;
+        std::vector<std::string> m_args;
+        std::vector<std::string> m_rows;
+    } rows[] = {
+        {"nothing left out",
+         {},
+         {".git/hook.c", "a.c", "sub/a_test.c", "build/deep/gen.c", "sub/[x].c"}},
+        {"patterns that match nothing",
+         {"--exclude", "*.cpp", "--exclude-dir", "nothing"},
+         {".git/hook.c", "a.c", "sub/a_test.c", "build/deep/gen.c", "sub/[x].c"}},
+        {"vcs", {"--exclude-vcs"}, {"a.c", "sub/a_test.c", "build/deep/gen.c", "sub/[x].c"}},
+        {"a folder name",
+         {"--exclude-dir", "b*"},
+         {".git/hook.c", "a.c", "sub/a_test.c", "sub/[x].c"}},
+        {"a file name",
+         {"--exclude", "*_test.c"},
+         {".git/hook.c", "a.c", "build/deep/gen.c", "sub/[x].c"}},
+        {"a path below the argument",
+         {"--exclude", "build/deep"},
+         {".git/hook.c", "a.c", "sub/a_test.c", "sub/[x].c"}},
+        {"an odd name by an escaped pattern",
+         {"--exclude", "\\[x].c", "--exclude-vcs"},
+         {"a.c", "sub/a_test.c", "build/deep/gen.c"}},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"--encoding", "utf-8", "--paths", "--sort", "code"};
+        args.insert(args.end(), row.m_args.begin(), row.m_args.end());
+        args.push_back(At("tree"));
+        const Result result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << row.m_name << ": " << result.err;
+        std::vector<std::string> shown;
+        std::istringstream lines(result.out);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line.substr(0, line.find(' ')), "路径") << row.m_name;
+        while (std::getline(lines, line) && !line.empty()) {
+            shown.push_back(line.substr(0, line.find(' ')));
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> expected = row.m_rows;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected) << row.m_name;
+    }
+    // A file named by itself shows its path as given.
+    const Result file = Run({"--paths", At("tree/a.c")});
+    EXPECT_NE(file.out.find("\n" + At("tree/a.c") + "  "), std::string::npos) << file.out;
 }
 
 TEST_F(RunTest, FolderScanSortedByNameAsCsv) {
