@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,20 @@ TEST(AppendDisplayTextTest, Cases) {
         {"full-width colon is two columns", "\xEF\xBC\x9A"sv, NameEncoding::Utf8, "\xEF\xBC\x9A"sv,
          2},
         {"accented latin is one column", "caf\xC3\xA9"sv, NameEncoding::Utf8, "caf\xC3\xA9"sv, 4},
+        {"a combining acute takes no column", "cafe\xCC\x81"sv, NameEncoding::Utf8,
+         "cafe\xCC\x81"sv, 4},
+        {"zero width space takes none",
+         "a\xE2\x80\x8B"
+         "b"sv,
+         NameEncoding::Utf8,
+         "a\xE2\x80\x8B"
+         "b"sv,
+         2},
+        {"an emoji is two columns", "\xF0\x9F\x98\x80.c"sv, NameEncoding::Utf8,
+         "\xF0\x9F\x98\x80.c"sv, 4},
+        {"a rocket too, past the ranges of old tables", "\xF0\x9F\x9A\x80"sv, NameEncoding::Utf8,
+         "\xF0\x9F\x9A\x80"sv, 2},
+        {"hangul is two columns", "\xED\x95\x9C"sv, NameEncoding::Utf8, "\xED\x95\x9C"sv, 2},
         {"newline escaped", "a\nb.c"sv, NameEncoding::Utf8, "a\\x0Ab.c"sv, 8},
         {"nul and escape escaped",
          "\0\x1B"
@@ -76,6 +91,47 @@ TEST(AppendDisplayTextTest, Cases) {
         EXPECT_EQ(AppendDisplayText(out, c.text, c.encoding), c.width) << c.name;
         EXPECT_EQ(out.substr(0, 1), ">") << c.name;
         EXPECT_EQ(out.substr(1), c.shown) << c.name;
+    }
+}
+
+// Undoes the table's escapes as a reader of the shown characters would: "\\\\" is a
+// backslash, "\\xNN" a byte, any other character itself (a code page 936 pair whose trail
+// byte is 0x5C stays a pair).
+std::string Unescape(std::string_view shown, NameEncoding encoding) {
+    std::string bytes;
+    for (std::size_t i = 0; i < shown.size();) {
+        const std::size_t length = NextNameChar(shown, i, encoding).m_nLength;
+        if (length == 1 && shown.substr(i, 2) == "\\\\") {
+            bytes += '\\';
+            i += 2;
+        } else if (length == 1 && shown.substr(i, 2) == "\\x" && i + 3 < shown.size()) {
+            bytes += static_cast<char>(std::stoi(std::string(shown.substr(i + 2, 2)), nullptr, 16));
+            i += 4;
+        } else {
+            bytes.append(shown, i, length);
+            i += length;
+        }
+    }
+    return bytes;
+}
+
+// Shown names can always be read back to their bytes, so no two names show alike.
+TEST(AppendDisplayTextTest, ShownNamesReadBackToTheirBytes) {
+    constexpr std::string_view kAlphabet = "\\xFf0.a/\n\x7F\x81\x95\x5C\xC2\x9B\xE4\xB8\xAD\xFF";
+    std::mt19937_64 random(10);
+    for (int round = 0; round < 5000; ++round) {
+        std::string name(std::uniform_int_distribution<std::size_t>(0, 12)(random), ' ');
+        for (char& ch : name) {
+            ch = kAlphabet[std::uniform_int_distribution<std::size_t>(
+                0, kAlphabet.size() - 1)(random)];
+        }
+        for (const NameEncoding encoding :
+             {NameEncoding::Utf8, NameEncoding::Cp936, NameEncoding::SingleByte}) {
+            std::string shown;
+            AppendDisplayText(shown, name, encoding);
+            ASSERT_EQ(Unescape(shown, encoding), name)
+                << shown << " encoding " << static_cast<int>(encoding);
+        }
     }
 }
 
