@@ -203,7 +203,6 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
     const NameEncoding encoding = PathEncoding(list.GetEncoding());
     Collected collected;
     std::vector<FileEntry> found;
-    const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
     const auto collect = [&](const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
@@ -222,8 +221,8 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
             return;
         }
         if (probe.m_kind == PathKind::Folder) {
-            const ScanReport report =
-                ScanFolder(path, options.m_scan, encoding, *enumerator, found);
+            const ScanReport report = ScanFolder(path, options.m_scan, encoding,
+                                                 MakeFolderEnumerator, options.m_nJobs, found);
             if (!report.m_bRootOpened) {
                 // A folder the user named is no part of a tree to pass over quietly.
                 ReportPathError(err, path, ErrorText(report.m_rootFailure.m_nError));
