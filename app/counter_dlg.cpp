@@ -4,13 +4,16 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <chrono>
-#include <fstream>
 #include <limits>
 #include <new>
+#include <sstream>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -48,6 +51,8 @@ namespace {
 
 constexpr const char kSettingsSection[] = "Settings";
 constexpr const char kOpenPathKey[] = "OpenFilePath";
+// The folder of the last confirmed folder pick, where the next one starts.
+constexpr const char kFolderPathKey[] = "OpenFolderPath";
 constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
 constexpr const char kWriteErrorText[] = "Write file error";
@@ -251,10 +256,19 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
 void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
     bool shortage = false;
     try {
+        // The last folder picked while it still exists, else the home folder.
+        wxString startFolder =
+            m_services.m_settings.ReadString(kSettingsSection, kFolderPathKey).value_or("");
+        if (startFolder.empty() || !wxDirExists(startFolder)) {
+            startFolder = wxGetHomeDir();
+        }
         const std::optional<std::string> folder =
-            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT));
+            m_services.m_picker.PickFolder(this, UiText(res::IDS_FOLDER_PROMPT), startFolder);
         if (!folder) {
             return;
+        }
+        if (const wxString picked = PathText(*folder); !picked.empty()) {
+            m_services.m_settings.WriteString(kSettingsSection, kFolderPathKey, picked);
         }
         FileList found(m_fileList.GetEncoding());
         ScanReport report;
@@ -363,10 +377,14 @@ void CCounterDlg::OnExportCsv(wxCommandEvent&) {
         return;
     }
     // The counter's --format csv, byte for byte: the list in name order, whatever the table's.
-    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
-    WriteCsvReport(file, m_fileList);
-    file.close();
-    if (!file) {
+    std::ostringstream csv;
+    WriteCsvReport(csv, m_fileList);
+    const std::string bytes = std::move(csv).str();
+    // The failure is the program's to report, in its own words.
+    const wxLogNull quiet;
+    wxFFile file(PathText(*path), "wb");
+    const bool written = file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size();
+    if (!file.Close() || !written) {
         m_services.m_reporter.ShowMessage(this, kWriteErrorText);
     }
 }
@@ -374,7 +392,7 @@ void CCounterDlg::OnExportCsv(wxCommandEvent&) {
 void CCounterDlg::OnOpenRow(wxListEvent& event) {
     const std::int64_t index = m_listResult->EntryOfRow(event.GetIndex());
     if (index >= 0) {
-        m_services.m_linkOpener.OpenFile(m_fileList.GetAt(index).m_strPath);
+        m_services.m_linkOpener.OpenFile(PathText(m_fileList.GetAt(index).m_strPath));
     }
 }
 

@@ -24,8 +24,11 @@ std::optional<FilePick> DialogFilePicker::PickFiles(wxWindow* parent, const wxSt
     return pick;
 }
 
-std::optional<std::string> DialogFilePicker::PickFolder(wxWindow* parent, const wxString& message) {
-    wxDirDialog dialog(parent, message, wxEmptyString, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+std::optional<std::string> DialogFilePicker::PickFolder(wxWindow* parent, const wxString& message,
+                                                        const wxString& startFolder) {
+    // GTK's chooser opened with no folder shows its "Recent" view, where Open stays greyed and
+    // a typed path goes nowhere until the user first clicks a place.
+    wxDirDialog dialog(parent, message, startFolder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) {
         return std::nullopt;
     }

@@ -19,6 +19,8 @@ struct FilePick {
 // system holds (wx's file-name conversion undoes the one it made on the way in), on Windows
 // UTF-8, which loses no character of a wide name (see platform/file_names.h).
 std::string PathBytes(const wxString& path);
+// The other way: file-system bytes as the toolkit takes a path; empty when they do not convert.
+wxString PathText(const std::string& bytes);
 
 // The file-open dialog and the folder chooser. Both are modal over `parent`; nullopt means
 // the user did not confirm a choice.
@@ -31,8 +33,9 @@ class FilePicker {
                                               const wxString& filter,
                                               const wxString& startFolder) = 0;
 
-    // A folder of the file system, as bytes.
-    virtual std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message) = 0;
+    // A folder of the file system, as bytes; the chooser opens in `startFolder`.
+    virtual std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message,
+                                                  const wxString& startFolder) = 0;
 
     // A file to write, new or to be replaced (the dialog asks before replacing), as bytes.
     virtual std::optional<std::string> PickSaveFile(wxWindow* parent, const wxString& title,
@@ -45,7 +48,8 @@ class DialogFilePicker final : public FilePicker {
   public:
     std::optional<FilePick> PickFiles(wxWindow* parent, const wxString& title,
                                       const wxString& filter, const wxString& startFolder) override;
-    std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message) override;
+    std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message,
+                                          const wxString& startFolder) override;
     std::optional<std::string> PickSaveFile(wxWindow* parent, const wxString& title,
                                             const wxString& filter,
                                             const wxString& defaultName) override;

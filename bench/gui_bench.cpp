@@ -43,7 +43,7 @@ class BenchPicker final : public FilePicker {
                                       const wxString&) override {
         return m_pick;
     }
-    std::optional<std::string> PickFolder(wxWindow*, const wxString&) override {
+    std::optional<std::string> PickFolder(wxWindow*, const wxString&, const wxString&) override {
         return m_strFolder;
     }
     std::optional<std::string> PickSaveFile(wxWindow*, const wxString&, const wxString&,

@@ -7,9 +7,12 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,37 @@ TEST(CounterDlg, TheFolderOfAPickIsStoredAndOfferedNextTime) {
     }
     wxFileConfig reopened("Kelvane", "Kelvane", configPath, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(reopened.Read("/Settings/OpenFilePath", wxString()), pickedFolder);
+}
+
+// The folder chooser opens where the last confirmed folder pick was, else in the home folder;
+// a cancel stores nothing, and a stored folder that is gone gives way to the home folder.
+TEST(CounterDlg, TheFolderChooserStartsInTheLastFolderPicked) {
+    const TempFolder folder;
+    folder.Write("one/a.c", "int a;\n");
+    folder.Write("two/b.c", "int b;\n");
+    const std::string one = folder.Path() + "/one";
+    const std::string two = folder.Path() + "/two";
+    const std::string gone = folder.Path() + "/gone";
+    folder.Write("gone/c.c", "");
+    const wxString configPath = wxString::FromUTF8(folder.Path()) + "/kelvane.conf";
+    wxFileConfig config("Kelvane", "Kelvane", configPath, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    ConfigSettingsStore settings(config);
+    DialogRig rig(&settings);
+    const std::optional<std::string> picks[] = {one, std::nullopt, two, gone, std::nullopt};
+    for (const std::optional<std::string>& pick : picks) {
+        rig.m_picker.m_nextFolder = pick;
+        rig.Click(IDC_SELECT_FOLDER);
+        if (pick == gone) {
+            std::filesystem::remove_all(gone);
+        }
+    }
+    const std::vector<wxString> expected = {wxGetHomeDir(), wxString::FromUTF8(one),
+                                            wxString::FromUTF8(one), wxString::FromUTF8(two),
+                                            wxGetHomeDir()};
+    EXPECT_EQ(rig.m_picker.m_folderStarts, expected);
+    EXPECT_EQ(config.Read("/Settings/OpenFolderPath", wxString()), wxString::FromUTF8(gone));
+    // The file pick keeps its own setting.
+    EXPECT_FALSE(config.HasEntry("/Settings/OpenFilePath"));
 }
 
 TEST(CounterDlg, AReadErrorIsReportedAndTheRunGoesOn) {

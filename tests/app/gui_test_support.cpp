@@ -38,8 +38,10 @@ std::optional<FilePick> StandInPicker::PickFiles(wxWindow*, const wxString& titl
     return m_nextFiles;
 }
 
-std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& message) {
+std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& message,
+                                                     const wxString& startFolder) {
     m_folderMessages.push_back(message);
+    m_folderStarts.push_back(startFolder);
     if (m_onPick) {
         m_onPick();
     }

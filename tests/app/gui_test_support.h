@@ -38,11 +38,13 @@ class StandInPicker final : public FilePicker {
     std::optional<std::string> m_nextFolder;  // nullopt: the user cancels
     std::vector<FilesRequest> m_filesRequests;
     std::vector<wxString> m_folderMessages;
+    std::vector<wxString> m_folderStarts;
     std::function<void()> m_onPick;  // runs inside each pick, before it answers
 
     std::optional<FilePick> PickFiles(wxWindow* parent, const wxString& title,
                                       const wxString& filter, const wxString& startFolder) override;
-    std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message) override;
+    std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message,
+                                          const wxString& startFolder) override;
 
     std::optional<std::string> m_nextSaveFile;  // nullopt: the user cancels
     std::vector<wxString> m_saveTitles;
@@ -76,7 +78,7 @@ class StandInLinkOpener final : public LinkOpener {
     std::vector<std::string> m_targets;  // UTF-8
     std::vector<std::string> m_files;    // bytes
     void Open(const wxString& target) override { m_targets.push_back(target.utf8_string()); }
-    void OpenFile(const std::string& path) override { m_files.push_back(path); }
+    void OpenFile(const wxString& path) override { m_files.push_back(PathBytes(path)); }
 };
 
 // A main window over stand-ins, shown on screen and painted.
