@@ -91,6 +91,34 @@ std::vector<LanguageSummary> Summaries(const FileList& list, const ReportOptions
     return SummariseLanguages(list, std::span<const Language>(&only, 1));
 }
 
+// A text as the table shows it: for the terminal when there is one.
+std::size_t AppendShown(const ReportOptions& options, std::string& out, std::string_view text,
+                        NameEncoding encoding) {
+    return options.m_pTerminal != nullptr ? options.m_pTerminal->Append(out, text, encoding)
+                                          : AppendDisplayText(out, text, encoding);
+}
+
+template <std::size_t N>
+std::array<std::string_view, N> ViewsOf(const std::array<std::string, N>& texts) {
+    std::array<std::string_view, N> views;
+    for (std::size_t i = 0; i < N; ++i) {
+        views[i] = texts[i];
+    }
+    return views;
+}
+
+void PrintLabels(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    for (const std::string& label : SummaryLabels(list)) {
+        if (options.m_pTerminal != nullptr) {
+            std::string shown;
+            options.m_pTerminal->Append(shown, label, NameEncoding::Utf8);
+            out << shown << '\n';
+        } else {
+            out << label << '\n';
+        }
+    }
+}
+
 void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
     constexpr std::size_t kSummaryColumns = 6;
     std::array<std::string_view, kSummaryColumns> headings = {
@@ -113,34 +141,29 @@ void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOpti
         add(Translate(kAllLanguages), list.GetSize(), all);
     }
 
-    std::string scratch;
+    std::array<std::string, kSummaryColumns> shownHeadings;
     std::array<std::size_t, kSummaryColumns> headingWidths{};
     for (std::size_t c = 0; c < kSummaryColumns; ++c) {
-        headingWidths[c] = AppendDisplayText(scratch, headings[c], NameEncoding::Utf8);
+        headingWidths[c] = AppendShown(options, shownHeadings[c], headings[c], NameEncoding::Utf8);
     }
     std::vector<std::array<std::size_t, kSummaryColumns>> cellWidths;
     std::array<std::size_t, kSummaryColumns> columnWidths = headingWidths;
-    for (const auto& row : rows) {
+    for (auto& row : rows) {
         auto& widths = cellWidths.emplace_back();
         for (std::size_t c = 0; c < kSummaryColumns; ++c) {
-            scratch.clear();
-            widths[c] = AppendDisplayText(scratch, row[c], NameEncoding::Utf8);
+            std::string shown;
+            widths[c] = AppendShown(options, shown, row[c], NameEncoding::Utf8);
+            row[c] = std::move(shown);
             columnWidths[c] = std::max(columnWidths[c], widths[c]);
         }
     }
     std::string line;
-    AppendLine(line, headings, headingWidths, columnWidths);
+    AppendLine(line, ViewsOf(shownHeadings), headingWidths, columnWidths);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::array<std::string_view, kSummaryColumns> cells;
-        for (std::size_t c = 0; c < kSummaryColumns; ++c) {
-            cells[c] = rows[r][c];
-        }
-        AppendLine(line, cells, cellWidths[r], columnWidths);
+        AppendLine(line, ViewsOf(rows[r]), cellWidths[r], columnWidths);
     }
     out << line << '\n';
-    for (const std::string& label : SummaryLabels(list)) {
-        out << label << '\n';
-    }
+    PrintLabels(out, list, options);
 }
 
 }  // namespace
@@ -165,9 +188,10 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
 
     // String-table texts are UTF-8 whatever the names' encoding.
     std::string scratch;
+    std::array<std::string, kColumnCount> shownHeadings;
     std::array<std::size_t, kColumnCount> headingWidths{};
     for (std::size_t c = 0; c < kColumnCount; ++c) {
-        headingWidths[c] = AppendDisplayText(scratch, headings[c], NameEncoding::Utf8);
+        headingWidths[c] = AppendShown(options, shownHeadings[c], headings[c], NameEncoding::Utf8);
     }
     std::array<std::size_t, kColumnCount> columnWidths = headingWidths;
     for (std::size_t i = 0; i < rows.Size(); ++i) {
@@ -175,20 +199,20 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
         const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
         scratch.clear();
         columnWidths[0] =
-            std::max(columnWidths[0], AppendDisplayText(scratch, firstCell(entry), encoding));
+            std::max(columnWidths[0], AppendShown(options, scratch, firstCell(entry), encoding));
         for (std::size_t c = 1; c < kColumnCount; ++c) {
             columnWidths[c] = std::max(columnWidths[c], row[c].size());
         }
     }
 
     std::string line;
-    AppendTableLine(line, headings, headingWidths, columnWidths);
+    AppendTableLine(line, ViewsOf(shownHeadings), headingWidths, columnWidths);
     out << line;
     for (std::size_t i = 0; i < rows.Size(); ++i) {
         const FileEntry& entry = rows.At(i);
         const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
         std::string name;
-        const std::size_t nameWidth = AppendDisplayText(name, firstCell(entry), encoding);
+        const std::size_t nameWidth = AppendShown(options, name, firstCell(entry), encoding);
         line.clear();
         AppendTableLine(line, {name, row[1], row[2], row[3], row[4]},
                         {nameWidth, row[1].size(), row[2].size(), row[3].size(), row[4].size()},
@@ -197,9 +221,7 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
     }
 
     out << '\n';
-    for (const std::string& label : SummaryLabels(list)) {
-        out << label << '\n';
-    }
+    PrintLabels(out, list, options);
 }
 
 void PrintCsv(std::ostream& out, const FileList& list, const ReportOptions& options) {
