@@ -25,6 +25,7 @@ struct ReportOptions {
     std::vector<std::int64_t> m_order;  // the rows' list indices in report order; empty: list order
     // Standard output is a terminal: the table comes in its codeset. Not owned.
     TerminalText* m_pTerminal = nullptr;
+    unsigned m_nThreads = 1;  // rows are formatted on up to this many threads
 };
 
 // The five column headings, one row per entry, then the four summary labels as the main

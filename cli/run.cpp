@@ -419,6 +419,7 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     report.m_languages = options.m_languages;
     report.m_bSummaryOnly = options.m_bSummary;
     report.m_bPaths = options.m_bPaths;
+    report.m_nThreads = options.m_nJobs;
     std::unique_ptr<TerminalText> terminal;
     if (outCodeset != nullptr && options.m_format == OutputFormat::Table) {
         terminal = std::make_unique<TerminalText>(*outCodeset);
