@@ -1,5 +1,6 @@
-// Prints what the main window's progress tick costs beyond its 1 ms pause, and how long a
-// list of 100,000 files takes to show. Needs a display: xvfb-run -a build/bin/gui_bench
+// Prints what the main window's progress tick costs beyond its 1 ms pause, what keeping the
+// window painted during a run costs, and how long a list of 100,000 files takes to show. Needs a
+// display: xvfb-run -a build/bin/gui_bench
 #include <X11/Xlib.h>  // last: its macros clash with names above
 #include <wx/app.h>
 #include <wx/init.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/count_run_guard.h"
 #include "app/counter_dlg.h"
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
@@ -61,8 +63,12 @@ class CountingPause final : public TickPause {
   public:
     TickPause* m_pInner = nullptr;
     long m_nTicks = 0;
+    wxWindow* m_pUncover = nullptr;  // when set, the whole window needs repainting every 10 ticks
     void Pause() override {
         ++m_nTicks;
+        if (m_pUncover != nullptr && m_nTicks % 10 == 0) {
+            m_pUncover->Refresh();
+        }
         if (m_pInner != nullptr) {
             m_pInner->Pause();
         }
@@ -167,6 +173,40 @@ int Run() {
     std::printf("  the pause itself, measured        %8.1f us\n", sleepMean * 1e6);
     std::printf("  tick beyond its pause (with sleep)%8.1f us\n",
                 ((runWithPause - core) / static_cast<double>(ticks) - sleepMean) * 1e6);
+
+    // What keeping the window alive costs: a tick hands the toolkit what is pending (nothing,
+    // in a quiet run), and a window uncovered during the run repaints within the tick.
+    {
+        CountRunGuard guard;
+        constexpr int kLets = 10'000;
+        const double let = Median(3, [&] {
+            const auto start = Clock::now();
+            for (int i = 0; i < kLets; ++i) {
+                guard.Let();
+            }
+            return Seconds(Clock::now() - start) / kLets;
+        });
+        const double repaint = Median(3, [&] {
+            constexpr int kRepaints = 50;
+            const auto start = Clock::now();
+            for (int i = 0; i < kRepaints; ++i) {
+                dlg.Refresh();
+                guard.Let();
+                SyncDisplay();
+            }
+            return Seconds(Clock::now() - start) / kRepaints;
+        });
+        std::printf("  a tick's look at pending events   %8.1f us  (%.2f%% of a paused tick)\n",
+                    let * 1e6, let / (runWithPause / static_cast<double>(ticks)) * 100);
+        std::printf("  a repaint of the whole window     %8.1f us\n", repaint * 1e6);
+    }
+    pause.m_pUncover = &dlg;
+    const double runUncovered = Median(3, timedRun);
+    pause.m_pUncover = nullptr;
+    std::printf(
+        "  run with the pause, the whole window uncovered every 10 ticks %8.1f ms"
+        "  (%+.1f%%)\n",
+        runUncovered * 1e3, (runUncovered / runWithPause - 1) * 100);
 
     constexpr int kFiles = 100'000;
     FilePick many;
