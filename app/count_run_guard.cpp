@@ -7,8 +7,11 @@
 namespace kelvane {
 namespace {
 
-// Between files that never tick the window still repaints this often.
-constexpr std::chrono::milliseconds kLetInterval(20);
+// How often the run hands the toolkit the user's input (for Esc) and the window's exposures.
+// A repaint of the whole window costs some milliseconds, and a window dragged over the
+// program asks for one every frame; looking at input alone more often does not pay either,
+// since the toolkit sets the waiting exposures aside again at every such look.
+constexpr std::chrono::milliseconds kLookInterval(100);
 
 bool IsDroppedInput(wxEventType type) {
     return type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_LEFT_DCLICK ||
@@ -23,7 +26,7 @@ bool IsDroppedInput(wxEventType type) {
 
 }  // namespace
 
-CountRunGuard::CountRunGuard() : m_lastLet(Clock::now()) {
+CountRunGuard::CountRunGuard() : m_lastLook(Clock::now()) {
     Resume();
 }
 
@@ -48,9 +51,13 @@ void CountRunGuard::Resume() {
 }
 
 void CountRunGuard::Let() {
-    m_lastLet = Clock::now();
+    const Clock::time_point now = Clock::now();
+    if (now - m_lastLook < kLookInterval) {
+        return;
+    }
+    m_lastLook = now;
+    constexpr long categories = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT;
     // Timers and other work wait for the end of the run; input comes through to be dropped.
-    constexpr long kCategories = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT;
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (loop == nullptr) {
         // No loop runs (a window driven from a test): a loop of our own that only yields.
@@ -61,13 +68,7 @@ void CountRunGuard::Let() {
     }
     // A run started from within a yield must not yield again.
     if (!loop->IsYielding()) {
-        loop->YieldFor(kCategories);
-    }
-}
-
-void CountRunGuard::LetWhenDue() {
-    if (Clock::now() - m_lastLet >= kLetInterval) {
-        Let();
+        loop->YieldFor(categories);
     }
 }
 

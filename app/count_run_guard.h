@@ -14,9 +14,8 @@ namespace kelvane {
 // What keeps the window alive while a count run holds the UI thread. While it lives: the
 // busy cursor shows; every click, wheel turn, key and close request of the program is dropped
 // (not queued for after the run, where a queued Esc would end the program), except Esc, which
-// asks the run to stop. Let() hands the toolkit what is pending, so that uncovered parts of
-// the window repaint; it does that at most once per interval, so a run of many small files
-// pays for it only now and then.
+// asks the run to stop. Let() hands the toolkit the pending input and the window's exposures
+// now and then, so that uncovered parts repaint while the run keeps its pace.
 class CountRunGuard final : public wxEventFilter {
   public:
     CountRunGuard();
@@ -24,10 +23,9 @@ class CountRunGuard final : public wxEventFilter {
     CountRunGuard(const CountRunGuard&) = delete;
     CountRunGuard& operator=(const CountRunGuard&) = delete;
 
-    // Handles pending events through the filter: repaints, dropped input, Esc.
+    // Called at every tick and between files; every 100 ms it hands the toolkit the pending
+    // input (dropped, or Esc) and the window's exposures. Otherwise it returns at once.
     void Let();
-    // Like Let, but only once the interval since the last one has passed.
-    void LetWhenDue();
 
     bool IsStopRequested() const { return m_bStopRequested; }
 
@@ -41,7 +39,7 @@ class CountRunGuard final : public wxEventFilter {
     using Clock = std::chrono::steady_clock;
     bool m_bStopRequested = false;
     bool m_bActive = false;  // filtering, with the busy cursor on
-    Clock::time_point m_lastLet;
+    Clock::time_point m_lastLook;
     std::unique_ptr<wxEventLoopBase> m_ownLoop;
 };
 

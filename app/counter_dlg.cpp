@@ -347,7 +347,7 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
                     CountBasicFile(entry);
                     break;
             }
-            guard.LetWhenDue();
+            guard.Let();
         }
     } catch (const std::bad_alloc&) {
         // The files counted so far keep their new counts, the rest their old ones.

@@ -63,11 +63,16 @@ class CountingPause final : public TickPause {
   public:
     TickPause* m_pInner = nullptr;
     long m_nTicks = 0;
-    wxWindow* m_pUncover = nullptr;  // when set, the whole window needs repainting every 10 ticks
+    // When set, another client covers the whole window and uncovers it again every 10 ticks,
+    // about every frame, as a window dragged over it would.
+    Display* m_pOther = nullptr;
+    Window m_cover = 0;
     void Pause() override {
         ++m_nTicks;
-        if (m_pUncover != nullptr && m_nTicks % 10 == 0) {
-            m_pUncover->Refresh();
+        if (m_pOther != nullptr && m_nTicks % 10 == 0) {
+            XMapRaised(m_pOther, m_cover);
+            XUnmapWindow(m_pOther, m_cover);
+            XSync(m_pOther, False);
         }
         if (m_pInner != nullptr) {
             m_pInner->Pause();
@@ -174,8 +179,8 @@ int Run() {
     std::printf("  tick beyond its pause (with sleep)%8.1f us\n",
                 ((runWithPause - core) / static_cast<double>(ticks) - sleepMean) * 1e6);
 
-    // What keeping the window alive costs: a tick hands the toolkit what is pending (nothing,
-    // in a quiet run), and a window uncovered during the run repaints within the tick.
+    // What keeping the window alive costs: a tick between two looks at the toolkit's events
+    // (every 100 ms) returns at once; a window uncovered during the run repaints at a look.
     {
         CountRunGuard guard;
         constexpr int kLets = 10'000;
@@ -186,27 +191,39 @@ int Run() {
             }
             return Seconds(Clock::now() - start) / kLets;
         });
-        const double repaint = Median(3, [&] {
-            constexpr int kRepaints = 50;
-            const auto start = Clock::now();
-            for (int i = 0; i < kRepaints; ++i) {
-                dlg.Refresh();
-                guard.Let();
-                SyncDisplay();
-            }
-            return Seconds(Clock::now() - start) / kRepaints;
-        });
-        std::printf("  a tick's look at pending events   %8.1f us  (%.2f%% of a paused tick)\n",
+        std::printf("  a tick between looks at events    %8.1f us  (%.2f%% of a paused tick)\n",
                     let * 1e6, let / (runWithPause / static_cast<double>(ticks)) * 100);
-        std::printf("  a repaint of the whole window     %8.1f us\n", repaint * 1e6);
     }
-    pause.m_pUncover = &dlg;
-    const double runUncovered = Median(3, timedRun);
-    pause.m_pUncover = nullptr;
-    std::printf(
-        "  run with the pause, the whole window uncovered every 10 ticks %8.1f ms"
-        "  (%+.1f%%)\n",
-        runUncovered * 1e3, (runUncovered / runWithPause - 1) * 100);
+    Display* other = XOpenDisplay(nullptr);
+    if (other != nullptr) {
+        const wxRect rect = dlg.GetScreenRect();
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        pause.m_cover = XCreateWindow(other, DefaultRootWindow(other), rect.x, rect.y, rect.width,
+                                      rect.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect, &attributes);
+        pause.m_pOther = other;
+        const double runUncovered = Median(3, timedRun);
+        const long uncovers = ticks / 10;
+        // The other client's share: its own covering and uncovering, with nothing counting.
+        const double coverAlone = Median(3, [&] {
+            const auto start = Clock::now();
+            for (long i = 0; i < uncovers; ++i) {
+                XMapRaised(other, pause.m_cover);
+                XUnmapWindow(other, pause.m_cover);
+                XSync(other, False);
+            }
+            return Seconds(Clock::now() - start);
+        });
+        Settle(dlg);
+        pause.m_pOther = nullptr;
+        XCloseDisplay(other);
+        const double kept = runUncovered - coverAlone;
+        std::printf(
+            "  run with the pause, uncovered every 10 ticks %8.1f ms, of which the other\n"
+            "  client's covering %8.1f ms: the run itself %8.1f ms (%+.1f%%)\n",
+            runUncovered * 1e3, coverAlone * 1e3, kept * 1e3, (kept / runWithPause - 1) * 100);
+    }
 
     constexpr int kFiles = 100'000;
     FilePick many;
