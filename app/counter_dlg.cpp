@@ -4,14 +4,16 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <chrono>
-#include <fstream>
 #include <limits>
 #include <new>
+#include <sstream>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -414,10 +416,14 @@ void CCounterDlg::OnExportCsv(wxCommandEvent&) {
         return;
     }
     // The counter's --format csv, byte for byte: the list in name order, whatever the table's.
-    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
-    WriteCsvReport(file, m_fileList);
-    file.close();
-    if (!file) {
+    std::ostringstream csv;
+    WriteCsvReport(csv, m_fileList);
+    const std::string bytes = std::move(csv).str();
+    // The failure is the program's to report, in its own words.
+    const wxLogNull quiet;
+    wxFFile file(PathText(*path), "wb");
+    const bool written = file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size();
+    if (!file.Close() || !written) {
         m_services.m_reporter.ShowMessage(this, kWriteErrorText);
     }
 }
@@ -425,7 +431,7 @@ void CCounterDlg::OnExportCsv(wxCommandEvent&) {
 void CCounterDlg::OnOpenRow(wxListEvent& event) {
     const std::int64_t index = m_listResult->EntryOfRow(event.GetIndex());
     if (index >= 0) {
-        m_services.m_linkOpener.OpenFile(m_fileList.GetAt(index).m_strPath);
+        m_services.m_linkOpener.OpenFile(PathText(m_fileList.GetAt(index).m_strPath));
     }
 }
 

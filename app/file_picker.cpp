@@ -24,10 +24,6 @@ std::optional<FilePick> DialogFilePicker::PickFiles(wxWindow* parent, const wxSt
     return pick;
 }
 
-wxString PathText(const std::string& bytes) {
-    return wxString(bytes.data(), *wxConvFileName, bytes.size());
-}
-
 std::optional<std::string> DialogFilePicker::PickFolder(wxWindow* parent, const wxString& message,
                                                         const wxString& startFolder) {
     // GTK's chooser opened with no folder shows its "Recent" view, where Open stays greyed and

@@ -7,4 +7,8 @@ std::string PathBytes(const wxString& path) {
     return std::string(bytes.data(), bytes.length());
 }
 
+wxString PathText(const std::string& bytes) {
+    return wxString(bytes.data(), *wxConvFileName, bytes.size());
+}
+
 }  // namespace kelvane

@@ -7,4 +7,8 @@ std::string PathBytes(const wxString& path) {
     return std::string(bytes.data(), bytes.length());
 }
 
+wxString PathText(const std::string& bytes) {
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
 }  // namespace kelvane

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
         pointers.push_back(arg.c_str());
     }
     pointers.push_back(nullptr);
+    // On a terminal the table is printed in the terminal's codeset.
+    const std::string codeset = kelvane::TerminalCodeset();
     return kelvane::Run(static_cast<int>(args.size()), pointers.data(), kelvane::StandardOutput(),
-                        kelvane::StandardError(), kelvane::StderrIsTerminal());
+                        kelvane::StandardError(), kelvane::StderrIsTerminal(),
+                        kelvane::StdoutIsTerminal() ? &codeset : nullptr);
 }

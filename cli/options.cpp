@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kDescription =
     "Counts the code, comment and blank lines of source files. A folder is searched, with "
-    "all its sub-folders, for the files of the language; a file is counted whatever its "
+    "all its sub-folders, for the files of the languages; a file is counted whatever its "
     "type. All files are listed together, sorted by name.";
 
 // "c|java|basic": each language by the name help shows for it.

@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/messages.h"
+#include "cli/parallel_rows.h"
 #include "cli/text_escape.h"
 #include "core/csv_report.h"
 #include "core/report.h"
@@ -91,6 +93,34 @@ std::vector<LanguageSummary> Summaries(const FileList& list, const ReportOptions
     return SummariseLanguages(list, std::span<const Language>(&only, 1));
 }
 
+// A text as the table shows it: for the terminal when there is one.
+std::size_t AppendShown(const ReportOptions& options, std::string& out, std::string_view text,
+                        NameEncoding encoding) {
+    return options.m_pTerminal != nullptr ? options.m_pTerminal->Append(out, text, encoding)
+                                          : AppendDisplayText(out, text, encoding);
+}
+
+template <std::size_t N>
+std::array<std::string_view, N> ViewsOf(const std::array<std::string, N>& texts) {
+    std::array<std::string_view, N> views;
+    for (std::size_t i = 0; i < N; ++i) {
+        views[i] = texts[i];
+    }
+    return views;
+}
+
+void PrintLabels(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    for (const std::string& label : SummaryLabels(list)) {
+        if (options.m_pTerminal != nullptr) {
+            std::string shown;
+            options.m_pTerminal->Append(shown, label, NameEncoding::Utf8);
+            out << shown << '\n';
+        } else {
+            out << label << '\n';
+        }
+    }
+}
+
 void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
     constexpr std::size_t kSummaryColumns = 6;
     std::array<std::string_view, kSummaryColumns> headings = {
@@ -113,34 +143,29 @@ void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOpti
         add(Translate(kAllLanguages), list.GetSize(), all);
     }
 
-    std::string scratch;
+    std::array<std::string, kSummaryColumns> shownHeadings;
     std::array<std::size_t, kSummaryColumns> headingWidths{};
     for (std::size_t c = 0; c < kSummaryColumns; ++c) {
-        headingWidths[c] = AppendDisplayText(scratch, headings[c], NameEncoding::Utf8);
+        headingWidths[c] = AppendShown(options, shownHeadings[c], headings[c], NameEncoding::Utf8);
     }
     std::vector<std::array<std::size_t, kSummaryColumns>> cellWidths;
     std::array<std::size_t, kSummaryColumns> columnWidths = headingWidths;
-    for (const auto& row : rows) {
+    for (auto& row : rows) {
         auto& widths = cellWidths.emplace_back();
         for (std::size_t c = 0; c < kSummaryColumns; ++c) {
-            scratch.clear();
-            widths[c] = AppendDisplayText(scratch, row[c], NameEncoding::Utf8);
+            std::string shown;
+            widths[c] = AppendShown(options, shown, row[c], NameEncoding::Utf8);
+            row[c] = std::move(shown);
             columnWidths[c] = std::max(columnWidths[c], widths[c]);
         }
     }
     std::string line;
-    AppendLine(line, headings, headingWidths, columnWidths);
+    AppendLine(line, ViewsOf(shownHeadings), headingWidths, columnWidths);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::array<std::string_view, kSummaryColumns> cells;
-        for (std::size_t c = 0; c < kSummaryColumns; ++c) {
-            cells[c] = rows[r][c];
-        }
-        AppendLine(line, cells, cellWidths[r], columnWidths);
+        AppendLine(line, ViewsOf(rows[r]), cellWidths[r], columnWidths);
     }
     out << line << '\n';
-    for (const std::string& label : SummaryLabels(list)) {
-        out << label << '\n';
-    }
+    PrintLabels(out, list, options);
 }
 
 }  // namespace
@@ -164,47 +189,73 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
     };
 
     // String-table texts are UTF-8 whatever the names' encoding.
-    std::string scratch;
+    std::array<std::string, kColumnCount> shownHeadings;
     std::array<std::size_t, kColumnCount> headingWidths{};
     for (std::size_t c = 0; c < kColumnCount; ++c) {
-        headingWidths[c] = AppendDisplayText(scratch, headings[c], NameEncoding::Utf8);
+        headingWidths[c] = AppendShown(options, shownHeadings[c], headings[c], NameEncoding::Utf8);
     }
     std::array<std::size_t, kColumnCount> columnWidths = headingWidths;
-    for (std::size_t i = 0; i < rows.Size(); ++i) {
-        const FileEntry& entry = rows.At(i);
-        const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
-        scratch.clear();
-        columnWidths[0] =
-            std::max(columnWidths[0], AppendDisplayText(scratch, firstCell(entry), encoding));
-        for (std::size_t c = 1; c < kColumnCount; ++c) {
-            columnWidths[c] = std::max(columnWidths[c], row[c].size());
+    // Each chunk of rows finds its own widest cells; the widest of those are the columns'.
+    constexpr std::size_t kWidthChunk = 16384;
+    std::vector<std::array<std::size_t, kColumnCount>> widths((rows.Size() + kWidthChunk - 1) /
+                                                              kWidthChunk);
+    ForEachChunk(rows.Size(), kWidthChunk, options.m_pTerminal != nullptr ? 1 : options.m_nThreads,
+                 [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+                     std::array<std::size_t, kColumnCount>& widest = widths[chunk];
+                     std::string shown;
+                     for (std::size_t i = begin; i < end; ++i) {
+                         const FileEntry& entry = rows.At(i);
+                         const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
+                         shown.clear();
+                         widest[0] = std::max(
+                             widest[0], AppendShown(options, shown, firstCell(entry), encoding));
+                         for (std::size_t c = 1; c < kColumnCount; ++c) {
+                             widest[c] = std::max(widest[c], row[c].size());
+                         }
+                     }
+                 });
+    for (const auto& widest : widths) {
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            columnWidths[c] = std::max(columnWidths[c], widest[c]);
         }
     }
 
     std::string line;
-    AppendTableLine(line, headings, headingWidths, columnWidths);
+    AppendTableLine(line, ViewsOf(shownHeadings), headingWidths, columnWidths);
     out << line;
-    for (std::size_t i = 0; i < rows.Size(); ++i) {
-        const FileEntry& entry = rows.At(i);
-        const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
-        std::string name;
-        const std::size_t nameWidth = AppendDisplayText(name, firstCell(entry), encoding);
-        line.clear();
-        AppendTableLine(line, {name, row[1], row[2], row[3], row[4]},
-                        {nameWidth, row[1].size(), row[2].size(), row[3].size(), row[4].size()},
-                        columnWidths);
-        out << line;
-    }
+    // The terminal's converter is one object: rows for it are made on this thread alone.
+    const unsigned threads = options.m_pTerminal != nullptr ? 1 : options.m_nThreads;
+    WriteRows(out, rows.Size(), threads,
+              [&](std::size_t begin, std::size_t end, std::string& text) {
+                  std::string name;
+                  for (std::size_t i = begin; i < end; ++i) {
+                      const FileEntry& entry = rows.At(i);
+                      const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
+                      name.clear();
+                      const std::size_t nameWidth =
+                          AppendShown(options, name, firstCell(entry), encoding);
+                      AppendTableLine(
+                          text, {name, row[1], row[2], row[3], row[4]},
+                          {nameWidth, row[1].size(), row[2].size(), row[3].size(), row[4].size()},
+                          columnWidths);
+                  }
+              });
 
     out << '\n';
-    for (const std::string& label : SummaryLabels(list)) {
-        out << label << '\n';
-    }
+    PrintLabels(out, list, options);
 }
 
 void PrintCsv(std::ostream& out, const FileList& list, const ReportOptions& options) {
     if (!options.m_bSummaryOnly) {
-        WriteCsvReport(out, list, options.m_order);
+        // The bytes of WriteCsvReport, its rows formatted side by side.
+        out << "path,name,code,comment,blank,total\n";
+        const RowIndices rows(list, options.m_order);
+        WriteRows(out, rows.Size(), options.m_nThreads,
+                  [&](std::size_t begin, std::size_t end, std::string& text) {
+                      for (std::size_t i = begin; i < end; ++i) {
+                          AppendCsvRow(text, rows.At(i));
+                      }
+                  });
         return;
     }
     out << "language,files,code,comment,blank,total\n";
@@ -234,7 +285,7 @@ void PrintJson(std::ostream& out, const FileList& list, const ReportOptions& opt
     if (!options.m_bSummaryOnly) {
         out << "  \"files\": [";
         const RowIndices rows(list, options.m_order);
-        for (std::size_t i = 0; i < rows.Size(); ++i) {
+        const auto appendRow = [&](std::size_t i, std::string& text) {
             const FileEntry& entry = rows.At(i);
             std::string path;
             std::string name;
@@ -254,8 +305,15 @@ void PrintJson(std::ostream& out, const FileList& list, const ReportOptions& opt
             if (nameEscaped) {
                 file["name_escaped"] = true;
             }
-            out << (i == 0 ? "\n    " : ",\n    ") << file.dump();
-        }
+            text += i == 0 ? "\n    " : ",\n    ";
+            text += file.dump();
+        };
+        WriteRows(out, rows.Size(), options.m_nThreads,
+                  [&](std::size_t begin, std::size_t end, std::string& text) {
+                      for (std::size_t i = begin; i < end; ++i) {
+                          appendRow(i, text);
+                      }
+                  });
         out << (rows.Size() == 0 ? "],\n" : "\n  ],\n");
     }
 

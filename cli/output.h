@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/terminal_text.h"
 #include "core/file_list.h"
 #include "core/language.h"
 
@@ -22,6 +23,9 @@ struct ReportOptions {
     bool m_bSummaryOnly = false;        // the sums only, no row per file
     bool m_bPaths = false;              // the table names each file by its path below its argument
     std::vector<std::int64_t> m_order;  // the rows' list indices in report order; empty: list order
+    // Standard output is a terminal: the table comes in its codeset. Not owned.
+    TerminalText* m_pTerminal = nullptr;
+    unsigned m_nThreads = 1;  // rows are formatted on up to this many threads
 };
 
 // The five column headings, one row per entry, then the four summary labels as the main

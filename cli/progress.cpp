@@ -1,8 +1,10 @@
 #include "cli/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace kelvane {
 
@@ -19,8 +21,10 @@ constexpr double kMegabyte = 1e6;
 
 }  // namespace
 
-ProgressMeter::ProgressMeter(std::ostream& err, const FileList& list, unsigned workers)
+ProgressMeter::ProgressMeter(std::ostream& err, const FileList& list, unsigned workers,
+                             std::function<std::size_t()> columns)
     : m_err(err),
+      m_columns(std::move(columns)),
       m_list(list),
       m_slots(std::make_unique<Slot[]>(workers)),
       m_nSlots(workers),
@@ -51,9 +55,17 @@ void ProgressMeter::Poll(Clock::time_point now) {
         bytes += m_slots[i].m_nBytes.load(std::memory_order_relaxed);
     }
     const bool sized = m_nSized == m_list.GetSize();
-    const std::string line =
+    std::string line =
         Format(files, static_cast<std::uint64_t>(m_list.GetSize()), bytes, m_nTotalBytes, sized,
                std::chrono::duration<double>(now - m_start).count());
+    // The line is ASCII: a byte is a column. The last column stays free, where a terminal
+    // that wraps early would already move to the next line.
+    const std::size_t columns = m_columns ? m_columns() : 0;
+    if (columns > 0) {
+        const std::size_t room = columns - 1;
+        line.resize(std::min(line.size(), room));
+        m_nShownWidth = std::min(m_nShownWidth, room);
+    }
     std::string shown = "\r" + line;
     if (line.size() < m_nShownWidth) {
         shown.append(m_nShownWidth - line.size(), ' ');

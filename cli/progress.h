@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -23,7 +24,10 @@ class ProgressMeter {
   public:
     using Clock = std::chrono::steady_clock;
 
-    ProgressMeter(std::ostream& err, const FileList& list, unsigned workers);
+    // `columns` tells the terminal's width at each draw (0: unknown); the line is cut to
+    // stay below it, since a line that wraps can no longer be redrawn in place.
+    ProgressMeter(std::ostream& err, const FileList& list, unsigned workers,
+                  std::function<std::size_t()> columns = {});
 
     void AddBytes(unsigned worker, std::uint64_t bytes) {
         m_slots[worker].m_nBytes.fetch_add(bytes, std::memory_order_relaxed);
@@ -52,6 +56,7 @@ class ProgressMeter {
     void SumSomeSizes();
 
     std::ostream& m_err;
+    std::function<std::size_t()> m_columns;
     const FileList& m_list;
     std::unique_ptr<Slot[]> m_slots;
     unsigned m_nSlots;

@@ -19,6 +19,7 @@
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
 #include "platform/child_process.h"
+#include "platform/console.h"
 #include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
 #include "platform/open_budget.h"
@@ -202,7 +203,6 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
     const NameEncoding encoding = PathEncoding(list.GetEncoding());
     Collected collected;
     std::vector<FileEntry> found;
-    const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
     const auto collect = [&](const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
@@ -221,8 +221,8 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
             return;
         }
         if (probe.m_kind == PathKind::Folder) {
-            const ScanReport report =
-                ScanFolder(path, options.m_scan, encoding, *enumerator, found);
+            const ScanReport report = ScanFolder(path, options.m_scan, encoding,
+                                                 MakeFolderEnumerator, options.m_nJobs, found);
             if (!report.m_bRootOpened) {
                 // A folder the user named is no part of a tree to pass over quietly.
                 ReportPathError(err, path, ErrorText(report.m_rootFailure.m_nError));
@@ -365,7 +365,7 @@ bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& sta
 namespace {
 
 int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                 bool errIsTerminal) {
+                 bool errIsTerminal, const std::string* outCodeset) {
     const ParsedOptions parsed = ParseOptions(argc, argv, out, err);
     if (!parsed.m_options) {
         return parsed.m_nExitCode;
@@ -401,7 +401,7 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
     std::unique_ptr<ProgressMeter> progress;
     if (options.m_bProgress && errIsTerminal) {
-        progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs);
+        progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs, StderrColumns);
     }
     const std::vector<EntryStatus> statuses =
         CountEntries(list, options.m_nJobs, progress.get(), &collected.m_countOrder);
@@ -419,6 +419,12 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     report.m_languages = options.m_languages;
     report.m_bSummaryOnly = options.m_bSummary;
     report.m_bPaths = options.m_bPaths;
+    report.m_nThreads = options.m_nJobs;
+    std::unique_ptr<TerminalText> terminal;
+    if (outCodeset != nullptr && options.m_format == OutputFormat::Table) {
+        terminal = std::make_unique<TerminalText>(*outCodeset);
+        report.m_pTerminal = terminal.get();
+    }
     if (!options.m_bSummary) {
         report.m_order = OrderEntries(printed, options.m_sort, options.m_bReverse);
     }
@@ -444,10 +450,10 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
 
 }  // namespace
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-        bool errIsTerminal) {
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool errIsTerminal,
+        const std::string* outCodeset) {
     try {
-        return RunUnguarded(argc, argv, out, err, errIsTerminal);
+        return RunUnguarded(argc, argv, out, err, errIsTerminal, outCodeset);
     } catch (const std::bad_alloc&) {
         out.flush();
         err << kProgramName << ": out of memory\n";

@@ -63,8 +63,9 @@ bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& sta
                        std::ostream& err);
 
 // The whole program; its result is the exit code. A progress line is drawn on `err` only
-// when it is a terminal. Running out of memory ends it with a message and status 1.
+// when it is a terminal. With `outCodeset`, `out` is a terminal of that codeset, and the
+// table comes in it. Running out of memory ends it with a message and status 1.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-        bool errIsTerminal = false);
+        bool errIsTerminal = false, const std::string* outCodeset = nullptr);
 
 }  // namespace kelvane

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "cli/char_width.h"
+
 namespace kelvane {
 
 namespace {
@@ -15,17 +17,6 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
     out += kHexDigits[byte & 0x0F];
 }
 
-// East Asian wide and full-width ranges, enough for the scripts file names use.
-bool IsWide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
-           (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-           (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
 // Columns a character shown as it is takes. This is the display's own measure, apart from
 // the walk: a code page 936 pair is one character to the name order and two columns here.
 std::size_t ColumnsOf(std::string_view text, std::size_t pos, std::size_t length,
@@ -34,7 +25,7 @@ std::size_t ColumnsOf(std::string_view text, std::size_t pos, std::size_t length
         return 1;
     }
     if (encoding == NameEncoding::Utf8) {
-        return IsWide(Utf8CodePoint(text, pos, length)) ? 2 : 1;
+        return static_cast<std::size_t>(CharColumns(Utf8CodePoint(text, pos, length)));
     }
     return 2;
 }

@@ -21,23 +21,26 @@ void AppendCsvField(std::string& out, std::string_view field) {
     out += '"';
 }
 
+void AppendCsvRow(std::string& out, const FileEntry& entry) {
+    const std::array<std::string, 5> row = FormatResultRow(entry);
+    AppendCsvField(out, entry.m_strPath);
+    out += ',';
+    AppendCsvField(out, entry.m_strName);
+    for (std::size_t c = 1; c < row.size(); ++c) {
+        out += ',';
+        out += row[c];
+    }
+    out += '\n';
+}
+
 void WriteCsvReport(std::ostream& out, const FileList& list, std::span<const std::int64_t> order) {
     out << "path,name,code,comment,blank,total\n";
     std::string line;
     const std::int64_t rows =
         order.empty() ? list.GetSize() : static_cast<std::int64_t>(order.size());
     for (std::int64_t i = 0; i < rows; ++i) {
-        const FileEntry& entry = list.GetAt(order.empty() ? i : order[static_cast<std::size_t>(i)]);
-        const std::array<std::string, 5> row = FormatResultRow(entry);
         line.clear();
-        AppendCsvField(line, entry.m_strPath);
-        line += ',';
-        AppendCsvField(line, entry.m_strName);
-        for (std::size_t c = 1; c < row.size(); ++c) {
-            line += ',';
-            line += row[c];
-        }
-        line += '\n';
+        AppendCsvRow(line, list.GetAt(order.empty() ? i : order[static_cast<std::size_t>(i)]));
         out << line;
     }
 }

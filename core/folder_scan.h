@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +61,12 @@ class FolderEnumerator {
 
     // Why the last OpenRoot or OpenChild gave false, or why InnermostReadable turned false.
     virtual FolderFailure LastFailure() const { return {}; }
+
+    // As OpenRoot, for a folder that an earlier walk found in a listing and left for later:
+    // where the platform can, it is not reached through a link it has turned into since.
+    virtual bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) {
+        return OpenRoot(path, items);
+    }
 };
 
 // What a scan could not search. Folders that cannot be read are passed over (a sub-folder's
@@ -127,6 +135,13 @@ ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding
 // `folder` begins.
 ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
                       FolderEnumerator& enumerator, std::vector<FileEntry>& found);
+
+// The same on up to `threads` threads, each walking with an enumerator of its own: the top
+// of the tree is walked first, down to folders enough to share out, and their trees are
+// walked side by side; the files and the report come out as the single walk gives them.
+ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                      const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
+                      unsigned threads, std::vector<FileEntry>& found);
 
 // Scans and inserts the result into the list as successive InsertSorted calls would.
 ScanReport ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,

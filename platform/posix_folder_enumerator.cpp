@@ -235,7 +235,8 @@ bool PosixFolderEnumerator::PushLevel(int fd, std::vector<FolderItem>& items) {
     return true;
 }
 
-bool PosixFolderEnumerator::OpenRoot(const std::string& path, std::vector<FolderItem>& items) {
+bool PosixFolderEnumerator::OpenTop(const std::string& path, int flags,
+                                    std::vector<FolderItem>& items) {
     CloseAll();
     items.clear();
     m_failure = {};
@@ -243,10 +244,19 @@ bool PosixFolderEnumerator::OpenRoot(const std::string& path, std::vector<Folder
         m_failure = {ENOENT, false};
         return false;
     }
-    // The root may be reached through links: the user chose it by that path.
-    const int fd = OpenWithRetries([&] { return OpenAnyPath(path, kFolderFlags); },
-                                   [] { return false; }, m_failure);
+    const int fd =
+        OpenWithRetries([&] { return OpenAnyPath(path, flags); }, [] { return false; }, m_failure);
     return fd >= 0 && PushLevel(fd, items);
+}
+
+bool PosixFolderEnumerator::OpenRoot(const std::string& path, std::vector<FolderItem>& items) {
+    // The root may be reached through links: the user chose it by that path.
+    return OpenTop(path, kFolderFlags, items);
+}
+
+bool PosixFolderEnumerator::OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) {
+    // A folder swapped for a link since it was listed is not followed, as in OpenChild.
+    return OpenTop(path, kFolderFlags | O_NOFOLLOW, items);
 }
 
 bool PosixFolderEnumerator::OpenChild(std::string_view name, std::vector<FolderItem>& items) {

@@ -22,7 +22,9 @@ class PosixFolderEnumerator final : public FolderEnumerator {
     ~PosixFolderEnumerator() override;
 
     bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override;
+    // The folder itself is never reached through a link (its path's folders may be).
     bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override;
+    bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) override;
     void Close() override;
     char Separator() const override { return '/'; }
     bool InnermostReadable() const override;
@@ -34,6 +36,7 @@ class PosixFolderEnumerator final : public FolderEnumerator {
     // Takes over `fd`, the descriptor of a folder just opened, and lists its items; false (fd
     // closed) when it cannot be read or searched.
     bool PushLevel(int fd, std::vector<FolderItem>& items);
+    bool OpenTop(const std::string& path, int flags, std::vector<FolderItem>& items);
     void CloseAll();
     // Gives up the descriptors of every open level but the innermost, for a process short
     // of them; false when there was none to give up.

@@ -1,7 +1,6 @@
 #include "skin/link_opener.h"
 
 #include <wx/log.h>
-#include <wx/strconv.h>
 #include <wx/utils.h>
 
 namespace kelvane {
@@ -13,11 +12,10 @@ void DesktopLinkOpener::Open(const wxString& target) {
     wxLaunchDefaultBrowser(target, wxBROWSER_NOBUSYCURSOR);
 }
 
-void DesktopLinkOpener::OpenFile(const std::string& path) {
+void DesktopLinkOpener::OpenFile(const wxString& path) {
     wxLogNull noLog;
     // The opener takes a leading '-' for an option of its own.
-    const std::string argument = !path.empty() && path[0] == '-' ? "./" + path : path;
-    wxLaunchDefaultApplication(wxString(argument.data(), *wxConvFileName, argument.size()));
+    wxLaunchDefaultApplication(path.StartsWith("-") ? "./" + path : path);
 }
 
 }  // namespace kelvane

@@ -78,7 +78,7 @@ class StandInLinkOpener final : public LinkOpener {
     std::vector<std::string> m_targets;  // UTF-8
     std::vector<std::string> m_files;    // bytes
     void Open(const wxString& target) override { m_targets.push_back(target.utf8_string()); }
-    void OpenFile(const std::string& path) override { m_files.push_back(path); }
+    void OpenFile(const wxString& path) override { m_files.push_back(PathBytes(path)); }
 };
 
 // A main window over stand-ins, shown on screen and painted.

@@ -13,3 +13,12 @@ if [ "$heading" != "File  Code  Comment  Blank  Total" ]; then
     echo "installed kelvane-cli did not find its English catalog: $heading" >&2
     exit 1
 fi
+
+for file in share/man/man1/kelvane-cli.1 share/bash-completion/completions/kelvane-cli \
+    share/zsh/vendor-completions/_kelvane-cli share/locale/en/LC_MESSAGES/kelvane.mo \
+    share/locale/zh/LC_MESSAGES/kelvane.mo; do
+    if [ ! -f "$prefix/$file" ]; then
+        echo "cmake --install left out $file" >&2
+        exit 1
+    fi
+done

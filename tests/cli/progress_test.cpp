@@ -61,6 +61,41 @@ TEST(ProgressMeterTest, AppearsAfterASecondAndIsWipedAtTheEnd) {
     EXPECT_EQ(err.str().size(), first.size() + wiped.size()) << "wiped once";
 }
 
+// A line as wide as the terminal would wrap, and \r would then redraw only its last part.
+TEST(ProgressMeterTest, NeverWiderThanTheTerminal) {
+    FileList list;
+    list.InsertSorted("/nonexistent/a.c", "a.c");
+    std::ostringstream err;
+    std::size_t columns = 80;
+    const auto start = ProgressMeter::Clock::now();
+    ProgressMeter meter(err, list, 1, [&columns] { return columns; });
+    meter.AddBytes(0, 123'456'789);
+
+    const struct {
+        std::size_t m_nColumns;
+        std::string m_shown;  // how one draw begins
+    } rows[] = {
+        {80, "\rkelvane-cli: 0 of 1 files, 123.5 of 0.0 MB, "},
+        {20, "\rkelvane-cli: 0 of 1"},                          // 19 columns, the width wiped too
+        {1, "\r"},                                              // no room at all
+        {0, "\rkelvane-cli: 0 of 1 files, 123.5 of 0.0 MB, "},  // width unknown
+    };
+    auto now = start + 6s;
+    for (const auto& row : rows) {
+        columns = row.m_nColumns;
+        err.str("");
+        meter.Poll(now);
+        now += 1s;
+        EXPECT_EQ(err.str().substr(0, row.m_shown.size()), row.m_shown) << row.m_nColumns;
+        if (row.m_nColumns > 0) {
+            EXPECT_LT(err.str().size() - 1, row.m_nColumns) << err.str();
+        }
+        if (row.m_nColumns == 20 || row.m_nColumns == 1) {
+            EXPECT_EQ(err.str(), row.m_shown) << "nothing past the room";
+        }
+    }
+}
+
 TEST(ProgressMeterTest, NothingToWipeWhenNothingWasShown) {
     FileList list;
     std::ostringstream err;

@@ -26,6 +26,20 @@ TEST(AppendDisplayTextTest, Cases) {
         {"full-width colon is two columns", "\xEF\xBC\x9A"sv, NameEncoding::Utf8, "\xEF\xBC\x9A"sv,
          2},
         {"accented latin is one column", "caf\xC3\xA9"sv, NameEncoding::Utf8, "caf\xC3\xA9"sv, 4},
+        {"a combining acute takes no column", "cafe\xCC\x81"sv, NameEncoding::Utf8,
+         "cafe\xCC\x81"sv, 4},
+        {"zero width space takes none",
+         "a\xE2\x80\x8B"
+         "b"sv,
+         NameEncoding::Utf8,
+         "a\xE2\x80\x8B"
+         "b"sv,
+         2},
+        {"an emoji is two columns", "\xF0\x9F\x98\x80.c"sv, NameEncoding::Utf8,
+         "\xF0\x9F\x98\x80.c"sv, 4},
+        {"a rocket too, past the ranges of old tables", "\xF0\x9F\x9A\x80"sv, NameEncoding::Utf8,
+         "\xF0\x9F\x9A\x80"sv, 2},
+        {"hangul is two columns", "\xED\x95\x9C"sv, NameEncoding::Utf8, "\xED\x95\x9C"sv, 2},
         {"newline escaped", "a\nb.c"sv, NameEncoding::Utf8, "a\\x0Ab.c"sv, 8},
         {"nul and escape escaped",
          "\0\x1B"

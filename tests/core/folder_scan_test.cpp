@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -354,6 +357,126 @@ TEST(ScanFolderTest, SameNameLaterFoundStandsFirst) {
         expected.insert(expected.end(), row.m_expected.begin(), row.m_expected.end());
         EXPECT_EQ(paths, expected) << row.m_szFolder;
     }
+}
+
+// A tree keyed by full paths, shared by every enumerator made from it (one per thread).
+// Folders named "locked" cannot be read; those named "short" fail for want of descriptors.
+struct PathTree {
+    std::map<std::string, std::vector<FolderItem>> m_folders;
+};
+
+class PathTreeEnumerator final : public FolderEnumerator {
+  public:
+    explicit PathTreeEnumerator(const PathTree& tree) : m_tree(tree) {}
+    bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override {
+        m_open.clear();
+        return Open(path, items);
+    }
+    bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) override {
+        return OpenRoot(path, items);
+    }
+    bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override {
+        return Open(m_open.back() + "/" + std::string(name), items);
+    }
+    void Close() override { m_open.pop_back(); }
+    char Separator() const override { return '/'; }
+    FolderFailure LastFailure() const override { return m_failure; }
+
+  private:
+    bool Open(const std::string& path, std::vector<FolderItem>& items) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const auto found = m_tree.m_folders.find(path);
+        if (found == m_tree.m_folders.end() || name == "locked" || name == "short") {
+            m_failure = name == "short" ? FolderFailure{24, true} : FolderFailure{13, false};
+            return false;
+        }
+        items = found->second;
+        m_open.push_back(path);
+        return true;
+    }
+
+    const PathTree& m_tree;
+    std::vector<std::string> m_open;
+    FolderFailure m_failure;
+};
+
+// A random tree under "/r": folders up to five deep, files of the C family and others, equal
+// names in many folders, a few unreadable folders, links.
+PathTree RandomTree(unsigned seed, bool withShortage) {
+    std::mt19937 random(seed);
+    PathTree tree;
+    std::vector<std::pair<std::string, int>> pending = {{"/r", 0}};
+    const char* const fileNames[] = {"a.c", "B.h", "util.c", "x.txt", "m.cpp", "z.java"};
+    const char* const folderNames[] = {"src", "lib", "a", "Z", "locked", "deep"};
+    while (!pending.empty()) {
+        const auto [path, depth] = pending.back();
+        pending.pop_back();
+        std::vector<FolderItem>& items = tree.m_folders[path];
+        const int count = static_cast<int>(random() % 7);
+        for (int i = 0; i < count; ++i) {
+            items.push_back(File(fileNames[random() % std::size(fileNames)]));
+        }
+        if (depth < 4) {
+            const int folders = static_cast<int>(random() % 7);
+            for (int i = 0; i < folders; ++i) {
+                const std::string name =
+                    std::string(folderNames[random() % std::size(folderNames)]) +
+                    std::to_string(i == 0 ? 0 : i);
+                const std::string base = name.substr(0, name.size() - 1);
+                const std::string child = (base == "locked" ? base : name);
+                items.push_back(Folder(child));
+                pending.emplace_back(path + "/" + child, depth + 1);
+            }
+        }
+        if (random() % 9 == 0) {
+            items.push_back(Link("link.c"));
+        }
+    }
+    if (withShortage) {
+        tree.m_folders["/r/short"] = {File("s.c")};
+        tree.m_folders["/r"].push_back(Folder("short"));
+    }
+    return tree;
+}
+
+TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
+    int shared = 0;  // runs in which folders were handed to other enumerators
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        for (const bool withShortage : {false, true}) {
+            const PathTree tree = RandomTree(seed, withShortage);
+            ScanRules rules = RulesOfLanguage(Language::Cpp);
+            if (seed % 3 == 0) {
+                rules.m_excludes = {"lib1"};
+            }
+            PathTreeEnumerator alone(tree);
+            std::vector<FileEntry> expected;
+            const ScanReport one = ScanFolder("/r", rules, NameEncoding::Utf8, alone, expected);
+            for (const unsigned threads : {2U, 3U, 16U}) {
+                std::vector<FileEntry> found;
+                std::mutex mutex;
+                int made = 0;
+                const ScanReport many = ScanFolder(
+                    "/r", rules, NameEncoding::Utf8,
+                    [&] {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        ++made;
+                        return std::make_unique<PathTreeEnumerator>(tree);
+                    },
+                    threads, found);
+                shared += made > 1 ? 1 : 0;
+                ASSERT_EQ(Paths(found), Paths(expected)) << "seed " << seed << ", " << threads;
+                for (std::size_t i = 0; i < found.size(); ++i) {
+                    EXPECT_EQ(found[i].m_nRelative, expected[i].m_nRelative);
+                }
+                EXPECT_EQ(many.m_nUnreadableFolders, one.m_nUnreadableFolders) << seed;
+                ASSERT_EQ(many.m_shortages.size(), one.m_shortages.size()) << seed;
+                for (std::size_t i = 0; i < one.m_shortages.size(); ++i) {
+                    EXPECT_EQ(many.m_shortages[i].first, one.m_shortages[i].first);
+                }
+            }
+        }
+    }
+    EXPECT_GT(shared, 20);
 }
 
 TEST(ScanFolderTest, AddsToWhatTheListHolds) {

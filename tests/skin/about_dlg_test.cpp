@@ -27,7 +27,7 @@ using test::Settle;
 class RecordingOpener : public LinkOpener {
   public:
     void Open(const wxString& target) override { m_targets.push_back(target.utf8_string()); }
-    void OpenFile(const std::string& path) override { m_targets.push_back(path); }
+    void OpenFile(const wxString& path) override { m_targets.push_back(path.utf8_string()); }
     std::vector<std::string> m_targets;
 };
 

@@ -1,0 +1,42 @@
+# bash completion for kelvane-cli
+_kelvane_cli() {
+    local cur prev
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    case "$prev" in
+        -l|--lang)
+            # Several languages go comma-separated: complete the last one.
+            local done=${cur%,*} last=${cur##*,}
+            [[ "$done" == "$cur" ]] && done="" || done="$done,"
+            COMPREPLY=($(compgen -P "$done" -W "c java basic all" -- "$last"))
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W "table csv json" -- "$cur"))
+            return
+            ;;
+        --encoding)
+            COMPREPLY=($(compgen -W "utf-8 cp936 single-byte" -- "$cur"))
+            return
+            ;;
+        --sort)
+            COMPREPLY=($(compgen -W "name path code comment blank total" -- "$cur"))
+            return
+            ;;
+        --files-from)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
+        --ext|--exclude|--exclude-dir|-j|--jobs)
+            return
+            ;;
+    esac
+    if [[ "$cur" == -* ]]; then
+        COMPREPLY=($(compgen -W "-h --help --version -l --lang --ext --exclude-dir --exclude
+            --exclude-vcs --format --encoding -j --jobs --no-progress --files-from -0 --null
+            --git -s --summary --sort -r --reverse --paths" -- "$cur"))
+        return
+    fi
+    COMPREPLY=($(compgen -f -- "$cur"))
+}
+complete -o filenames -F _kelvane_cli kelvane-cli

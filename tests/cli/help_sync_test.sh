@@ -1,0 +1,32 @@
+#!/bin/sh
+# Every option that kelvane-cli --help lists is in the manual page, in both shell
+# completions and in the README.
+#   help_sync_test.sh PROGRAM SOURCE_DIR
+set -eu
+program=$1
+source=$2
+
+# The options of the help text: the "-x,--name" words that open its option lines.
+options=$("$program" --help | sed -n 's/^  \(-[^ ]*\).*/\1/p' | tr ',' '\n' | grep -e '^-')
+[ -n "$options" ] || { echo "no options found in --help" >&2; exit 1; }
+
+# The manual page with troff's escapes and fonts taken off: \- is -, \fB...\fR are fonts.
+man=$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' "$source/docs/man/kelvane-cli.1")
+
+status=0
+for option in $options; do
+    for file in man "$source/completions/kelvane-cli.bash" "$source/completions/_kelvane-cli" \
+        "$source/README.md"; do
+        if [ "$file" = man ]; then
+            text=$man
+        else
+            text=$(cat "$file")
+        fi
+        # The option as a word of its own: not followed by more of a longer option's name.
+        if ! printf '%s\n' "$text" | grep -qE -- "(^|[^-a-z0-9])$option([^-a-z0-9]|\$)"; then
+            echo "$option is in --help but not in $file" >&2
+            status=1
+        fi
+    done
+done
+exit $status
