@@ -6,6 +6,7 @@
 #include <clocale>
 
 #include "app/counter_dlg.h"
+#include "app/display_backend.h"
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
 #include "app/settings_store.h"
@@ -21,6 +22,11 @@ const wxString kAppName = "Kelvane";
 
 CCounterApp::CCounterApp() = default;
 CCounterApp::~CCounterApp() = default;
+
+bool CCounterApp::Initialize(int& argc, wxChar** argv) {
+    PreferX11UnderWayland();
+    return wxApp::Initialize(argc, argv);
+}
 
 bool CCounterApp::OnInit() {
     // File names come in the environment's encoding; the C library must know which it is.

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/count_run_guard.h"
 #include "app/dialog_template.h"
 #include "app/file_drop_target.h"
 #include "app/file_picker.h"
@@ -190,16 +191,42 @@ void CCounterDlg::CountBasicFile(FileEntry& entry) {
 }
 
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
-    const FileCount result = CountSourceFile(m_counter, entry.m_strPath, language, this);
+    OpenedSource opened = OpenSourceFile(entry.m_strPath);
+    FileCount result;
+    if (opened.m_source == nullptr) {
+        result.m_status =
+            opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
+        result.m_nError = opened.m_nShortage;
+    } else if (m_pRunGuard != nullptr) {
+        StoppableSource source(*opened.m_source, *m_pRunGuard);
+        result = m_counter.Count(source, language, this);
+        // Stopped partway: the file keeps the counts it had.
+        if (m_pRunGuard->IsStopRequested()) {
+            return;
+        }
+    } else {
+        result = m_counter.Count(*opened.m_source, language, this);
+    }
     entry.m_counts = result.m_counts;
     // A file the process had no descriptor or memory left to open is not the file's fault,
     // so it is not passed over in silence like one that cannot be opened.
     if (result.m_status == CountStatus::ReadError || result.m_status == CountStatus::NoResources) {
+        // The box takes the user's input, which the run would drop.
+        if (m_pRunGuard != nullptr) {
+            m_pRunGuard->Suspend();
+        }
         m_services.m_reporter.ShowMessage(this, kReadErrorText);
+        if (m_pRunGuard != nullptr) {
+            m_pRunGuard->Resume();
+        }
     }
 }
 
 void CCounterDlg::OnTick() {
+    // After an Esc the rest of the file is read through at once and its counts dropped.
+    if (m_pRunGuard != nullptr && m_pRunGuard->IsStopRequested()) {
+        return;
+    }
     // The angle is never reduced modulo 360, but it must not run past int either: a run that
     // long starts the hand again from 0.
     if (m_nDialAngle > std::numeric_limits<int>::max() - kDialStep) {
@@ -208,6 +235,9 @@ void CCounterDlg::OnTick() {
     m_nDialAngle += kDialStep;
     DrawProgressDial();
     m_services.m_pause.Pause();
+    if (m_pRunGuard != nullptr) {
+        m_pRunGuard->Let();
+    }
 }
 
 void CCounterDlg::OnLanguageChange(wxCommandEvent&) {
@@ -302,8 +332,14 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     }
     // An unknown language leaves the counts as they were.
     const LanguageRow* row = ChosenRow(m_nLanguage);
+    CountRunGuard guard;
+    m_pRunGuard = &guard;
     try {
         for (std::int64_t i = 0; row != nullptr && i < m_fileList.GetSize(); ++i) {
+            // Esc: the files counted so far keep their new counts, the rest their old ones.
+            if (guard.IsStopRequested()) {
+                break;
+            }
             FileEntry& entry = m_fileList.ElementAt(i);
             switch (row->m_family) {
                 case RuleFamily::CFamily:
@@ -313,11 +349,14 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
                     CountBasicFile(entry);
                     break;
             }
+            guard.Let();
         }
     } catch (const std::bad_alloc&) {
         // The files counted so far keep their new counts, the rest their old ones.
+        guard.Suspend();
         ReportOutOfMemory();
     }
+    m_pRunGuard = nullptr;
     RefreshList();
     RefreshSummary();
     m_nDialAngle = 0;

@@ -16,6 +16,7 @@ class wxStaticText;
 namespace kelvane {
 
 class CResultList;
+class CountRunGuard;
 class CSkinButton;
 class FilePicker;
 class LinkOpener;
@@ -109,6 +110,7 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
 
     CounterDlgServices m_services;
     LineCounter m_counter;
+    CountRunGuard* m_pRunGuard = nullptr;  // the running count's, null outside a run
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,5 +1,6 @@
-// Prints what the main window's progress tick costs beyond its 1 ms pause, and how long a
-// list of 100,000 files takes to show. Needs a display: xvfb-run -a build/bin/gui_bench
+// Prints what the main window's progress tick costs beyond its 1 ms pause, what keeping the
+// window painted during a run costs, and how long a list of 100,000 files takes to show. Needs a
+// display: xvfb-run -a build/bin/gui_bench
 #include <X11/Xlib.h>  // last: its macros clash with names above
 #include <wx/app.h>
 #include <wx/init.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/count_run_guard.h"
 #include "app/counter_dlg.h"
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
@@ -61,8 +63,17 @@ class CountingPause final : public TickPause {
   public:
     TickPause* m_pInner = nullptr;
     long m_nTicks = 0;
+    // When set, another client covers the whole window and uncovers it again every 10 ticks,
+    // about every frame, as a window dragged over it would.
+    Display* m_pOther = nullptr;
+    Window m_cover = 0;
     void Pause() override {
         ++m_nTicks;
+        if (m_pOther != nullptr && m_nTicks % 10 == 0) {
+            XMapRaised(m_pOther, m_cover);
+            XUnmapWindow(m_pOther, m_cover);
+            XSync(m_pOther, False);
+        }
         if (m_pInner != nullptr) {
             m_pInner->Pause();
         }
@@ -167,6 +178,52 @@ int Run() {
     std::printf("  the pause itself, measured        %8.1f us\n", sleepMean * 1e6);
     std::printf("  tick beyond its pause (with sleep)%8.1f us\n",
                 ((runWithPause - core) / static_cast<double>(ticks) - sleepMean) * 1e6);
+
+    // What keeping the window alive costs: a tick between two looks at the toolkit's events
+    // (every 100 ms) returns at once; a window uncovered during the run repaints at a look.
+    {
+        CountRunGuard guard;
+        constexpr int kLets = 10'000;
+        const double let = Median(3, [&] {
+            const auto start = Clock::now();
+            for (int i = 0; i < kLets; ++i) {
+                guard.Let();
+            }
+            return Seconds(Clock::now() - start) / kLets;
+        });
+        std::printf("  a tick between looks at events    %8.1f us  (%.2f%% of a paused tick)\n",
+                    let * 1e6, let / (runWithPause / static_cast<double>(ticks)) * 100);
+    }
+    Display* other = XOpenDisplay(nullptr);
+    if (other != nullptr) {
+        const wxRect rect = dlg.GetScreenRect();
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        pause.m_cover = XCreateWindow(other, DefaultRootWindow(other), rect.x, rect.y, rect.width,
+                                      rect.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect, &attributes);
+        pause.m_pOther = other;
+        const double runUncovered = Median(3, timedRun);
+        const long uncovers = ticks / 10;
+        // The other client's share: its own covering and uncovering, with nothing counting.
+        const double coverAlone = Median(3, [&] {
+            const auto start = Clock::now();
+            for (long i = 0; i < uncovers; ++i) {
+                XMapRaised(other, pause.m_cover);
+                XUnmapWindow(other, pause.m_cover);
+                XSync(other, False);
+            }
+            return Seconds(Clock::now() - start);
+        });
+        Settle(dlg);
+        pause.m_pOther = nullptr;
+        XCloseDisplay(other);
+        const double kept = runUncovered - coverAlone;
+        std::printf(
+            "  run with the pause, uncovered every 10 ticks %8.1f ms, of which the other\n"
+            "  client's covering %8.1f ms: the run itself %8.1f ms (%+.1f%%)\n",
+            runUncovered * 1e3, coverAlone * 1e3, kept * 1e3, (kept / runWithPause - 1) * 100);
+    }
 
     constexpr int kFiles = 100'000;
     FilePick many;

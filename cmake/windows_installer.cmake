@@ -1,6 +1,12 @@
 # The Windows installer, Kelvane-<version>-win64-setup.exe, made by CPack with NSIS: installs
 # for the current user only (no administrator rights), into %LOCALAPPDATA%\Programs\Kelvane,
 # with a Start menu entry and an uninstaller listed under the user's installed programs.
+# Beside the programs: the licence, and the licences of the libraries linked into them (the
+# Debian copyright file lists them all, the Windows build's static ones among them).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION .
+        RENAME THIRD-PARTY-LICENSES.txt)
+
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME Kelvane)
 set(CPACK_PACKAGE_VENDOR "The Kelvane developers")

@@ -17,8 +17,8 @@ class CodesetConverter {
 };
 
 // A converter from `from` to `to` (codeset names as iconv knows them: "UTF-8", "CP936",
-// "GB18030", "ISO-8859-1"); nullptr when the system has none (and on Windows, whose console
-// streams convert by themselves).
+// "GB18030", "ISO-8859-1"); nullptr when the system has none. On Windows the names map to
+// code pages and the conversion goes through UTF-16.
 std::unique_ptr<CodesetConverter> OpenCodesetConverter(const std::string& from,
                                                        const std::string& to);
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cerrno>
+
 #include "platform/folder_enumerator.h"
 #include "platform/win_text.h"
 
@@ -69,7 +71,33 @@ bool IsStillFolder(const std::wstring& path) {
         return false;
     }
     FindClose(find);
-    return KindOf(data) == ItemKind::Folder;
+    if (KindOf(data) != ItemKind::Folder) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
+    return true;
+}
+
+// The failure in the C library's terms, as the POSIX enumerator gives it, so that messages
+// read alike; a want of handles or memory may pass.
+FolderFailure FailureOf(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+            return {EACCES, false};
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return {ENOENT, false};
+        case ERROR_DIRECTORY:
+            return {ENOTDIR, false};
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return {EMFILE, true};
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+        case ERROR_NO_SYSTEM_RESOURCES:
+            return {ENOMEM, true};
+        default:
+            return {EIO, false};
+    }
 }
 
 bool IsPlainName(std::string_view name) {
@@ -95,6 +123,7 @@ bool WinFolderEnumerator::OpenRoot(const std::string& path, std::vector<FolderIt
     }
     std::wstring folder = WithoutTrailingSeparators(LongPathForm(path));
     if (folder.empty() || !IsFolderOrLinkToOne(folder) || !ReadItems(folder, items)) {
+        m_lastFailure = FailureOf(folder.empty() ? ERROR_PATH_NOT_FOUND : GetLastError());
         items.clear();
         return false;
     }
@@ -109,6 +138,7 @@ bool WinFolderEnumerator::OpenChild(std::string_view name, std::vector<FolderIte
     }
     std::wstring folder = m_levels.back() + L"\\" + WideFromUtf8(name);
     if (!IsStillFolder(folder) || !ReadItems(folder, items)) {
+        m_lastFailure = FailureOf(GetLastError());
         items.clear();
         return false;
     }

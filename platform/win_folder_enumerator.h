@@ -18,10 +18,12 @@ class WinFolderEnumerator final : public FolderEnumerator {
     bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override;
     void Close() override;
     char Separator() const override { return '\\'; }
+    FolderFailure LastFailure() const override { return m_lastFailure; }
 
   private:
     // The long-path form of every open folder, innermost last, without a trailing '\'.
     std::vector<std::wstring> m_levels;
+    FolderFailure m_lastFailure;
 };
 
 }  // namespace kelvane

@@ -7,6 +7,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/strconv.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <cstdio>
@@ -445,6 +446,50 @@ TEST(ResultTable, ADoubleClickWithTheMouseOpensTheFile) {
     test::Settle();
     EXPECT_EQ(rig.m_linkOpener.m_files,
               (std::vector<std::string>{files.m_folder.Path() + "/src/b.c"}));
+}
+
+// A right click on a row opens the menu; Esc closes it without a command.
+TEST(ResultTable, ARightClickOpensTheContextMenu) {
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    CResultList& list = ResultList(rig);
+    wxRect rect;
+    ASSERT_TRUE(list.GetItemRect(0, rect));
+    test::MovePointer(list, wxPoint(rect.x + 20, rect.y + rect.height / 2));
+    std::vector<std::string> shown;
+    bool closed = false;
+    // The menu runs a loop of its own until it closes: it is read, then closed, from inside.
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    const auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        if (const wxMenu* menu = event.GetMenu(); menu != nullptr && shown.empty()) {
+            for (const wxMenuItem* item : menu->GetMenuItems()) {
+                shown.push_back(Utf8(item->GetItemLabelText()));
+            }
+        }
+        escape.StartOnce(300);
+    };
+    const auto onClose = [&](wxMenuEvent& event) {
+        event.Skip();
+        closed = true;
+    };
+    for (wxWindow* window : {static_cast<wxWindow*>(&list), static_cast<wxWindow*>(&rig.m_dlg)}) {
+        window->Bind(wxEVT_MENU_OPEN, onOpen);
+        window->Bind(wxEVT_MENU_CLOSE, onClose);
+    }
+    // Should the opening go unseen, the menu is closed all the same and the test fails.
+    wxTimer fallback;
+    fallback.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    fallback.StartOnce(3000);
+    wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    for (int i = 0; i < 20 && !closed; ++i) {
+        test::Settle();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"复制", "导出 CSV…"}));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(rig.m_picker.m_saveTitles.empty()) << "Esc chose no command";
 }
 
 }  // namespace

@@ -146,6 +146,15 @@ TEST_F(RunTest, TextsFollowTheLocale) {
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, row.m_expected) << testing::PrintToString(row.m_env);
     }
+
+    // The command line's own texts come from the same catalog.
+    const std::vector<std::string> en = {"LC_ALL=C.UTF-8", "LANGUAGE=en"};
+    const Result summary = Run({"--summary", "--lang", "c,java", "--paths", At("tree")}, "", &en);
+    EXPECT_EQ(summary.out.substr(0, summary.out.find('\n')),
+              "Language  Files  Code  Comment  Blank  Total");
+    EXPECT_NE(summary.out.find("\nAll           1"), std::string::npos) << summary.out;
+    const Result paths = Run({"--paths", At("tree")}, "", &en);
+    EXPECT_EQ(paths.out.substr(0, paths.out.find('\n')), "Path  Code  Comment  Blank  Total");
 }
 
 TEST_F(RunTest, FilesFromAList) {

@@ -27,16 +27,36 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// How the engine is fed: its block size, and whether the source returns 1 to 7 bytes a read.
+// How the engine is fed: its block size, and whether the source returns 1 to 7 bytes a read,
+// or one byte a read, so that every line reaches the engine in pieces.
+enum class Reads { Full, Short, OneByte };
+
 struct EngineSetup {
     std::size_t m_nBlockSize;
-    bool m_bShortReads;
+    Reads m_reads;
 };
 
 constexpr EngineSetup kSetups[] = {
-    {LineCounter::kDefaultBlockSize, false}, {16, false}, {64, false}, {300, false},
-    {LineCounter::kDefaultBlockSize, true},  {64, true},
+    {LineCounter::kDefaultBlockSize, Reads::Full},
+    {16, Reads::Full},
+    {64, Reads::Full},
+    {300, Reads::Full},
+    {LineCounter::kDefaultBlockSize, Reads::Short},
+    {64, Reads::Short},
+    {16, Reads::OneByte},
 };
+
+const char* ReadsName(Reads reads) {
+    switch (reads) {
+        case Reads::Full:
+            return ", full reads";
+        case Reads::Short:
+            return ", short reads";
+        case Reads::OneByte:
+            return ", one-byte reads";
+    }
+    return "";
+}
 
 std::string Escaped(std::string_view bytes) {
     std::string out;
@@ -64,8 +84,9 @@ testing::AssertionResult EngineMatchesModel(LineCounter& counter, std::string_vi
                                             std::optional<std::size_t> errorAt,
                                             std::uint64_t shortReadSeed) {
     const ModelCount expected = ModelCountFile(bytes, language, errorAt);
-    MemoryByteSource source(bytes, errorAt,
-                            setup.m_bShortReads ? std::optional(shortReadSeed) : std::nullopt);
+    MemoryByteSource source(
+        bytes, errorAt, setup.m_reads == Reads::Short ? std::optional(shortReadSeed) : std::nullopt,
+        setup.m_reads == Reads::OneByte ? std::size_t{1} : SIZE_MAX);
     TickCounter ticks;
     const FileCount got = counter.Count(source, language, &ticks);
     const ModelCount actual{got.m_counts, got.m_status, got.m_nRequests, ticks.m_nTicks};
@@ -74,7 +95,7 @@ testing::AssertionResult EngineMatchesModel(LineCounter& counter, std::string_vi
     }
     return testing::AssertionFailure()
            << "language " << LanguageTag(language) << ", block size " << setup.m_nBlockSize
-           << (setup.m_bShortReads ? ", short reads" : ", full reads") << ", error at "
+           << ReadsName(setup.m_reads) << ", error at "
            << (errorAt ? std::to_string(*errorAt) : "none") << "\n  model:  " << Describe(expected)
            << "\n  engine: " << Describe(actual) << "\n  " << bytes.size() << " bytes: \""
            << Escaped(bytes) << "\"";

@@ -13,15 +13,16 @@
 namespace kelvane {
 
 // Hands out `bytes` front to back. With a short-read seed each read returns 1 to 7 bytes
-// however many were asked for; with `errorAt` the bytes from that offset on are never
-// handed out: the read that reaches it returns what lies before it, and every later read
-// fails.
+// however many were asked for, and never more than `maxRead`; with `errorAt` the bytes from
+// that offset on are never handed out: the read that reaches it returns what lies before it,
+// and every later read fails.
 class MemoryByteSource : public ByteSource {
   public:
     explicit MemoryByteSource(std::string_view bytes,
                               std::optional<std::size_t> errorAt = std::nullopt,
-                              std::optional<std::uint64_t> shortReadSeed = std::nullopt)
-        : m_bytes(bytes), m_errorAt(errorAt) {
+                              std::optional<std::uint64_t> shortReadSeed = std::nullopt,
+                              std::size_t maxRead = SIZE_MAX)
+        : m_bytes(bytes), m_errorAt(errorAt), m_nMaxRead(maxRead) {
         if (shortReadSeed) {
             m_shortReads.emplace(*shortReadSeed);
         }
@@ -32,7 +33,7 @@ class MemoryByteSource : public ByteSource {
         if (m_errorAt && m_nPos >= *m_errorAt) {
             return -1;
         }
-        std::size_t n = std::min(size, end - m_nPos);
+        std::size_t n = std::min({size, end - m_nPos, m_nMaxRead});
         if (m_shortReads) {
             n = std::min<std::size_t>(n, std::uniform_int_distribution<int>(1, 7)(*m_shortReads));
         }
@@ -45,6 +46,7 @@ class MemoryByteSource : public ByteSource {
     std::string_view m_bytes;
     std::optional<std::size_t> m_errorAt;
     std::optional<std::mt19937_64> m_shortReads;
+    std::size_t m_nMaxRead;
     std::size_t m_nPos = 0;  // bytes handed out so far
 };
 

@@ -86,6 +86,31 @@ mapfile -t bash_completions < <(find "$root/usr/share/bash-completion" -type f 2
 for completion in "${bash_completions[@]}"; do
     check "bash completion parses: ${completion#"$root"}" bash -n "$completion"
 done
+# Words typed so far, and a word the installed completion must offer for the last of them.
+completes() {
+    bash -c '
+        source "$1"
+        spec="$(complete -p kelvane-cli)" || exit 1
+        function="$(sed -n "s/.*-F \([^ ]*\) .*/\1/p" <<<"$spec")"
+        shift
+        while [[ $# -ge 2 ]]; do
+            read -r -a COMP_WORDS <<<"$1"
+            [[ "$1" == *" " ]] && COMP_WORDS+=("")
+            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            COMPREPLY=()
+            "$function"
+            printf "%s -> %s\n" "$1" "${COMPREPLY[*]}"
+            [[ " ${COMPREPLY[*]} " == *" $2 "* ]] || exit 1
+            shift 2
+        done' _ "$@"
+}
+if [[ -f "$root/usr/share/bash-completion/completions/kelvane-cli" ]]; then
+    check "bash completion offers options and their values" completes \
+        "$root/usr/share/bash-completion/completions/kelvane-cli" \
+        "kelvane-cli --la" --lang \
+        "kelvane-cli --format j" json \
+        "kelvane-cli --lang c,ja" c,java
+fi
 mapfile -t zsh_completions < <(find "$root/usr/share/zsh" -type f 2>/dev/null)
 for completion in "${zsh_completions[@]}"; do
     check "zsh completion is one: ${completion#"$root"}" grep -q '^#compdef' "$completion"

@@ -23,7 +23,7 @@ local_app_data=$(wine_run cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')
 app_data=$(wine_run cmd /c 'echo %APPDATA%' | tr -d '\r')
 install_dir="$local_app_data\\Programs\\Kelvane"
 unix_dir=$(unix_path "$install_dir")
-for file in bin/kelvane.exe bin/kelvane-cli.exe Uninstall.exe; do
+for file in bin/kelvane.exe bin/kelvane-cli.exe Uninstall.exe LICENSE.txt THIRD-PARTY-LICENSES.txt; do
     [[ -f "$unix_dir/$file" ]] || fail "$install_dir has no $file"
 done
 menu=$(unix_path "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Kelvane")
@@ -41,6 +41,7 @@ shown=$(wine_run "$install_dir\\bin\\kelvane-cli.exe" --version | tr -d '\r')
 # _?= keeps the uninstaller in place, so that the call returns when it is done.
 wine_run "$unix_dir/Uninstall.exe" /S "_?=$install_dir" || fail "the uninstaller failed"
 [[ ! -e "$unix_dir/bin" ]] || fail "uninstall left $install_dir\\bin"
+[[ ! -e "$unix_dir/LICENSE.txt" ]] || fail "uninstall left the licence"
 [[ ! -e "$menu/Kelvane.lnk" ]] || fail "uninstall left the Start menu entry"
 if wine_run reg query "$key" >/dev/null 2>&1; then
     fail "uninstall left $key"

@@ -1,8 +1,9 @@
 // The desktop program's main window under the MSW toolkit: its caption, the gradient at its
 // edges and through its labels (in all three dialogs), and a count through the picker seam
 // that gives the counter's rows.
-// The program's headers first: the system headers that gtest and wx bring define IDC_HELP,
-// IDC_HAND and other names they use.
+// clang-format off
+// The program's headers first: windows.h, which gtest and wx bring in, names two cursors
+// IDC_HAND and IDC_HELP, as the program names two of its resources.
 #include "app/counter_dlg.h"
 #include "app/dialog_template.h"
 #include "app/file_picker.h"
@@ -22,6 +23,7 @@
 #include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include <windows.h>
+// clang-format on
 
 namespace kelvane {
 namespace {
@@ -40,7 +43,7 @@ class FolderPicker final : public FilePicker {
                                       const wxString&) override {
         return std::nullopt;
     }
-    std::optional<std::string> PickFolder(wxWindow*, const wxString&) override {
+    std::optional<std::string> PickFolder(wxWindow*, const wxString&, const wxString&) override {
         return m_strFolder;
     }
     std::optional<std::string> PickSaveFile(wxWindow*, const wxString&, const wxString&,
@@ -63,7 +66,7 @@ class NoPause final : public TickPause {
 class NoLinks final : public LinkOpener {
   public:
     void Open(const wxString&) override {}
-    void OpenFile(const std::string&) override {}
+    void OpenFile(const wxString&) override {}
 };
 
 // Lets the toolkit show and paint `window`.
@@ -300,6 +303,37 @@ TEST(WinDesktopTest, FolderCountGivesTheCounterRows) {
     ASSERT_EQ(counter.size(), 3U);
     EXPECT_EQ(WindowRows(rig.m_dlg), counter);
     EXPECT_TRUE(rig.m_reporter.m_messages.empty());
+    rig.m_dlg.Hide();
+}
+
+// With more rows than the table shows, the vertical scroll bar takes room of its own on MSW:
+// the count columns still fit beside it, so that no digit hides under it.
+TEST(WinDesktopTest, CountsStayClearOfTheScrollBar) {
+    const WinTestFolder folder;
+    for (int i = 0; i < 80; ++i) {
+        std::string name = std::to_string(1000 + i);
+        name += ".c";
+        folder.Write(name, "int a;\n");
+    }
+    Rig rig;
+    ShowAndSettle(rig.m_dlg);
+    rig.m_picker.m_strFolder = folder.Path();
+    Click(rig.m_dlg, IDC_SELECT_FOLDER);
+    Click(rig.m_dlg, IDC_COUNT);
+    ShowAndSettle(rig.m_dlg);
+    auto* list = wxDynamicCast(rig.m_dlg.FindWindow(IDC_RESULT_LIST), wxListCtrl);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 80);
+    // The scroll bar is there, and the client area is narrower by its width.
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetScrollBarInfo(static_cast<HWND>(list->GetHWND()), OBJID_VSCROLL, &bar));
+    EXPECT_EQ(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0U);
+    int columns = 0;
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        columns += list->GetColumnWidth(column);
+    }
+    EXPECT_LE(columns, list->GetClientSize().x);
     rig.m_dlg.Hide();
 }
 

@@ -1,0 +1,89 @@
+#include "app/count_run_guard.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+namespace kelvane {
+namespace {
+
+// How often the run hands the toolkit the user's input (for Esc) and the window's exposures.
+// A repaint of the whole window costs some milliseconds, and a window dragged over the
+// program asks for one every frame; looking at input alone more often does not pay either,
+// since the toolkit sets the waiting exposures aside again at every such look.
+constexpr std::chrono::milliseconds kLookInterval(100);
+
+bool IsDroppedInput(wxEventType type) {
+    return type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_LEFT_DCLICK ||
+           type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_UP || type == wxEVT_MIDDLE_DCLICK ||
+           type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_UP || type == wxEVT_RIGHT_DCLICK ||
+           type == wxEVT_AUX1_DOWN || type == wxEVT_AUX1_UP || type == wxEVT_AUX1_DCLICK ||
+           type == wxEVT_AUX2_DOWN || type == wxEVT_AUX2_UP || type == wxEVT_AUX2_DCLICK ||
+           type == wxEVT_MOUSEWHEEL || type == wxEVT_CONTEXT_MENU || type == wxEVT_KEY_DOWN ||
+           type == wxEVT_KEY_UP || type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK ||
+           type == wxEVT_CLOSE_WINDOW;
+}
+
+}  // namespace
+
+CountRunGuard::CountRunGuard() : m_lastLook(Clock::now()) {
+    Resume();
+}
+
+CountRunGuard::~CountRunGuard() {
+    Suspend();
+}
+
+void CountRunGuard::Suspend() {
+    if (m_bActive) {
+        wxEvtHandler::RemoveFilter(this);
+        wxEndBusyCursor();
+        m_bActive = false;
+    }
+}
+
+void CountRunGuard::Resume() {
+    if (!m_bActive) {
+        wxBeginBusyCursor();
+        wxEvtHandler::AddFilter(this);
+        m_bActive = true;
+    }
+}
+
+void CountRunGuard::Let() {
+    const Clock::time_point now = Clock::now();
+    if (now - m_lastLook < kLookInterval) {
+        return;
+    }
+    m_lastLook = now;
+    constexpr long categories = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT;
+    // Timers and other work wait for the end of the run; input comes through to be dropped.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr) {
+        // No loop runs (a window driven from a test): a loop of our own that only yields.
+        if (!m_ownLoop) {
+            m_ownLoop = std::make_unique<wxGUIEventLoop>();
+        }
+        loop = m_ownLoop.get();
+    }
+    // A run started from within a yield must not yield again.
+    if (!loop->IsYielding()) {
+        loop->YieldFor(categories);
+    }
+}
+
+int CountRunGuard::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (!IsDroppedInput(type)) {
+        return Event_Skip;
+    }
+    if (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) {
+        if (static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE) {
+            m_bStopRequested = true;
+        }
+    }
+    // Processed, not ignored: the toolkit's own widgets must not act on it either.
+    return Event_Processed;
+}
+
+}  // namespace kelvane

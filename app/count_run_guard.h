@@ -1,0 +1,61 @@
+#pragma once
+
+#include <wx/eventfilter.h>
+#include <wx/evtloop.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "core/line_counter.h"
+
+namespace kelvane {
+
+// What keeps the window alive while a count run holds the UI thread. While it lives: the
+// busy cursor shows; every click, wheel turn, key and close request of the program is dropped
+// (not queued for after the run, where a queued Esc would end the program), except Esc, which
+// asks the run to stop. Let() hands the toolkit the pending input and the window's exposures
+// now and then, so that uncovered parts repaint while the run keeps its pace.
+class CountRunGuard final : public wxEventFilter {
+  public:
+    CountRunGuard();
+    ~CountRunGuard() override;
+    CountRunGuard(const CountRunGuard&) = delete;
+    CountRunGuard& operator=(const CountRunGuard&) = delete;
+
+    // Called at every tick and between files; every 100 ms it hands the toolkit the pending
+    // input (dropped, or Esc) and the window's exposures. Otherwise it returns at once.
+    void Let();
+
+    bool IsStopRequested() const { return m_bStopRequested; }
+
+    // For a message box within the run: input and the usual cursor come back until Resume.
+    void Suspend();
+    void Resume();
+
+    int FilterEvent(wxEvent& event) override;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    bool m_bStopRequested = false;
+    bool m_bActive = false;  // filtering, with the busy cursor on
+    Clock::time_point m_lastLook;
+    std::unique_ptr<wxEventLoopBase> m_ownLoop;
+};
+
+// A file being counted, read through until the guard's run is asked to stop; then it ends at
+// once, as if the file did (the counts it gave are dropped).
+class StoppableSource final : public ByteSource {
+  public:
+    StoppableSource(ByteSource& source, const CountRunGuard& guard)
+        : m_source(source), m_guard(guard) {}
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        return m_guard.IsStopRequested() ? 0 : m_source.Read(buffer, size);
+    }
+
+  private:
+    ByteSource& m_source;
+    const CountRunGuard& m_guard;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,193 @@
+// The window during a count run, as another program and the user see it: uncovered parts
+// repaint, the busy cursor shows, clicks and keys are dropped, and Esc stops the run.
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+#include <wx/utils.h>
+
+#include <string>
+#include <vector>
+
+#include "app/resource_ids.h"
+#include "tests/app/gui_test_support.h"
+
+// Last: Xlib's macros (None, Status, Bool) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace kelvane {
+namespace {
+
+using test::DialogRig;
+using test::TempFolder;
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string Lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "x;\n";
+    }
+    return text;
+}
+
+// Another client of the X server: it covers and uncovers the window, and types and clicks
+// while the program is busy, without the program having a say.
+class OtherClient {
+  public:
+    OtherClient() : m_display(XOpenDisplay(nullptr)) {}
+    ~OtherClient() {
+        if (m_display != nullptr) {
+            XCloseDisplay(m_display);
+        }
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    bool IsOpen() const { return m_display != nullptr; }
+
+    // A pure red window over a part of the screen, placed by no window manager.
+    void Cover(const wxRect& screenRect) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0xFF0000;
+        m_cover = XCreateWindow(m_display, DefaultRootWindow(m_display), screenRect.x, screenRect.y,
+                                screenRect.width, screenRect.height, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(m_display, m_cover);
+        XSync(m_display, False);
+    }
+    void Uncover() {
+        XDestroyWindow(m_display, m_cover);
+        XSync(m_display, False);
+    }
+
+    void PressKey(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(m_display, key);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    void ClickAt(const wxPoint& screenPoint) {
+        XTestFakeMotionEvent(m_display, -1, screenPoint.x, screenPoint.y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+  private:
+    Display* m_display = nullptr;
+    Window m_cover = 0;
+};
+
+wxPoint ScreenCentre(const wxWindow& window) {
+    return window.GetScreenRect().GetPosition() + window.GetSize() / 2;
+}
+
+TEST(CountRunInput, WhatIsUncoveredRepaintsAndTheBusyCursorShows) {
+    KELVANE_REQUIRE_DISPLAY();
+    DialogRig rig;
+    OtherClient other;
+    ASSERT_TRUE(other.IsOpen());
+    TempFolder folder;
+    rig.m_picker.m_nextFiles = FilePick{{folder.Write("long.c", Lines(100'000))}, "/"};
+    rig.Click(IDC_SELECT_FILES);
+    // The pointer rests on the labels, away from every button.
+    const wxWindow* label = rig.m_dlg.FindWindow(IDC_SUM_TOTAL);
+    test::MovePointer(rig.m_dlg, label->GetPosition() + wxPoint(4, 4));
+    const test::ShownCursor idle = test::ReadShownCursor();
+    // Found before the run: asking the window for its place mid-run would flush for it.
+    const wxRect covered(ScreenCentre(*rig.m_dlg.FindWindow(IDC_RESULT_LIST)) - wxPoint(60, 40),
+                         wxSize(120, 80));
+    const test::ScreenReader screen;
+
+    int ticks = 0;
+    int repaintedAt = 0;
+    bool ghostSeen = false;
+    bool busy = false;
+    rig.m_pause.m_onPause = [&] {
+        ++ticks;
+        wxMilliSleep(1);  // the program's own pace
+        if (ticks == 3) {
+            busy = !(test::ReadShownCursor() == idle);
+            other.Cover(covered);
+        } else if (ticks == 6) {
+            ghostSeen = screen.Pixel(covered.GetPosition() + wxPoint(5, 5)) == *wxRED;
+            other.Uncover();
+        } else if (ticks > 6 && repaintedAt == 0 &&
+                   screen.Pixel(covered.GetPosition() + wxPoint(5, 5)) != *wxRED) {
+            repaintedAt = ticks;
+        }
+    };
+    rig.Click(IDC_COUNT);
+    ASSERT_EQ(ticks, 1000);
+    EXPECT_TRUE(ghostSeen) << "the cover was on the screen";
+    EXPECT_GT(repaintedAt, 0) << "the uncovered part stayed red until the run ended";
+    // The window looks at its exposures every 100 ms, some 90 ticks.
+    EXPECT_LT(repaintedAt, 6 + 300);
+    EXPECT_TRUE(busy) << "the busy cursor during the run";
+    test::Settle();
+    EXPECT_EQ(test::ReadShownCursor(), idle) << "the usual cursor after it";
+}
+
+TEST(CountRunInput, ClicksAndKeysAreDroppedAndEscStopsTheRun) {
+    KELVANE_REQUIRE_DISPLAY();
+    DialogRig rig;
+    OtherClient other;
+    ASSERT_TRUE(other.IsOpen());
+    TempFolder folder;
+    const std::vector<std::string> paths = {folder.Write("a.c", "int a;\n"),
+                                            folder.Write("b.c", "int b;\n"),
+                                            folder.Write("c.c", "int c;\n")};
+    rig.m_picker.m_nextFiles = FilePick{paths, "/"};
+    rig.Click(IDC_SELECT_FILES);
+    rig.Click(IDC_COUNT);
+    const Rows before = {
+        {"a.c", "1", "0", "1", "2"}, {"b.c", "1", "0", "1", "2"}, {"c.c", "1", "0", "1", "2"}};
+    ASSERT_EQ(rig.Rows(), before);
+
+    // Now a.c has more lines, b.c is long and counted when Esc comes, c.c is never reached.
+    folder.Write("a.c", "int a;\nint b;\n");
+    folder.Write("b.c", Lines(100'000));
+    folder.Write("c.c", "// c\n");
+    test::ActivateWindow(rig.m_dlg);
+    const wxPoint selectFolder = ScreenCentre(*rig.m_dlg.FindWindow(IDC_SELECT_FOLDER));
+    const wxPoint onLabel = rig.m_dlg.ClientToScreen(
+        rig.m_dlg.FindWindow(IDC_SUM_TOTAL)->GetPosition() + wxPoint(4, 4));
+    int ticks = 0;
+    rig.m_pause.m_onPause = [&] {
+        ++ticks;
+        wxMilliSleep(1);  // the program's own pace
+        if (ticks == 2) {
+            other.ClickAt(selectFolder);
+            other.ClickAt(onLabel);
+            other.PressKey(XK_Return);
+            other.PressKey(XK_space);
+        } else if (ticks == 5) {
+            other.PressKey(XK_Escape);
+        }
+    };
+    rig.Click(IDC_COUNT);
+    // Input is looked at every 100 ms (some 90 ticks); the run stops at the look that finds the
+    // Esc, and no further tick comes.
+    EXPECT_LE(ticks, 5 + 300) << "stopped soon after the Esc";
+    EXPECT_LT(ticks, 1000) << "b.c was not counted to its end";
+    test::Settle();
+
+    EXPECT_TRUE(rig.m_dlg.IsShown()) << "neither Enter nor Esc ended the program";
+    EXPECT_TRUE(rig.m_picker.m_folderMessages.empty()) << "the click was dropped, not queued";
+    EXPECT_EQ(rig.Rows(), (Rows{{"a.c", "2", "0", "1", "3"},
+                                {"b.c", "1", "0", "1", "2"},
+                                {"c.c", "1", "0", "1", "2"}}));
+    EXPECT_EQ(rig.LabelText(IDC_SUM_TOTAL).utf8_string(), "总行数：7 (S)");
+    EXPECT_EQ(rig.m_dlg.GetDialAngle(), 0);
+
+    // The next run counts everything again, undisturbed.
+    rig.m_pause.m_onPause = nullptr;
+    rig.Click(IDC_COUNT);
+    EXPECT_EQ(rig.Rows(), (Rows{{"a.c", "2", "0", "1", "3"},
+                                {"b.c", "100000", "0", "1", "100001"},
+                                {"c.c", "0", "1", "1", "2"}}));
+}
+
+}  // namespace
+}  // namespace kelvane
