@@ -16,7 +16,7 @@ _kelvane_cli() {
             return
             ;;
         --encoding)
-            COMPREPLY=($(compgen -W "utf-8 cp936 single-byte" -- "$cur"))
+            COMPREPLY=($(compgen -W "utf-8 utf8 cp936 single-byte" -- "$cur"))
             return
             ;;
         --sort)

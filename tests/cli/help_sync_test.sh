@@ -1,6 +1,6 @@
 #!/bin/sh
 # Every option that kelvane-cli --help lists is in the manual page, in both shell
-# completions and in the README.
+# completions and in the README, and every value it names for an option in both completions.
 #   help_sync_test.sh PROGRAM SOURCE_DIR
 set -eu
 program=$1
@@ -25,6 +25,18 @@ for option in $options; do
         # The option as a word of its own: not followed by more of a longer option's name.
         if ! printf '%s\n' "$text" | grep -qE -- "(^|[^-a-z0-9])$option([^-a-z0-9]|\$)"; then
             echo "$option is in --help but not in $file" >&2
+            status=1
+        fi
+    done
+done
+# The values help names for an option ("FORMAT:{table,csv,json}", "LANG:c|java|basic|all")
+# are offered by both completions.
+values=$("$program" --help | sed -n 's/^  [^ ]* [A-Z][^ :]*:[{]*\([a-z0-9|,+-]*\)[}]*.*/\1/p' | tr '|,' '\n\n')
+[ -n "$values" ] || { echo "no option values found in --help" >&2; exit 1; }
+for value in $values; do
+    for file in "$source/completions/kelvane-cli.bash" "$source/completions/_kelvane-cli"; do
+        if ! grep -qE -- "(^|[^-a-z0-9])$value([^-a-z0-9]|\$)" "$file"; then
+            echo "--help offers the value $value, $file does not" >&2
             status=1
         fi
     done
