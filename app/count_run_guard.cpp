@@ -11,7 +11,7 @@ namespace {
 // A repaint of the whole window costs some milliseconds, and a window dragged over the
 // program asks for one every frame; looking at input alone more often does not pay either,
 // since the toolkit sets the waiting exposures aside again at every such look.
-constexpr std::chrono::milliseconds kLookInterval(100);
+constexpr std::chrono::milliseconds kLookInterval(250);
 
 bool IsDroppedInput(wxEventType type) {
     return type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_LEFT_DCLICK ||

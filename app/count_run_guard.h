@@ -23,7 +23,7 @@ class CountRunGuard final : public wxEventFilter {
     CountRunGuard(const CountRunGuard&) = delete;
     CountRunGuard& operator=(const CountRunGuard&) = delete;
 
-    // Called at every tick and between files; every 100 ms it hands the toolkit the pending
+    // Called at every tick and between files; every 250 ms it hands the toolkit the pending
     // input (dropped, or Esc) and the window's exposures. Otherwise it returns at once.
     void Let();
 

@@ -1,7 +1,5 @@
 #include "app/display_backend.h"
 
-#include <cstdlib>
-
 namespace kelvane {
 namespace {
 
@@ -17,14 +15,6 @@ std::optional<std::string> ChooseDisplayBackend(const char* waylandDisplay, cons
         return std::nullopt;
     }
     return "x11";
-}
-
-void PreferX11UnderWayland() {
-    const std::optional<std::string> backend = ChooseDisplayBackend(
-        std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"), std::getenv("GDK_BACKEND"));
-    if (backend) {
-        ::setenv("GDK_BACKEND", backend->c_str(), 0);
-    }
 }
 
 }  // namespace kelvane

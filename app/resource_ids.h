@@ -1,5 +1,9 @@
 #pragma once
 
+// windows.h, which the toolkit's MSW headers bring in, names a system cursor IDC_HELP; the
+// program's own resource takes the name.
+#undef IDC_HELP
+
 // Resource and control IDs of the main window. wx reserves the IDs from wxID_LOWEST (4999) up
 // and hands out negative ones of its own, so these never collide with either.
 

@@ -180,7 +180,7 @@ int Run() {
                 ((runWithPause - core) / static_cast<double>(ticks) - sleepMean) * 1e6);
 
     // What keeping the window alive costs: a tick between two looks at the toolkit's events
-    // (every 100 ms) returns at once; a window uncovered during the run repaints at a look.
+    // (every 250 ms) returns at once; a window uncovered during the run repaints at a look.
     {
         CountRunGuard guard;
         constexpr int kLets = 10'000;

@@ -190,7 +190,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                    "Do not enter folders whose name matches the shell pattern (repeatable)")
         ->type_name("GLOB")
         ->allow_extra_args(false);
-    app.add_option("--exclude", options.m_scan.m_excludes,
+    app.add_option("-e,--exclude", options.m_scan.m_excludes,
                    "Leave out files and folders whose name, or path below the folder "
                    "argument, matches the shell pattern (repeatable)")
         ->type_name("GLOB")
@@ -204,7 +204,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         formatNames.emplace_back(row.m_strName);
     }
     std::string format = formatNames.front();
-    app.add_option("--format", format,
+    app.add_option("-f,--format", format,
                    "Output: " +
                        ListInWords(
                            formats, [](const OutputFormatRow& row) { return row.m_strName; }, true))
@@ -243,14 +243,14 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                  "Count the files git tracks under each PATH (default: the current folder) "
                  "that the languages take, instead of scanning the folders");
 
-    app.add_flag("-s,--summary", options.m_bSummary,
+    app.add_flag("--summary", options.m_bSummary,
                  "Only the sums: one line per language, with the number of files");
     std::vector<std::string> sortNames;
     for (const SortKeyRow& row : SortKeyTable()) {
         sortNames.emplace_back(row.m_strName);
     }
     std::string sort = sortNames.front();
-    app.add_option("--sort", sort,
+    app.add_option("-s,--sort", sort,
                    "Order of the rows: name, path, or a count (code, comment, blank, total: "
                    "largest first); equal keys keep the name order")
         ->type_name("KEY")

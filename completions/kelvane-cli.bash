@@ -11,7 +11,7 @@ _kelvane_cli() {
             COMPREPLY=($(compgen -P "$done" -W "c java basic all" -- "$last"))
             return
             ;;
-        --format)
+        -f|--format)
             COMPREPLY=($(compgen -W "table csv json" -- "$cur"))
             return
             ;;
@@ -19,7 +19,7 @@ _kelvane_cli() {
             COMPREPLY=($(compgen -W "utf-8 utf8 cp936 single-byte" -- "$cur"))
             return
             ;;
-        --sort)
+        -s|--sort)
             COMPREPLY=($(compgen -W "name path code comment blank total" -- "$cur"))
             return
             ;;
@@ -27,14 +27,14 @@ _kelvane_cli() {
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
-        --ext|--exclude|--exclude-dir|-j|--jobs)
+        --ext|-e|--exclude|--exclude-dir|-j|--jobs)
             return
             ;;
     esac
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "-h --help --version -l --lang --ext --exclude-dir --exclude
-            --exclude-vcs --format --encoding -j --jobs --no-progress --files-from -0 --null
-            --git -s --summary --sort -r --reverse --paths" -- "$cur"))
+        COMPREPLY=($(compgen -W "-h --help --version -l --lang --ext --exclude-dir -e --exclude
+            --exclude-vcs -f --format --encoding -j --jobs --no-progress --files-from -0 --null
+            --git --summary -s --sort -r --reverse --paths" -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -1,5 +1,9 @@
 #pragma once
 
+// windows.h, which the toolkit's MSW headers bring in, names a system cursor IDC_HAND; the
+// program's own resource takes the name.
+#undef IDC_HAND
+
 #include <span>
 
 namespace kelvane::res {

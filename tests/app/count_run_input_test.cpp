@@ -122,8 +122,8 @@ TEST(CountRunInput, WhatIsUncoveredRepaintsAndTheBusyCursorShows) {
     ASSERT_EQ(ticks, 1000);
     EXPECT_TRUE(ghostSeen) << "the cover was on the screen";
     EXPECT_GT(repaintedAt, 0) << "the uncovered part stayed red until the run ended";
-    // The window looks at its exposures every 100 ms, some 90 ticks.
-    EXPECT_LT(repaintedAt, 6 + 300);
+    // The window looks at its exposures every 250 ms, some 220 ticks.
+    EXPECT_LT(repaintedAt, 6 + 600);
     EXPECT_TRUE(busy) << "the busy cursor during the run";
     test::Settle();
     EXPECT_EQ(test::ReadShownCursor(), idle) << "the usual cursor after it";
@@ -167,9 +167,9 @@ TEST(CountRunInput, ClicksAndKeysAreDroppedAndEscStopsTheRun) {
         }
     };
     rig.Click(IDC_COUNT);
-    // Input is looked at every 100 ms (some 90 ticks); the run stops at the look that finds the
-    // Esc, and no further tick comes.
-    EXPECT_LE(ticks, 5 + 300) << "stopped soon after the Esc";
+    // Input is looked at every 250 ms (some 220 ticks); the run stops at the look that finds
+    // the Esc, and no further tick comes.
+    EXPECT_LE(ticks, 5 + 600) << "stopped soon after the Esc";
     EXPECT_LT(ticks, 1000) << "b.c was not counted to its end";
     test::Settle();
 

@@ -311,7 +311,7 @@ TEST_F(RunTest, SummaryPerLanguageWithFileCounts) {
          "空  行：5 (S) 百分比：50%\n"
          "总行数：10 (S)\n"},
         {"table, one language: no total row",
-         {"-s", tree},
+         {"--summary", tree},
          "语言   文件数  代码行数  注释行数  空行数  总行数\n"
          "C/C++       2         1         1       3       5\n"
          "\n"
@@ -393,7 +393,7 @@ TEST_F(RunTest, SortKeysAndTies) {
          {"sub/a.c", "a.c", "b.c", "C.c"}},
         {"blank: all tie", {"--sort", "blank"}, {"sub/a.c", "a.c", "b.c", "C.c"}},
         {"blank reversed: ties still in name order",
-         {"--sort", "blank", "-r"},
+         {"-s", "blank", "-r"},
          {"sub/a.c", "a.c", "b.c", "C.c"}},
         {"comment", {"--sort", "comment"}, {"a.c", "C.c", "sub/a.c", "b.c"}},
     };

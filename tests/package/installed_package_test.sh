@@ -90,8 +90,8 @@ done
 completes() {
     bash -c '
         source "$1"
-        spec="$(complete -p kelvane-cli)" || exit 1
-        function="$(sed -n "s/.*-F \([^ ]*\) .*/\1/p" <<<"$spec")"
+        binding="$(complete -p kelvane-cli)" || exit 1
+        function="$(sed -n "s/.*-F \([^ ]*\) .*/\1/p" <<<"$binding")"
         shift
         while [[ $# -ge 2 ]]; do
             read -r -a COMP_WORDS <<<"$1"
