@@ -64,6 +64,10 @@ const char* ProbeErrorText(const PathProbe& probe) {
 // so that each worker opens them by name in the folder it holds.
 constexpr std::size_t kBatch = 32;
 
+// How many files ahead an entry, and then its path, are fetched into the cache.
+constexpr std::size_t kFetchEntry = 8;
+constexpr std::size_t kFetchPath = 4;
+
 // How often the calling thread redraws the progress line while workers count.
 constexpr auto kProgressPoll = std::chrono::milliseconds(100);
 
@@ -279,6 +283,19 @@ std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
     const auto entry = [&](std::size_t k) -> FileEntry& {
         return list.ElementAt(static_cast<std::int64_t>(index(k)));
     };
+    // Taken in discovery order, the entries lie scattered over the sorted list: each is
+    // fetched a few files ahead, and its path once the entry itself has come.
+    const auto fetchAhead = [&](std::size_t k) {
+        if (order == nullptr) {
+            return;
+        }
+        if (k + kFetchEntry < size) {
+            __builtin_prefetch(&entry(k + kFetchEntry));
+        }
+        if (k + kFetchPath < size) {
+            __builtin_prefetch(entry(k + kFetchPath).m_strPath.data());
+        }
+    };
 
     if (jobs <= 1 || size <= 1) {
         LineCounter counter;
@@ -288,6 +305,7 @@ std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
             ticks = std::make_unique<PollingSink>(*progress);
         }
         for (std::size_t k = 0; k < size; ++k) {
+            fetchAhead(k);
             CountEntry(counter, opener, entry(k), statuses[index(k)], progress, 0, ticks.get());
             if (progress != nullptr) {
                 progress->Poll();
@@ -311,6 +329,7 @@ std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
                  (start = next.fetch_add(kBatch, std::memory_order_relaxed)) < size;) {
                 const std::size_t end = std::min(start + kBatch, size);
                 for (std::size_t k = start; k < end; ++k) {
+                    fetchAhead(k);
                     CountEntry(counter, opener, entry(k), statuses[index(k)], progress, worker,
                                nullptr);
                 }

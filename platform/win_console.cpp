@@ -25,7 +25,12 @@ std::size_t WholeSequences(std::string_view text) {
         if ((byte & 0xC0) == 0x80) {
             continue;
         }
-        const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        // 0xF8 and up start no sequence: such a byte goes out at once, as U+FFFD.
+        const std::size_t need = byte >= 0xF8   ? 1
+                                 : byte >= 0xF0 ? 4
+                                 : byte >= 0xE0 ? 3
+                                 : byte >= 0xC0 ? 2
+                                                : 1;
         if (need > back) {
             end = text.size() - back;
         }
@@ -43,7 +48,7 @@ class HandleBuf final : public std::streambuf {
     }
     HandleBuf(const HandleBuf&) = delete;
     HandleBuf& operator=(const HandleBuf&) = delete;
-    ~HandleBuf() override { sync(); }
+    ~HandleBuf() override { Drain(true); }
 
   protected:
     int_type overflow(int_type ch) override {
@@ -57,20 +62,23 @@ class HandleBuf final : public std::streambuf {
         return traits_type::not_eof(ch);
     }
 
-    int sync() override {
+    int sync() override { return Drain(false) ? 0 : -1; }
+
+  private:
+    // Writes what is buffered; to a console, unless `all`, the start of a character whose
+    // rest has not come yet stays for the next time.
+    bool Drain(bool all) {
         const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-        const std::size_t whole = m_bConsole ? WholeSequences(pending) : pending.size();
+        const std::size_t whole = m_bConsole && !all ? WholeSequences(pending) : pending.size();
         const bool ok = m_bConsole ? WriteToConsole(pending.substr(0, whole))
                                    : WriteBytes(pending.substr(0, whole));
-        // What is left is the start of a character whose rest has not come yet.
         const std::string_view rest = pending.substr(whole);
         std::copy(rest.begin(), rest.end(), m_buffer.begin());
         setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
         pbump(static_cast<int>(rest.size()));
-        return ok ? 0 : -1;
+        return ok;
     }
 
-  private:
     bool WriteBytes(std::string_view bytes) {
         while (!bytes.empty()) {
             DWORD written = 0;
