@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/terminal_text.h"
 #include "core/folder_scan.h"
 #include "core/text_encoding.h"
 #include "platform/child_process.h"
@@ -398,9 +400,34 @@ bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& sta
 
 namespace {
 
+// Writes the help's UTF-8 text to a terminal of `codeset`, line by line, as the table's texts go.
+void WriteForTerminal(std::ostream& out, std::string_view text, const std::string& codeset) {
+    TerminalText terminal(codeset);
+    std::string converted;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        const bool lineEnds = end != std::string_view::npos;
+        if (!lineEnds) {
+            end = text.size();
+        }
+        terminal.Append(converted, text.substr(start, end - start), NameEncoding::Utf8);
+        if (lineEnds) {
+            converted += '\n';
+        }
+        start = end + 1;
+    }
+    out << converted;
+}
+
 int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                  bool errIsTerminal, const std::string* outCodeset) {
-    const ParsedOptions parsed = ParseOptions(argc, argv, out, err);
+    // On a terminal the help comes in its codeset, as the table does.
+    std::ostringstream help;
+    const ParsedOptions parsed = ParseOptions(
+        argc, argv, outCodeset != nullptr ? static_cast<std::ostream&>(help) : out, err);
+    if (outCodeset != nullptr) {
+        WriteForTerminal(out, help.view(), *outCodeset);
+    }
     if (!parsed.m_options) {
         return parsed.m_nExitCode;
     }
