@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace kelvane {
@@ -10,7 +12,17 @@ namespace kelvane {
 void InitMessages();
 
 // The locale's text for a source text (a NUL-terminated literal, which it may return itself).
+// The source texts are Chinese, help and messages included, so that the C locale, which
+// never reads a catalog, gets them as the zh catalog gives them.
 const char* Translate(const char* source);
+
+// The locale's text for a count: `source` for one, `plural` for more, as the catalog's
+// plural rule has it.
+const char* TranslateCount(const char* source, const char* plural, unsigned long count);
+
+// `text` with each "%s" replaced by the next of `values` and "%%" by '%'; a "%s" beyond the
+// values is left out. Translations keep their "%s" in any order of words around them.
+std::string FillIn(std::string_view text, std::initializer_list<std::string_view> values);
 
 // The locale's form of a string-table text.
 std::string_view LocalString(int id);

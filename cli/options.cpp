@@ -2,18 +2,20 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <memory>
 #include <thread>
 
+#include "cli/messages.h"
 #include "res/version.h"
 
 namespace kelvane {
 
 namespace {
 
+// The texts are the source texts of the catalogs; English locales get their English form.
 constexpr const char* kDescription =
-    "Counts the code, comment and blank lines of source files. A folder is searched, with "
-    "all its sub-folders, for the files of the languages; a file is counted whatever its "
-    "type. All files are listed together, sorted by name.";
+    "统计源文件的代码行、注释行和空行。文件夹连同其全部子文件夹一起搜索各语言的文件；"
+    "文件不论类型都会统计。所有文件一起列出，按名称排序。";
 
 // "c|java|basic": each language by the name help shows for it.
 std::string LanguageChoices(std::string_view separator) {
@@ -40,7 +42,7 @@ std::string ListInWords(const Rows& rows, Text text, bool lastWithOr) {
     std::string words;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) {
-            words += lastWithOr && i + 1 == rows.size() ? " or " : ", ";
+            words += lastWithOr && i + 1 == rows.size() ? Translate(" 或 ") : Translate("、");
         }
         words += text(rows[i]);
     }
@@ -48,10 +50,9 @@ std::string ListInWords(const Rows& rows, Text text, bool lastWithOr) {
 }
 
 std::string Usage() {
-    return "Usage: kelvane-cli [--lang " + LanguageChoices("|") + "|all] [--format " +
-           FormatChoices() +
-           "] [OPTIONS] PATH...\n"
-           "Run with --help for more information.\n";
+    return FillIn(Translate("用法：kelvane-cli [--lang %s|all] [--format %s] [选项] PATH...\n"
+                            "运行 --help 查看更多说明。\n"),
+                  {LanguageChoices("|"), FormatChoices()});
 }
 
 // The folders of the version control systems, for --exclude-vcs.
@@ -108,7 +109,7 @@ std::optional<std::string> ApplyLanguages(const std::vector<std::string>& langua
         if (const std::size_t equals = list.find('='); equals != std::string_view::npos) {
             const std::optional<Language> language = ParseLanguage(list.substr(0, equals));
             if (!language) {
-                return "unknown language in " + value;
+                return FillIn(Translate("%s 中的语言未知"), {value});
             }
             target = nullptr;
             for (LanguageExtensions& counted : options.m_scan.m_languages) {
@@ -117,8 +118,7 @@ std::optional<std::string> ApplyLanguages(const std::vector<std::string>& langua
                 }
             }
             if (target == nullptr) {
-                return std::string(list.substr(0, equals)) +
-                       " is not among the languages of --lang";
+                return FillIn(Translate("%s 不在 --lang 的语言之中"), {list.substr(0, equals)});
             }
             list.remove_prefix(equals + 1);
         }
@@ -129,7 +129,7 @@ std::optional<std::string> ApplyLanguages(const std::vector<std::string>& langua
             }
             const std::string extension = ExtensionText(list.substr(start, end - start));
             if (extension.empty() || extension.find('.') != std::string::npos) {
-                return "not an extension in " + value;
+                return FillIn(Translate("%s 中有不是扩展名的部分"), {value});
             }
             target->m_extensions.push_back(extension);
             start = end + 1;
@@ -139,8 +139,20 @@ std::optional<std::string> ApplyLanguages(const std::vector<std::string>& langua
 }
 
 constexpr const char* kFooter =
-    "Exit status: 0 when every file was counted, 1 after a read error or a failed write of "
-    "the report, 2 after bad options or a path that does not exist.";
+    "退出状态：每个文件都统计完为 0；读取出错或写出报告失败为 1；选项有误或路径不存在为 2。";
+
+// The words CLI11 puts into the help by itself and lets us name: the usage line's heading
+// and placeholder, the heading of the arguments, the needs of an option. Its type names and
+// range words, and its error texts, have no such hook and stay English.
+void TranslateHelpLabels(CLI::App& app) {
+    const std::shared_ptr<CLI::FormatterBase> formatter = app.get_formatter();
+    formatter->label("Usage", Translate("用法"));
+    formatter->label("OPTIONS", Translate("选项"));
+    formatter->label("Positionals", Translate("位置参数"));
+    formatter->label("Needs", Translate("需要"));
+    app.option_defaults()->group(Translate("可用选项"));
+    app.set_help_flag("-h,--help", Translate("显示本帮助并退出"));
+}
 
 }  // namespace
 
@@ -150,22 +162,22 @@ unsigned DefaultJobs() {
 
 ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                            std::ostream& err) {
-    CLI::App app(kDescription, "kelvane-cli");
-    app.set_version_flag("--version", "kelvane-cli " KELVANE_VERSION);
-    app.footer(kFooter);
+    CLI::App app(Translate(kDescription), "kelvane-cli");
+    TranslateHelpLabels(app);
+    app.set_version_flag("--version", "kelvane-cli " KELVANE_VERSION,
+                         Translate("显示程序版本并退出"));
+    app.footer(Translate(kFooter));
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return std::string("kelvane-cli: ") + error.what() + "\n" + Usage();
     });
 
     const std::span<const LanguageRow> languages = LanguageTable();
     const std::string languageHelp =
-        "Languages, first match first: " +
-        ListInWords(
-            languages, [](const LanguageRow& row) { return row.m_names.front(); }, true) +
-        " (also " +
-        ListInWords(
-            languages, [](const LanguageRow& row) { return row.m_strComboText; }, false) +
-        "), several separated by commas, or all";
+        FillIn(Translate("语言，先匹配者优先：%s（也可写作 %s），多个以逗号分隔，或 all"),
+               {ListInWords(
+                    languages, [](const LanguageRow& row) { return row.m_names.front(); }, true),
+                ListInWords(
+                    languages, [](const LanguageRow& row) { return row.m_strComboText; }, false)});
     std::vector<std::string> languageNames;
     app.add_option("-l,--lang", languageNames, languageHelp)
         ->type_name("LANG[,LANG...]")
@@ -173,30 +185,31 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         ->allow_extra_args(false)
         ->check(CLI::Validator(
             [](const std::string& text) {
-                return text == "all" || ParseLanguage(text) ? std::string()
-                                                            : "unknown language: " + text;
+                return text == "all" || ParseLanguage(text)
+                           ? std::string()
+                           : FillIn(Translate("未知的语言：%s"), {text});
             },
             LanguageChoices("|") + "|all"))
         ->default_str(std::string(languages.front().m_strComboText));
 
     std::vector<std::string> extensions;
     app.add_option("--ext", extensions,
-                   "More extensions for a folder scan: LANG=EXT[,EXT...], or EXT[,EXT...] for "
-                   "the first language (repeatable)")
+                   Translate("文件夹扫描时追加的扩展名：LANG=EXT[,EXT...]，或 EXT[,EXT...] "
+                             "表示第一种语言（可重复）"))
         ->type_name("[LANG=]EXT[,EXT...]")
         ->allow_extra_args(false);
     Options options;
     app.add_option("--exclude-dir", options.m_scan.m_excludeFolders,
-                   "Do not enter folders whose name matches the shell pattern (repeatable)")
+                   Translate("不进入名称与该 shell 模式匹配的文件夹（可重复）"))
         ->type_name("GLOB")
         ->allow_extra_args(false);
     app.add_option("-e,--exclude", options.m_scan.m_excludes,
-                   "Leave out files and folders whose name, or path below the folder "
-                   "argument, matches the shell pattern (repeatable)")
+                   Translate("略去名称或在文件夹参数下的路径与该 shell 模式匹配的文件和文件夹"
+                             "（可重复）"))
         ->type_name("GLOB")
         ->allow_extra_args(false);
     bool excludeVcs = false;
-    app.add_flag("--exclude-vcs", excludeVcs, "Do not enter .git, .hg, .svn and .bzr folders");
+    app.add_flag("--exclude-vcs", excludeVcs, Translate("不进入 .git、.hg、.svn 和 .bzr 文件夹"));
 
     const std::span<const OutputFormatRow> formats = OutputFormatTable();
     std::vector<std::string> formatNames;
@@ -204,68 +217,67 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         formatNames.emplace_back(row.m_strName);
     }
     std::string format = formatNames.front();
-    app.add_option("-f,--format", format,
-                   "Output: " +
-                       ListInWords(
-                           formats, [](const OutputFormatRow& row) { return row.m_strName; }, true))
+    app.add_option(
+           "-f,--format", format,
+           FillIn(Translate("输出：%s"),
+                  {ListInWords(
+                      formats, [](const OutputFormatRow& row) { return row.m_strName; }, true)}))
         ->type_name("FORMAT")
         ->transform(CLI::IsMember(formatNames, CLI::ignore_case))
         ->default_str(format);
 
     std::string encoding;
     app.add_option("--encoding", encoding,
-                   "Encoding of file names: utf-8, cp936 or single-byte (one byte a character; "
-                   "default: the locale's)")
+                   Translate("文件名的编码：utf-8、cp936 或 single-byte（一个字节一个字符；"
+                             "默认：按区域设置）"))
         ->type_name("ENCODING")
         ->transform(CLI::IsMember({"utf-8", "utf8", "cp936", "single-byte"}, CLI::ignore_case));
 
     options.m_nJobs = DefaultJobs();
     app.add_option("-j,--jobs", options.m_nJobs,
-                   "Files counted at once (default: the number of cores; 1: one after another)")
+                   Translate("同时统计的文件数（默认：处理器核数；1：逐个统计）"))
         ->type_name("N")
         ->check(CLI::Range(1U, kMaxJobs))
         ->default_str("cores");
     bool noProgress = false;
     app.add_flag("--no-progress", noProgress,
-                 "No progress line on the terminal (shown otherwise when a run takes a while)");
+                 Translate("终端上不显示进度行（否则运行较久时显示）"));
 
     std::string filesFrom;
     CLI::Option* filesFromOption =
-        app.add_option("--files-from", filesFrom,
-                       "Count the paths listed in FILE (- for standard input), one a line, as if "
-                       "they were arguments")
+        app.add_option(
+               "--files-from", filesFrom,
+               Translate("统计 FILE 中列出的路径（- 表示标准输入），每行一个，如同命令行参数"))
             ->type_name("FILE");
     app.add_flag("-0,--null", options.m_bNullSeparated,
-                 "The list of --files-from is separated by NUL bytes (git ls-files -z, find "
-                 "-print0)")
+                 Translate("--files-from 的列表以 NUL 字节分隔（git ls-files -z、find -print0）"))
         ->needs(filesFromOption);
     app.add_flag("--git", options.m_bGit,
-                 "Count the files git tracks under each PATH (default: the current folder) "
-                 "that the languages take, instead of scanning the folders");
+                 Translate("统计 git 在每个 PATH（默认：当前文件夹）下跟踪的、属于所选语言的文件，"
+                           "而不扫描文件夹"));
 
-    app.add_flag("--summary", options.m_bSummary,
-                 "Only the sums: one line per language, with the number of files");
+    app.add_flag("--summary", options.m_bSummary, Translate("只输出合计：每种语言一行，附文件数"));
     std::vector<std::string> sortNames;
     for (const SortKeyRow& row : SortKeyTable()) {
         sortNames.emplace_back(row.m_strName);
     }
     std::string sort = sortNames.front();
     app.add_option("-s,--sort", sort,
-                   "Order of the rows: name, path, or a count (code, comment, blank, total: "
-                   "largest first); equal keys keep the name order")
+                   Translate("行的顺序：name、path 或某项行数（code、comment、blank、total："
+                             "从大到小）；键相同时保持名称顺序"))
         ->type_name("KEY")
         ->transform(CLI::IsMember(sortNames, CLI::ignore_case))
         ->default_str(sort);
-    app.add_flag("-r,--reverse", options.m_bReverse, "Reverse the order of --sort");
+    app.add_flag("-r,--reverse", options.m_bReverse, Translate("反转 --sort 的顺序"));
     app.add_flag("--paths", options.m_bPaths,
-                 "The table shows each file's path below its folder argument, not its name");
+                 Translate("表格显示每个文件在其文件夹参数下的路径，而不是文件名"));
 
-    app.add_option("PATH", options.m_paths, "Files and folders to count");
+    app.add_option("PATH", options.m_paths, Translate("要统计的文件和文件夹"));
 
     try {
         app.parse(argc, argv);
         if (options.m_paths.empty() && filesFromOption->count() == 0 && !options.m_bGit) {
-            throw CLI::RequiredError("PATH");
+            throw CLI::RequiredError(Translate("缺少 PATH"), CLI::ExitCodes::RequiredError);
         }
         if (const std::optional<std::string> wrong =
                 ApplyLanguages(languageNames, extensions, options)) {

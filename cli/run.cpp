@@ -11,9 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "core/folder_scan.h"
@@ -37,13 +39,25 @@ void ReportPathError(std::ostream& err, const std::string& path, const char* mes
     err << kProgramName << ": " << path << ": " << message << '\n';
 }
 
-// The system's words for `error`; the usual one keeps its fixed English text whatever the
-// locale.
+// The probes' fixed words for a path that is not there, the same on every system.
+constexpr std::string_view kProbeNoSuchFile = "No such file or directory";
+
+// The usual reason in the catalogs' words, for the locale's language.
+const char* NoSuchFileText() {
+    return Translate("没有那个文件或目录");
+}
+
+// The system's words for `error` (glibc's own catalogs translate them); the usual one in the
+// catalogs' words, the same on every system.
 const char* ErrorText(int error) {
     if (error == 0) {
-        return "cannot be read";
+        return Translate("无法读取");
     }
-    return error == ENOENT ? "No such file or directory" : std::strerror(error);
+    return error == ENOENT ? NoSuchFileText() : std::strerror(error);
+}
+
+const char* ProbeErrorText(const PathProbe& probe) {
+    return probe.m_strError == kProbeNoSuchFile ? NoSuchFileText() : probe.m_strError.c_str();
 }
 
 // Entries a worker takes at a time: neighbours in the counting order, mostly of one folder,
@@ -130,9 +144,10 @@ bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEnco
                      std::vector<FileEntry>& found, std::ostream& err) {
     const ChildOutput git = RunChild({"git", "-C", folder, "ls-files", "-z"});
     if (!git.m_bStarted || git.m_nExitStatus != 0) {
-        const std::string why = git.m_bStarted ? "git ls-files failed with exit status " +
-                                                     std::to_string(git.m_nExitStatus)
-                                               : "cannot run git: " + git.m_strError;
+        const std::string why = git.m_bStarted
+                                    ? FillIn(Translate("git ls-files 失败，退出状态 %s"),
+                                             {std::to_string(git.m_nExitStatus)})
+                                    : FillIn(Translate("无法运行 git：%s"), {git.m_strError});
         ReportPathError(err, folder, why.c_str());
         return false;
     }
@@ -210,7 +225,7 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
     const auto collect = [&](const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
-            ReportPathError(err, path, probe.m_strError.c_str());
+            ReportPathError(err, path, ProbeErrorText(probe));
             if (probe.m_bShortage) {
                 collected.m_bAllRead = false;
             } else {
@@ -407,7 +422,7 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
             read = ReadPathList(file, options.m_bNullSeparated, listed);
         }
         if (!read) {
-            ReportPathError(err, source, "the list of files could not be read");
+            ReportPathError(err, source, Translate("无法读取文件列表"));
             return kExitReadError;
         }
     }
@@ -451,7 +466,7 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     out.flush();
     if (!out) {
         const int error = errno;
-        err << kProgramName << ": write error on standard output";
+        err << kProgramName << ": " << Translate("写标准输出出错");
         if (error != 0) {
             err << ": " << std::strerror(error);
         }
@@ -460,9 +475,11 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
     if (collected.m_nUnreadableFolders > 0) {
         // Passed over as the desktop program passes over them, but not without a word.
-        err << kProgramName << ": " << collected.m_nUnreadableFolders
-            << (collected.m_nUnreadableFolders == 1 ? " folder" : " folders")
-            << " could not be read\n";
+        const std::size_t count = collected.m_nUnreadableFolders;
+        err << kProgramName << ": "
+            << FillIn(TranslateCount("%s 个文件夹无法读取", "%s 个文件夹无法读取", count),
+                      {std::to_string(count)})
+            << '\n';
     }
     return exitCode;
 }
@@ -471,11 +488,13 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool errIsTerminal,
         const std::string* outCodeset) {
+    // Looked up while memory is there: the catalog's text lives as long as the process.
+    const char* const outOfMemory = Translate("内存不足");
     try {
         return RunUnguarded(argc, argv, out, err, errIsTerminal, outCodeset);
     } catch (const std::bad_alloc&) {
         out.flush();
-        err << kProgramName << ": out of memory\n";
+        err << kProgramName << ": " << outOfMemory << '\n';
         err.flush();
         return kExitReadError;
     }

@@ -21,4 +21,9 @@ void BindMessageCatalogs();
 // itself). The Windows build has no catalogs yet: there every text is its source text.
 const char* TranslateMessage(const char* source);
 
+// The locale's text for a count of `count`: `source` is the text for one, `plural` for more,
+// and the catalog's plural rule picks among its forms. Without catalogs: `source` for one,
+// else `plural`.
+const char* TranslateMessagePlural(const char* source, const char* plural, unsigned long count);
+
 }  // namespace kelvane

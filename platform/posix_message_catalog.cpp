@@ -30,4 +30,8 @@ const char* TranslateMessage(const char* source) {
     return dgettext(kTextDomain, source);
 }
 
+const char* TranslateMessagePlural(const char* source, const char* plural, unsigned long count) {
+    return dngettext(kTextDomain, source, plural, count);
+}
+
 }  // namespace kelvane

@@ -28,4 +28,8 @@ const char* TranslateMessage(const char* source) {
     return source;
 }
 
+const char* TranslateMessagePlural(const char* source, const char* plural, unsigned long count) {
+    return count == 1 ? source : plural;
+}
+
 }  // namespace kelvane

@@ -57,6 +57,9 @@ class LimitsTest : public testing::Test {
         char pattern[] = "/tmp/kelvane-limits-test-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         m_root = pattern;
+        // The messages are checked in their English form.
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::setenv("LANGUAGE", "en", 1);
         // Readable by the unprivileged user that some cases run as.
         fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |

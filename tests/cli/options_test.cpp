@@ -432,7 +432,10 @@ TEST(ParseOptionsTest, SelectionAndReport) {
 
 TEST(ParseOptionsTest, UsageErrorShowsTheUsage) {
     const Outcome outcome = Parse({"--format", "xml", "a"});
-    EXPECT_NE(outcome.err.find("Usage:"), std::string::npos) << outcome.err;
+    // The words around it follow the locale; the command line it shows does not.
+    EXPECT_NE(outcome.err.find("kelvane-cli [--lang c|java|basic|all] [--format table|csv|json]"),
+              std::string::npos)
+        << outcome.err;
 }
 
 }  // namespace

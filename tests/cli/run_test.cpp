@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -44,7 +46,28 @@ class RunTest : public testing::Test {
         m_root = pattern;
         fs::create_directories(m_root / "tree" / "sub");
     }
-    void TearDown() override { fs::remove_all(m_root); }
+    void TearDown() override {
+        fs::remove_all(m_root);
+        for (const auto& [name, value] : m_savedLocale) {
+            if (value) {
+                ::setenv(name, value->c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    }
+
+    // The runs that follow inherit an English locale, for tests that check the program's
+    // messages in their English form.
+    void UseEnglish() {
+        for (const char* name : {"LC_ALL", "LANGUAGE"}) {
+            const char* value = std::getenv(name);
+            m_savedLocale.emplace_back(
+                name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::setenv("LANGUAGE", "en", 1);
+    }
 
     void WriteFile(const fs::path& relative, std::string_view bytes) {
         std::ofstream file(m_root / relative, std::ios::binary);
@@ -107,6 +130,7 @@ class RunTest : public testing::Test {
     }
 
     fs::path m_root;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_savedLocale;
 };
 
 // The texts follow the locale as gettext picks a catalog: the Chinese source texts unless an
@@ -157,7 +181,94 @@ TEST_F(RunTest, TextsFollowTheLocale) {
     EXPECT_EQ(paths.out.substr(0, paths.out.find('\n')), "Path  Code  Comment  Blank  Total");
 }
 
+// zh_CN.UTF-8 and en_US.UTF-8 built into `folder` (for LOCPATH), since a system may have
+// neither installed; false when localedef could not build them.
+bool BuildLocales(const fs::path& folder) {
+    for (const std::string name : {"zh_CN", "en_US"}) {
+        const fs::path locale = folder / (name + ".UTF-8");
+        const std::string command =
+            "localedef -i " + name + " -f UTF-8 " + locale.string() + " >/dev/null 2>&1";
+        // localedef exits non-zero for mere warnings; the files it wrote tell.
+        (void)std::system(command.c_str());
+        if (!fs::exists(locale / "LC_CTYPE")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Help and messages come from the catalogs as the table does: the Chinese source texts in
+// the C locale and Chinese locales, the English texts of the English catalog elsewhere.
+TEST_F(RunTest, HelpAndMessagesFollowTheLocale) {
+    const fs::path locales = m_root / "locales";
+    fs::create_directories(locales);
+    if (!BuildLocales(locales)) {
+        GTEST_SKIP() << "localedef could not build zh_CN.UTF-8 and en_US.UTF-8";
+    }
+    const std::string locpath = "LOCPATH=" + locales.string();
+    const std::string usageZh =
+        "用法：kelvane-cli [--lang c|java|basic|all] [--format table|csv|json] [选项] PATH...\n"
+        "运行 --help 查看更多说明。\n";
+    const std::string usageEn =
+        "Usage: kelvane-cli [--lang c|java|basic|all] [--format table|csv|json] [OPTIONS] "
+        "PATH...\n"
+        "Run with --help for more information.\n";
+    const struct {
+        const char* m_name;
+        std::vector<std::string> m_env;
+        std::string m_helpStart;  // the first lines of --help
+        std::string m_missing;    // a path that is not there
+        std::string m_noPath;     // no path at all
+        std::string m_badExt;     // --ext for a language not counted
+    } rows[] = {
+        {"C",
+         {"LANG=C"},
+         "统计源文件的代码行、注释行和空行。文件夹连同其全部子文件夹一起搜索各语言的文件；"
+         "文件不论类型都会统计。所有文件一起列出，按名称排序。\n"
+         "用法: kelvane-cli [选项] [PATH...]\n\n位置参数:\n",
+         ": 没有那个文件或目录\n",
+         "kelvane-cli: 缺少 PATH\n" + usageZh,
+         "kelvane-cli: --ext: java 不在 --lang 的语言之中\n" + usageZh},
+        {"zh_CN.UTF-8",
+         {"LANG=zh_CN.UTF-8", locpath},
+         "统计源文件的代码行、注释行和空行。文件夹连同其全部子文件夹一起搜索各语言的文件；"
+         "文件不论类型都会统计。所有文件一起列出，按名称排序。\n"
+         "用法: kelvane-cli [选项] [PATH...]\n\n位置参数:\n",
+         ": 没有那个文件或目录\n",
+         "kelvane-cli: 缺少 PATH\n" + usageZh,
+         "kelvane-cli: --ext: java 不在 --lang 的语言之中\n" + usageZh},
+        {"en_US.UTF-8",
+         {"LANG=en_US.UTF-8", locpath},
+         "Counts the code, comment and blank lines of source files. A folder is searched, with "
+         "all its sub-folders, for the files of the languages; a file is counted whatever its "
+         "type. All files are listed together, sorted by name.\n"
+         "Usage: kelvane-cli [OPTIONS] [PATH...]\n\nPositionals:\n",
+         ": No such file or directory\n",
+         "kelvane-cli: PATH is required\n" + usageEn,
+         "kelvane-cli: --ext: java is not among the languages of --lang\n" + usageEn},
+    };
+    for (const auto& row : rows) {
+        const Result help = Run({"--help"}, "", &row.m_env);
+        EXPECT_EQ(help.exitCode, 0) << row.m_name;
+        EXPECT_EQ(help.out.substr(0, row.m_helpStart.size()), row.m_helpStart) << row.m_name;
+        const Result missing = Run({"--format", "csv", At("gone.c")}, "", &row.m_env);
+        EXPECT_EQ(missing.exitCode, 2) << row.m_name;
+        EXPECT_EQ(missing.err, "kelvane-cli: " + At("gone.c") + row.m_missing) << row.m_name;
+        EXPECT_EQ(Run({}, "", &row.m_env).err, row.m_noPath) << row.m_name;
+        EXPECT_EQ(Run({"--ext", "java=jav", "a"}, "", &row.m_env).err, row.m_badExt) << row.m_name;
+    }
+
+    // Every text of the English help has its English form: a description left out of the
+    // catalog would show up here in Chinese.
+    const std::vector<std::string> en = {"LANG=en_US.UTF-8", locpath};
+    const std::string help = Run({"--help"}, "", &en).out;
+    EXPECT_TRUE(std::all_of(help.begin(), help.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x80;
+    })) << help;
+}
+
 TEST_F(RunTest, FilesFromAList) {
+    UseEnglish();
     WriteFile("tree/a.c", "x;\n");
     WriteFile("tree/b c.c", "// c\n");
     WriteFile("notes.txt", "a\n");
@@ -239,6 +350,7 @@ TEST_F(RunTest, GitListPipedInIsOneJsonDocument) {
 }
 
 TEST_F(RunTest, GitTrackedFiles) {
+    UseEnglish();
     if (::system("git --version >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no git";
     }
@@ -547,6 +659,7 @@ TEST_F(RunTest, HostileNamesStayOnTheirRowAndJsonStaysValid) {
 }
 
 TEST_F(RunTest, MissingPathReportedAfterCountingTheRest) {
+    UseEnglish();
     WriteFile("tree/a.c", "x;\n");
     const Result result = Run({"--format", "csv", At("nothing.c"), At("tree")});
     EXPECT_EQ(result.exitCode, 2);
@@ -582,6 +695,7 @@ TEST_F(RunTest, UnopenableFileArgumentsCountAsZero) {
 }
 
 TEST_F(RunTest, FailedWriteIsReported) {
+    UseEnglish();
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
@@ -593,6 +707,7 @@ TEST_F(RunTest, FailedWriteIsReported) {
 }
 
 TEST_F(RunTest, EveryNumberOfJobsGivesTheSameBytes) {
+    UseEnglish();
     // A tree of many files, equal names in different folders (their order is that of
     // discovery), hostile contents, and, where the system has one, files whose reading fails
     // (their messages must come in list order whatever thread counted them).
@@ -648,6 +763,7 @@ TEST_F(RunTest, EveryNumberOfJobsGivesTheSameBytes) {
 }
 
 TEST_F(RunTest, HelpVersionAndBadOptions) {
+    UseEnglish();
     const Result help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--lang"), std::string::npos);

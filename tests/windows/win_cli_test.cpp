@@ -122,7 +122,8 @@ TEST(WinCliTest, ExitCodesAndMessages) {
         {{"--format", "csv", missing},
          2,
          "path,name,code,comment,blank,total\n",
-         "kelvane-cli: " + missing + ": No such file or directory\n"},
+         // No catalogs on Windows: the messages' source texts.
+         "kelvane-cli: " + missing + ": 没有那个文件或目录\n"},
         {{"--format", "csv", "NUL"},
          0,
          "path,name,code,comment,blank,total\nNUL,NUL,0,0,0,0\n",
