@@ -143,110 +143,143 @@ struct Deferred {
     std::size_t m_nAt = 0;
 };
 
-// The walk of ScanFolder of `folder`, opened as the root when `inner` is false, else as a
-// sub-folder found by an earlier walk; `path` is the folder's path with one separator behind
-// it, and the rules' relative paths start at `rootLength` in it. With `deferred`, folders
-// `maxDepth` levels down are not entered but noted there.
-ScanReport WalkTree(const std::string& folder, std::string path, bool inner, std::size_t rootLength,
-                    const ScanRules& rules, NameEncoding encoding, FolderEnumerator& enumerator,
-                    std::vector<FileEntry>& found, std::vector<Deferred>* deferred = nullptr,
-                    std::size_t maxDepth = 0) {
-    ScanReport report;
-    const char separator = enumerator.Separator();
-    const bool excludes = !rules.m_excludeFolders.empty() || !rules.m_excludes.empty();
-    std::string relative;  // of the item at hand, built only when there are excludes
-    const auto excluded = [&](const FolderItem& item, bool isFolder) {
-        if (!excludes) {
+// One walk of a tree, depth first, each folder's items in byte order. One path buffer serves
+// the whole walk: each level appends its name and a separator and takes them off again when it
+// closes, so memory stays linear in the depth. The rules' relative paths start at
+// m_nRootLength in the buffer. With m_pDeferred, folders m_nMaxDepth levels down are not
+// entered but noted there.
+class TreeWalk {
+  public:
+    TreeWalk(std::string path, std::size_t rootLength, const ScanRules& rules,
+             NameEncoding encoding, FolderEnumerator& enumerator, std::vector<FileEntry>& found,
+             std::vector<Deferred>* deferred = nullptr, std::size_t maxDepth = 0)
+        : m_strPath(std::move(path)),
+          m_nRootLength(rootLength),
+          m_rules(rules),
+          m_encoding(encoding),
+          m_enumerator(enumerator),
+          m_found(found),
+          m_pDeferred(deferred),
+          m_nMaxDepth(maxDepth),
+          m_bExcludes(!rules.m_excludeFolders.empty() || !rules.m_excludes.empty()) {}
+
+    // Walks `folder`, opened as the root when `inner` is false, else as a sub-folder found by
+    // an earlier walk.
+    ScanReport Run(const std::string& folder, bool inner) {
+        m_levels.resize(1);
+        if (inner) {
+            if (!m_enumerator.OpenInnerRoot(folder, m_levels.back().m_items)) {
+                NoteFailure(m_report, m_strPath, m_enumerator.LastFailure());
+                return m_report;
+            }
+        } else if (!m_enumerator.OpenRoot(folder, m_levels.back().m_items)) {
+            m_report.m_bRootOpened = false;
+            m_report.m_rootFailure = m_enumerator.LastFailure();
+            return m_report;
+        }
+        SortByBytes(m_levels.back().m_items);
+        m_levels.back().m_nPathLength = m_strPath.size();
+        while (!m_levels.empty()) {
+            ScanLevel& level = m_levels.back();
+            if (level.m_nNext == level.m_items.size()) {
+                CloseInnermost();
+                continue;
+            }
+            // Taking the item may push a new level and move `level`: it is done with by then.
+            const FolderItem& item = level.m_items[level.m_nNext++];
+            if (IsDotOrDotDot(item.m_strName)) {
+                continue;
+            }
+            if (item.m_kind == ItemKind::Folder) {
+                TakeFolder(item);
+            } else if (item.m_kind == ItemKind::File) {
+                TakeFile(item);
+            }
+        }
+        return m_report;
+    }
+
+  private:
+    bool Excluded(const FolderItem& item, bool isFolder) {
+        if (!m_bExcludes) {
             return false;
         }
-        relative.assign(path, rootLength);
-        relative += item.m_strName;
-        return ExcludedItem(rules, item.m_strName, relative, isFolder, encoding);
-    };
-
-    std::vector<ScanLevel> levels(1);
-    if (inner) {
-        if (!enumerator.OpenInnerRoot(folder, levels.back().m_items)) {
-            NoteFailure(report, path, enumerator.LastFailure());
-            return report;
-        }
-    } else if (!enumerator.OpenRoot(folder, levels.back().m_items)) {
-        report.m_bRootOpened = false;
-        report.m_rootFailure = enumerator.LastFailure();
-        return report;
+        m_strRelative.assign(m_strPath, m_nRootLength);
+        m_strRelative += item.m_strName;
+        return ExcludedItem(m_rules, item.m_strName, m_strRelative, isFolder, m_encoding);
     }
-    SortByBytes(levels.back().m_items);
-    levels.back().m_nPathLength = path.size();
 
-    while (!levels.empty()) {
-        ScanLevel& level = levels.back();
-        if (level.m_nNext == level.m_items.size()) {
-            enumerator.Close();
-            levels.pop_back();
-            if (!levels.empty()) {
-                path.resize(levels.back().m_nPathLength);
-                if (!enumerator.InnermostReadable()) {
-                    ScanLevel& parent = levels.back();
-                    if (parent.m_nNext < parent.m_items.size()) {
-                        NoteFailure(report, path, enumerator.LastFailure());
-                    }
-                    parent.m_nNext = parent.m_items.size();
-                }
-            }
-            continue;
+    // A folder that stopped being readable halfway gives up the items it still held.
+    void CloseInnermost() {
+        m_enumerator.Close();
+        m_levels.pop_back();
+        if (m_levels.empty()) {
+            return;
         }
-        const FolderItem& item = level.m_items[level.m_nNext++];
-        if (IsDotOrDotDot(item.m_strName)) {
-            continue;
-        }
-        switch (item.m_kind) {
-            case ItemKind::Folder: {
-                if (excluded(item, true)) {
-                    break;
-                }
-                if (deferred != nullptr && levels.size() == maxDepth) {
-                    deferred->push_back({path + item.m_strName + separator, found.size()});
-                    break;
-                }
-                // Searched at once, before the next item of this folder. Pushing the new
-                // level may move `level` and `item`: both are done with by then.
-                ScanLevel child;
-                const std::size_t parentLength = path.size();
-                path += item.m_strName;
-                path += separator;
-                const bool opened = enumerator.OpenChild(item.m_strName, child.m_items);
-                if (opened) {
-                    SortByBytes(child.m_items);
-                    child.m_nPathLength = path.size();
-                    levels.push_back(std::move(child));
-                } else {
-                    NoteFailure(report, path, enumerator.LastFailure());
-                    path.resize(parentLength);
-                }
-                break;
+        m_strPath.resize(m_levels.back().m_nPathLength);
+        if (!m_enumerator.InnermostReadable()) {
+            ScanLevel& parent = m_levels.back();
+            if (parent.m_nNext < parent.m_items.size()) {
+                NoteFailure(m_report, m_strPath, m_enumerator.LastFailure());
             }
-            case ItemKind::FolderLink:
-                break;
-            case ItemKind::File: {
-                const std::optional<Language> language =
-                    MatchLanguage(item.m_strName, rules.m_languages, encoding);
-                if (language && !excluded(item, false)) {
-                    FileEntry entry;
-                    entry.m_strPath.reserve(path.size() + item.m_strName.size());
-                    entry.m_strPath = path;
-                    entry.m_strPath += item.m_strName;
-                    entry.m_strName = item.m_strName;
-                    entry.m_bRegular = item.m_bRegular;
-                    entry.m_nRelative = static_cast<std::uint32_t>(rootLength);
-                    entry.m_language = *language;
-                    found.push_back(std::move(entry));
-                }
-                break;
-            }
+            parent.m_nNext = parent.m_items.size();
         }
     }
-    return report;
-}
+
+    // Searched at once, before the next item of the folder that holds it.
+    void TakeFolder(const FolderItem& item) {
+        if (Excluded(item, true)) {
+            return;
+        }
+        const char separator = m_enumerator.Separator();
+        if (m_pDeferred != nullptr && m_levels.size() == m_nMaxDepth) {
+            m_pDeferred->push_back({m_strPath + item.m_strName + separator, m_found.size()});
+            return;
+        }
+        ScanLevel child;
+        const std::size_t parentLength = m_strPath.size();
+        m_strPath += item.m_strName;
+        m_strPath += separator;
+        if (m_enumerator.OpenChild(item.m_strName, child.m_items)) {
+            SortByBytes(child.m_items);
+            child.m_nPathLength = m_strPath.size();
+            m_levels.push_back(std::move(child));
+        } else {
+            NoteFailure(m_report, m_strPath, m_enumerator.LastFailure());
+            m_strPath.resize(parentLength);
+        }
+    }
+
+    void TakeFile(const FolderItem& item) {
+        const std::optional<Language> language =
+            MatchLanguage(item.m_strName, m_rules.m_languages, m_encoding);
+        if (!language || Excluded(item, false)) {
+            return;
+        }
+        FileEntry entry;
+        entry.m_strPath.reserve(m_strPath.size() + item.m_strName.size());
+        entry.m_strPath = m_strPath;
+        entry.m_strPath += item.m_strName;
+        entry.m_strName = item.m_strName;
+        entry.m_bRegular = item.m_bRegular;
+        entry.m_nRelative = static_cast<std::uint32_t>(m_nRootLength);
+        entry.m_language = *language;
+        m_found.push_back(std::move(entry));
+    }
+
+    std::string m_strPath;      // the innermost folder's path and a separator
+    std::string m_strRelative;  // of the item at hand, built only when there are excludes
+    const std::size_t m_nRootLength;
+    const ScanRules& m_rules;
+    const NameEncoding m_encoding;
+    FolderEnumerator& m_enumerator;
+    std::vector<FileEntry>& m_found;
+    std::vector<Deferred>* const m_pDeferred;
+    const std::size_t m_nMaxDepth;
+    const bool m_bExcludes;
+    std::vector<ScanLevel> m_levels;
+    ScanReport m_report;
+};
 
 // Appends `part` to `whole`.
 void AddReport(ScanReport& whole, ScanReport&& part) {
@@ -265,69 +298,49 @@ std::string WalkPath(const std::string& folder, char separator, NameEncoding enc
     return path;
 }
 
-}  // namespace
-
-ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                      FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
-    if (folder.empty()) {
-        ScanReport report;
-        report.m_bRootOpened = false;
-        return report;
-    }
-    // One path for the whole walk: each level appends its name and a separator and takes
-    // them off again when it closes, so memory stays linear in the depth.
-    std::string path = WalkPath(folder, enumerator.Separator(), encoding);
-    const std::size_t rootLength = path.size();
-    return WalkTree(folder, std::move(path), false, rootLength, rules, encoding, enumerator, found);
-}
-
-ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                      const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
-                      unsigned threads, std::vector<FileEntry>& found) {
-    const std::unique_ptr<FolderEnumerator> top = makeEnumerator();
-    if (threads <= 1 || folder.empty() || top == nullptr) {
-        return top == nullptr ? ScanReport{false, {}, 0, {}}
-                              : ScanFolder(folder, rules, encoding, *top, found);
-    }
-    const std::string root = WalkPath(folder, top->Separator(), encoding);
-    const std::size_t rootLength = root.size();
+// The top of the tree walked deeper and deeper until it leaves folders enough to share out
+// among `threads` (or holds none); only the last walk counts.
+ScanReport WalkTop(const std::string& folder, const std::string& root, const ScanRules& rules,
+                   NameEncoding encoding, FolderEnumerator& top, unsigned threads,
+                   std::vector<FileEntry>& found, std::vector<Deferred>& deferred) {
     const std::size_t before = found.size();
-    // The top of the tree is walked deeper and deeper until it leaves folders enough to share
-    // out (or holds none); only the last walk counts.
     const std::size_t wanted = std::size_t{4} * threads;
     constexpr std::size_t kMaxDepth = 6;
-    std::vector<Deferred> deferred;
     ScanReport report;
     for (std::size_t depth = 1;; ++depth) {
         deferred.clear();
         found.resize(before);
-        report = WalkTree(folder, root, false, rootLength, rules, encoding, *top, found, &deferred,
-                          depth);
+        report = TreeWalk(root, root.size(), rules, encoding, top, found, &deferred, depth)
+                     .Run(folder, false);
         if (!report.m_bRootOpened || deferred.size() >= wanted || deferred.empty() ||
             depth == kMaxDepth || !report.m_shortages.empty()) {
-            break;
+            return report;
         }
     }
-    std::vector<std::vector<FileEntry>> parts(deferred.size());
-    std::vector<ScanReport> reports(deferred.size());
+}
+
+// The deferred folders' trees walked side by side, each thread with its own enumerator; tree
+// i goes to parts[i] and reports[i]. Memory running out in a worker leaves as it would from a
+// single walk, on this thread.
+void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
+                  const ScanRules& rules, NameEncoding encoding,
+                  const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
+                  unsigned threads, std::vector<std::vector<FileEntry>>& parts,
+                  std::vector<ScanReport>& reports) {
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        const std::unique_ptr<FolderEnumerator> own = makeEnumerator();
-        for (std::size_t i; (i = next.fetch_add(1)) < deferred.size();) {
-            if (own == nullptr) {
-                reports[i].m_shortages.emplace_back(deferred[i].m_strPath, FolderFailure{0, true});
-                continue;
-            }
-            const std::string& path = deferred[i].m_strPath;
-            reports[i] = WalkTree(path.substr(0, path.size() - 1), path, true, rootLength, rules,
-                                  encoding, *own, parts[i]);
-        }
-    };
-    // Memory running out in a worker leaves as it would from a single walk, on this thread.
     std::atomic<bool> outOfMemory{false};
-    const auto guarded = [&] {
+    const auto work = [&] {
         try {
-            work();
+            const std::unique_ptr<FolderEnumerator> own = makeEnumerator();
+            for (std::size_t i; (i = next.fetch_add(1)) < deferred.size();) {
+                const std::string& path = deferred[i].m_strPath;
+                if (own == nullptr) {
+                    reports[i].m_shortages.emplace_back(path, FolderFailure{0, true});
+                    continue;
+                }
+                reports[i] = TreeWalk(path, rootLength, rules, encoding, *own, parts[i])
+                                 .Run(path.substr(0, path.size() - 1), true);
+            }
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
             next = deferred.size();
@@ -337,30 +350,26 @@ ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEnc
     const std::size_t count = std::min<std::size_t>(threads, deferred.size());
     for (std::size_t w = 1; w < count; ++w) {
         try {
-            workers.emplace_back(guarded);
+            workers.emplace_back(work);
         } catch (const std::system_error&) {
             break;  // the threads that did start, and this one, take every folder
         }
     }
-    guarded();
+    work();
     for (std::thread& worker : workers) {
         worker.join();
     }
     if (outOfMemory) {
         throw std::bad_alloc();
     }
-    bool shortage = !report.m_shortages.empty();
-    for (const ScanReport& part : reports) {
-        shortage = shortage || !part.m_shortages.empty();
-    }
-    if (shortage) {
-        // Several walks at once hold more descriptors than one: what they could not open
-        // for want of them, one walk alone may open, so a short run is walked again alone
-        // and gives what --jobs 1 gives.
-        found.resize(before);
-        return ScanFolder(folder, rules, encoding, *top, found);
-    }
-    // Each deferred folder's files go where the single walk would have found them.
+}
+
+// Each deferred folder's files put where the single walk would have found them, behind the
+// first `before` entries of `found`.
+void JoinInWalkOrder(std::vector<FileEntry>& found, std::size_t before,
+                     const std::vector<Deferred>& deferred,
+                     std::vector<std::vector<FileEntry>>& parts, std::vector<ScanReport>& reports,
+                     ScanReport& report) {
     std::vector<FileEntry> walked(std::make_move_iterator(found.begin() + before),
                                   std::make_move_iterator(found.end()));
     found.resize(before);
@@ -383,6 +392,50 @@ ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEnc
     for (; taken < walked.size(); ++taken) {
         found.push_back(std::move(walked[taken]));
     }
+}
+
+}  // namespace
+
+ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                      FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
+    if (folder.empty()) {
+        ScanReport report;
+        report.m_bRootOpened = false;
+        return report;
+    }
+    std::string path = WalkPath(folder, enumerator.Separator(), encoding);
+    const std::size_t rootLength = path.size();
+    return TreeWalk(std::move(path), rootLength, rules, encoding, enumerator, found)
+        .Run(folder, false);
+}
+
+ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                      const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
+                      unsigned threads, std::vector<FileEntry>& found) {
+    const std::unique_ptr<FolderEnumerator> top = makeEnumerator();
+    if (threads <= 1 || folder.empty() || top == nullptr) {
+        return top == nullptr ? ScanReport{false, {}, 0, {}}
+                              : ScanFolder(folder, rules, encoding, *top, found);
+    }
+    const std::string root = WalkPath(folder, top->Separator(), encoding);
+    const std::size_t before = found.size();
+    std::vector<Deferred> deferred;
+    ScanReport report = WalkTop(folder, root, rules, encoding, *top, threads, found, deferred);
+    std::vector<std::vector<FileEntry>> parts(deferred.size());
+    std::vector<ScanReport> reports(deferred.size());
+    WalkDeferred(deferred, root.size(), rules, encoding, makeEnumerator, threads, parts, reports);
+    bool shortage = !report.m_shortages.empty();
+    for (const ScanReport& part : reports) {
+        shortage = shortage || !part.m_shortages.empty();
+    }
+    if (shortage) {
+        // Several walks at once hold more descriptors than one: what they could not open
+        // for want of them, one walk alone may open, so a short run is walked again alone
+        // and gives what --jobs 1 gives.
+        found.resize(before);
+        return ScanFolder(folder, rules, encoding, *top, found);
+    }
+    JoinInWalkOrder(found, before, deferred, parts, reports, report);
     return report;
 }
 
