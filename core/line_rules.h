@@ -87,6 +87,7 @@ class CFamilyLineRule {
     std::size_t TakeStart(const char* data, std::size_t i, std::size_t size);
     std::size_t TakeSlash(const char* data, std::size_t i);
     std::size_t TakeSearch(const char* data, std::size_t i, std::size_t size);
+    void TakeOrdinary();
     void Decide(LineKind kind);
 
     FileState m_file;
@@ -273,14 +274,19 @@ inline std::size_t CFamilyLineRule::TakeStart(const char* data, std::size_t i, s
         m_state = State::Slash;
         return i + 1;
     }
+    TakeOrdinary();
+    return i;
+}
+
+// A byte that opens no mark: code outside a block; inside one only "*/" means anything, and
+// this byte may begin it.
+inline void CFamilyLineRule::TakeOrdinary() {
     if (m_file.m_bBlock) {
-        // Inside a block only "*/" means anything; this byte may begin it.
         m_state = State::Search;
         m_bStar = false;
     } else {
         Decide(LineKind::Code);
     }
-    return i;
 }
 
 inline std::size_t CFamilyLineRule::TakeSlash(const char* data, std::size_t i) {
@@ -296,12 +302,7 @@ inline std::size_t CFamilyLineRule::TakeSlash(const char* data, std::size_t i) {
         m_state = State::Search;
         return i + 1;
     }
-    if (m_file.m_bBlock) {
-        m_state = State::Search;
-        m_bStar = false;
-    } else {
-        Decide(LineKind::Code);
-    }
+    TakeOrdinary();
     return i;
 }
 
