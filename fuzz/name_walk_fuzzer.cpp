@@ -15,6 +15,7 @@
 #include "cli/text_escape.h"
 #include "core/file_list.h"
 #include "core/text_encoding.h"
+#include "tests/cli/shown_name.h"
 
 namespace {
 
@@ -55,25 +56,6 @@ void CheckWalk(std::string_view name, NameEncoding encoding) {
     }
 }
 
-// The shown text read back as a reader of its characters would.
-std::string ReadBack(std::string_view shown, NameEncoding encoding) {
-    std::string bytes;
-    for (std::size_t i = 0; i < shown.size();) {
-        const std::size_t length = kelvane::NextNameChar(shown, i, encoding).m_nLength;
-        if (length == 1 && shown.substr(i, 2) == "\\\\") {
-            bytes += '\\';
-            i += 2;
-        } else if (length == 1 && shown.substr(i, 2) == "\\x" && i + 3 < shown.size()) {
-            bytes += static_cast<char>(std::stoi(std::string(shown.substr(i + 2, 2)), nullptr, 16));
-            i += 4;
-        } else {
-            bytes.append(shown, i, length);
-            i += length;
-        }
-    }
-    return bytes;
-}
-
 void CheckShown(std::string_view name, NameEncoding encoding) {
     std::string shown;
     kelvane::AppendDisplayText(shown, name, encoding);
@@ -83,7 +65,7 @@ void CheckShown(std::string_view name, NameEncoding encoding) {
             Fail("a control byte is shown", name);
         }
     }
-    if (ReadBack(shown, encoding) != name) {
+    if (kelvane::test::ReadShownName(shown, encoding) != name) {
         Fail("the shown name does not read back", name);
     }
     std::string json;
@@ -95,7 +77,7 @@ void CheckShown(std::string_view name, NameEncoding encoding) {
             }
             i += ch.m_nLength;
         }
-        if (ReadBack(json, NameEncoding::Utf8) != name) {
+        if (kelvane::test::ReadShownName(json, NameEncoding::Utf8) != name) {
             Fail("the JSON text does not read back", name);
         }
     } else if (json != name) {

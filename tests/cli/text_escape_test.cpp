@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/cli/shown_name.h"
+
 namespace kelvane {
 namespace {
 
@@ -94,27 +96,6 @@ TEST(AppendDisplayTextTest, Cases) {
     }
 }
 
-// Undoes the table's escapes as a reader of the shown characters would: "\\\\" is a
-// backslash, "\\xNN" a byte, any other character itself (a code page 936 pair whose trail
-// byte is 0x5C stays a pair).
-std::string Unescape(std::string_view shown, NameEncoding encoding) {
-    std::string bytes;
-    for (std::size_t i = 0; i < shown.size();) {
-        const std::size_t length = NextNameChar(shown, i, encoding).m_nLength;
-        if (length == 1 && shown.substr(i, 2) == "\\\\") {
-            bytes += '\\';
-            i += 2;
-        } else if (length == 1 && shown.substr(i, 2) == "\\x" && i + 3 < shown.size()) {
-            bytes += static_cast<char>(std::stoi(std::string(shown.substr(i + 2, 2)), nullptr, 16));
-            i += 4;
-        } else {
-            bytes.append(shown, i, length);
-            i += length;
-        }
-    }
-    return bytes;
-}
-
 // Shown names can always be read back to their bytes, so no two names show alike.
 TEST(AppendDisplayTextTest, ShownNamesReadBackToTheirBytes) {
     constexpr std::string_view kAlphabet = "\\xFf0.a/\n\x7F\x81\x95\x5C\xC2\x9B\xE4\xB8\xAD\xFF";
@@ -129,7 +110,7 @@ TEST(AppendDisplayTextTest, ShownNamesReadBackToTheirBytes) {
              {NameEncoding::Utf8, NameEncoding::Cp936, NameEncoding::SingleByte}) {
             std::string shown;
             AppendDisplayText(shown, name, encoding);
-            ASSERT_EQ(Unescape(shown, encoding), name)
+            ASSERT_EQ(test::ReadShownName(shown, encoding), name)
                 << shown << " encoding " << static_cast<int>(encoding);
         }
     }
