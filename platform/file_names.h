@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_list.h"
+#include "core/found_files.h"
 #include "core/text_encoding.h"
 
 namespace kelvane {
@@ -21,6 +21,6 @@ namespace kelvane {
 NameEncoding PathEncoding(NameEncoding listEncoding);
 
 // Turns the names of entries just found, taken from their paths, into list names.
-void ToListNames(std::vector<FileEntry>& entries, NameEncoding listEncoding);
+void ToListNames(FoundFiles& found, NameEncoding listEncoding);
 
 }  // namespace kelvane

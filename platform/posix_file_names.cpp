@@ -6,6 +6,6 @@ NameEncoding PathEncoding(NameEncoding listEncoding) {
     return listEncoding;
 }
 
-void ToListNames(std::vector<FileEntry>&, NameEncoding) {}
+void ToListNames(FoundFiles&, NameEncoding) {}
 
 }  // namespace kelvane
