@@ -149,9 +149,10 @@ void CResultList::OnMouseMove(wxMouseEvent& event) {
     }
     const long row = RowAtPointer();
     const std::int64_t entry = EntryOfRow(row);
-    const wxString tip = entry >= 0 ? DisplayFileName(m_files.GetAt(entry).Path(),
-                                                      PathEncoding(m_files.GetEncoding()))
-                                    : wxString();
+    const wxString tip = entry >= 0
+                             ? DisplayFilePath(m_files.GetAt(entry).Path(),
+                                               PathEncoding(m_files.GetEncoding()), PathSeparator())
+                             : wxString();
     // Set only on a change: setting a tip again hides the one showing and starts its delay anew.
     if (window->GetToolTipText() != tip) {
         if (tip.empty()) {

@@ -20,6 +20,9 @@ namespace kelvane {
 // names are in `listEncoding`.
 NameEncoding PathEncoding(NameEncoding listEncoding);
 
+// The separator between the folders of a path, as the system writes it.
+char PathSeparator();
+
 // Turns the names of entries just found, taken from their paths, into list names.
 void ToListNames(FoundFiles& found, NameEncoding listEncoding);
 

@@ -31,6 +31,10 @@ NameEncoding PathEncoding(NameEncoding) {
     return NameEncoding::Utf8;
 }
 
+char PathSeparator() {
+    return '\\';
+}
+
 void ToListNames(FoundFiles& found, NameEncoding listEncoding) {
     if (listEncoding == NameEncoding::Utf8) {
         return;

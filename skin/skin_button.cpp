@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "res/pictures.h"
+#include "skin/repeated_press.h"
 #include "skin/skin_pictures.h"
 #include "skin/stretch_image.h"
 
@@ -142,7 +143,7 @@ void CSkinButton::ForwardPress(const wxMouseEvent& event) {
         ReleaseMouse();
     }
     wxWindow* target = wxFindWindowAtPoint(screen);
-    if (target == nullptr || target == this) {
+    if (target == nullptr || target == this || RepeatPressUnderPointer(event, screen)) {
         return;
     }
     wxMouseEvent press(event);
