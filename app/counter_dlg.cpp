@@ -191,7 +191,7 @@ void CCounterDlg::CountBasicFile(FileEntry& entry) {
 }
 
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
-    OpenedSource opened = OpenSourceFile(entry.m_strPath);
+    OpenedSource opened = OpenSourceFile(entry.Path());
     FileCount result;
     if (opened.m_source == nullptr) {
         result.m_status =
@@ -261,13 +261,9 @@ void CCounterDlg::OnSelectFiles(wxCommandEvent&) {
             return;
         }
         // A picked file is listed whatever its extension.
-        std::vector<FileEntry> entries;
-        entries.reserve(pick->m_paths.size());
+        FoundFiles entries;
         for (const std::string& path : pick->m_paths) {
-            FileEntry entry;
-            entry.m_strName = FileNameOf(path, PathEncoding(m_fileList.GetEncoding()));
-            entry.m_strPath = path;
-            entries.push_back(std::move(entry));
+            entries.Add(path, FileNameOf(path, PathEncoding(m_fileList.GetEncoding())));
         }
         ToListNames(entries, m_fileList.GetEncoding());
         FileList picked(m_fileList.GetEncoding());
@@ -304,7 +300,7 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
         ScanReport report;
         if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
             const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-            std::vector<FileEntry> entries;
+            FoundFiles entries;
             report = ScanFolder(*folder, row->m_language, PathEncoding(found.GetEncoding()),
                                 *enumerator, entries);
             ToListNames(entries, found.GetEncoding());
@@ -369,7 +365,7 @@ bool CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
     }
     try {
         const LanguageRow* row = ChosenRow(m_nLanguage);
-        std::vector<FileEntry> entries;
+        FoundFiles entries;
         for (const std::string& path : paths) {
             switch (ProbePath(path).m_kind) {
                 case PathKind::Folder:
@@ -379,13 +375,9 @@ bool CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
                                    *enumerator, entries);
                     }
                     break;
-                case PathKind::File: {
-                    FileEntry entry;
-                    entry.m_strName = FileNameOf(path, PathEncoding(m_fileList.GetEncoding()));
-                    entry.m_strPath = path;
-                    entries.push_back(std::move(entry));
+                case PathKind::File:
+                    entries.Add(path, FileNameOf(path, PathEncoding(m_fileList.GetEncoding())));
                     break;
-                }
                 case PathKind::Missing:
                     break;  // gone since the drag began
             }
@@ -436,7 +428,7 @@ void CCounterDlg::OnExportCsv(wxCommandEvent&) {
 void CCounterDlg::OnOpenRow(wxListEvent& event) {
     const std::int64_t index = m_listResult->EntryOfRow(event.GetIndex());
     if (index >= 0) {
-        m_services.m_linkOpener.OpenFile(PathText(m_fileList.GetAt(index).m_strPath));
+        m_services.m_linkOpener.OpenFile(PathText(m_fileList.GetAt(index).Path()));
     }
 }
 

@@ -149,9 +149,10 @@ void CResultList::OnMouseMove(wxMouseEvent& event) {
     }
     const long row = RowAtPointer();
     const std::int64_t entry = EntryOfRow(row);
-    const wxString tip = entry >= 0 ? DisplayFileName(m_files.GetAt(entry).m_strPath,
-                                                      PathEncoding(m_files.GetEncoding()))
-                                    : wxString();
+    const wxString tip = entry >= 0
+                             ? DisplayFilePath(m_files.GetAt(entry).Path(),
+                                               PathEncoding(m_files.GetEncoding()), PathSeparator())
+                             : wxString();
     // Set only on a change: setting a tip again hides the one showing and starts its delay anew.
     if (window->GetToolTipText() != tip) {
         if (tip.empty()) {
@@ -169,7 +170,7 @@ wxString CResultList::OnGetItemText(long item, long column) const {
     }
     const FileEntry& entry = m_files.GetAt(index);
     if (column == 0) {
-        return DisplayFileName(entry.m_strName, m_files.GetEncoding());
+        return DisplayFileName(entry.Name(), m_files.GetEncoding());
     }
     return Utf8Text(FormatResultRow(entry)[static_cast<std::size_t>(column)]);
 }

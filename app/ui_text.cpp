@@ -50,13 +50,7 @@ void AppendByteEscapes(std::string_view bytes, wxString& out) {
     }
 }
 
-}  // namespace
-
-wxString UiText(int id) {
-    return LocalText(res::LoadString(id));
-}
-
-wxString DisplayFileName(std::string_view name, NameEncoding encoding) {
+wxString Shown(std::string_view name, NameEncoding encoding, bool backslashSeparates) {
     wxString shown;
     for (std::size_t pos = 0; pos < name.size();) {
         const NameChar ch = NextNameChar(name, pos, encoding);
@@ -68,7 +62,7 @@ wxString DisplayFileName(std::string_view name, NameEncoding encoding) {
                 }
                 break;
             case ShownForm::Backslash:
-                shown += "\\\\";
+                shown += backslashSeparates ? "\\" : "\\\\";
                 break;
             case ShownForm::ByteEscapes:
                 AppendByteEscapes(bytes, shown);
@@ -77,6 +71,20 @@ wxString DisplayFileName(std::string_view name, NameEncoding encoding) {
         pos += ch.m_nLength;
     }
     return shown;
+}
+
+}  // namespace
+
+wxString UiText(int id) {
+    return LocalText(res::LoadString(id));
+}
+
+wxString DisplayFileName(std::string_view name, NameEncoding encoding) {
+    return Shown(name, encoding, false);
+}
+
+wxString DisplayFilePath(std::string_view path, NameEncoding encoding, char separator) {
+    return Shown(path, encoding, separator == '\\');
 }
 
 }  // namespace kelvane

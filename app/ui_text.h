@@ -18,4 +18,8 @@ wxString UiText(int id);
 // kept for every file operation.
 wxString DisplayFileName(std::string_view name, NameEncoding encoding);
 
+// A whole path shown the same way, except that a backslash which is the system's folder
+// separator shows as itself: there it cannot stand in a name, so it needs no telling apart.
+wxString DisplayFilePath(std::string_view path, NameEncoding encoding, char separator);
+
 }  // namespace kelvane

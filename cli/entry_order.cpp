@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 #include "core/row_order.h"
 
@@ -57,11 +58,25 @@ std::vector<std::int64_t> OrderEntries(const FileList& list, SortKey key, bool r
         return order;  // the list's own order
     }
     const NameEncoding encoding = list.GetEncoding();
-    const auto text = [&](std::int64_t i) -> const std::string& {
-        return key == SortKey::Path ? list.GetAt(i).m_strPath : list.GetAt(i).m_strName;
+    // Paths are put together for each comparison, in two buffers of this thread's; two files
+    // of one folder compare by what follows it, a folder's path ending at a character's end.
+    std::string pathA;
+    std::string pathB;
+    const auto compare = [&](const FileEntry& a, const FileEntry& b) {
+        if (key != SortKey::Path) {
+            return CompareFileNames(a.Name(), b.Name(), encoding);
+        }
+        if (a.m_pFolder == b.m_pFolder) {
+            return CompareFileNames(a.PathEnd(), b.PathEnd(), encoding);
+        }
+        pathA.clear();
+        a.AppendPath(pathA);
+        pathB.clear();
+        b.AppendPath(pathB);
+        return CompareFileNames(pathA, pathB, encoding);
     };
     std::stable_sort(order.begin(), order.end(), [&](std::int64_t a, std::int64_t b) {
-        const int order = CompareFileNames(text(a), text(b), encoding);
+        const int order = compare(list.GetAt(a), list.GetAt(b));
         return reverse ? order > 0 : order < 0;
     });
     return order;

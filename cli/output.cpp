@@ -181,11 +181,14 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
         headings[0] = Translate(kPathHeading);
     }
     const RowIndices rows(list, options.m_order);
-    const auto firstCell = [&](const FileEntry& entry) -> std::string_view {
+    // A path is put together in `path`, the caller's buffer.
+    const auto firstCell = [&](const FileEntry& entry, std::string& path) -> std::string_view {
         if (!options.m_bPaths) {
-            return entry.m_strName;
+            return entry.Name();
         }
-        return std::string_view(entry.m_strPath).substr(entry.m_nRelative);
+        path.clear();
+        entry.AppendPath(path);
+        return std::string_view(path).substr(std::min(entry.Relative(), path.size()));
     };
 
     // String-table texts are UTF-8 whatever the names' encoding.
@@ -203,12 +206,14 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
                  [&](std::size_t begin, std::size_t end, std::size_t chunk) {
                      std::array<std::size_t, kColumnCount>& widest = widths[chunk];
                      std::string shown;
+                     std::string path;
                      for (std::size_t i = begin; i < end; ++i) {
                          const FileEntry& entry = rows.At(i);
                          const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
                          shown.clear();
                          widest[0] = std::max(
-                             widest[0], AppendShown(options, shown, firstCell(entry), encoding));
+                             widest[0],
+                             AppendShown(options, shown, firstCell(entry, path), encoding));
                          for (std::size_t c = 1; c < kColumnCount; ++c) {
                              widest[c] = std::max(widest[c], row[c].size());
                          }
@@ -228,12 +233,13 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
     WriteRows(out, rows.Size(), threads,
               [&](std::size_t begin, std::size_t end, std::string& text) {
                   std::string name;
+                  std::string path;
                   for (std::size_t i = begin; i < end; ++i) {
                       const FileEntry& entry = rows.At(i);
                       const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
                       name.clear();
                       const std::size_t nameWidth =
-                          AppendShown(options, name, firstCell(entry), encoding);
+                          AppendShown(options, name, firstCell(entry, path), encoding);
                       AppendTableLine(
                           text, {name, row[1], row[2], row[3], row[4]},
                           {nameWidth, row[1].size(), row[2].size(), row[3].size(), row[4].size()},
@@ -289,8 +295,8 @@ void PrintJson(std::ostream& out, const FileList& list, const ReportOptions& opt
             const FileEntry& entry = rows.At(i);
             std::string path;
             std::string name;
-            const bool pathEscaped = AppendJsonSafeText(path, entry.m_strPath);
-            const bool nameEscaped = AppendJsonSafeText(name, entry.m_strName);
+            const bool pathEscaped = AppendJsonSafeText(path, entry.Path());
+            const bool nameEscaped = AppendJsonSafeText(name, entry.Name());
             nlohmann::ordered_json file = {
                 {"path", std::move(path)},          {"name", std::move(name)},
                 {"code", entry.m_counts.m_nCode},   {"comment", entry.m_counts.m_nComment},

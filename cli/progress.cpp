@@ -36,7 +36,7 @@ void ProgressMeter::SumSomeSizes() {
     for (; m_nSized < end; ++m_nSized) {
         std::error_code error;
         const std::uintmax_t size =
-            std::filesystem::file_size(m_list.GetAt(m_nSized).m_strPath, error);
+            std::filesystem::file_size(m_list.GetAt(m_nSized).Path(), error);
         if (!error) {
             m_nTotalBytes += size;
         }

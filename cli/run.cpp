@@ -103,11 +103,14 @@ class PollingSink final : public ProgressSink {
     ProgressMeter& m_meter;
 };
 
-void CountEntry(LineCounter& counter, FolderOpener& opener, FileEntry& entry, EntryStatus& status,
-                ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+// `path` is the worker's buffer for the entry's path, so that a path costs no allocation.
+void CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, FileEntry& entry,
+                EntryStatus& status, ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
     const Language language = entry.m_language;
     FileCount count;
-    OpenedSource opened = opener.Open(entry.m_strPath, entry.m_bRegular);
+    path.clear();
+    entry.AppendPath(path);
+    OpenedSource opened = opener.Open(path, entry.m_bRegular);
     if (opened.m_source == nullptr) {
         count.m_status =
             opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
@@ -128,22 +131,23 @@ void CountEntry(LineCounter& counter, FolderOpener& opener, FileEntry& entry, En
 
 // A file named by itself is counted whatever its extension: with the first language that
 // takes the extension, else with the first language.
-FileEntry FileArgumentEntry(const std::string& path, const Options& options,
-                            NameEncoding encoding) {
+FileRef& AddFileArgument(FoundFiles& found, const std::string& path, const Options& options,
+                         NameEncoding encoding) {
     const std::size_t separator = FindLastSeparator(path, encoding);
-    FileEntry entry;
-    entry.m_strPath = path;
-    entry.m_strName = separator == std::string::npos ? path : path.substr(separator + 1);
-    entry.m_language = MatchLanguage(entry.m_strName, options.m_scan.m_languages, encoding)
-                           .value_or(options.m_languages.front());
-    return entry;
+    const std::string_view name = separator == std::string::npos
+                                      ? std::string_view(path)
+                                      : std::string_view(path).substr(separator + 1);
+    FileRef& file = found.Add(path, name);
+    file.m_language = MatchLanguage(name, options.m_scan.m_languages, encoding)
+                          .value_or(options.m_languages.front());
+    return file;
 }
 
 // The files git tracks under `folder`, taken as a folder scan takes them: by the languages'
 // extensions and the excludes. git runs without a shell and lists with -z, so that no name
 // is quoted, split or expanded on the way.
 bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                     std::vector<FileEntry>& found, std::ostream& err) {
+                     FoundFiles& found, std::ostream& err) {
     const ChildOutput git = RunChild({"git", "-C", folder, "ls-files", "-z"});
     if (!git.m_bStarted || git.m_nExitStatus != 0) {
         const std::string why = git.m_bStarted
@@ -159,6 +163,7 @@ bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEnco
         prefix += '/';
     }
     const std::string_view listing = git.m_strOutput;
+    std::string path;
     for (std::size_t start = 0; start < listing.size();) {
         std::size_t end = listing.find('\0', start);
         if (end == std::string_view::npos) {
@@ -173,14 +178,9 @@ bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEnco
         if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding)) {
             continue;
         }
-        FileEntry entry;
-        entry.m_strPath.reserve(prefix.size() + relative.size());
-        entry.m_strPath = prefix;
-        entry.m_strPath += relative;
-        entry.m_strName = name;
-        entry.m_nRelative = static_cast<std::uint32_t>(prefix.size());
-        entry.m_language = *language;
-        found.push_back(std::move(entry));
+        path.assign(prefix);
+        path += relative;
+        found.Add(path, name, prefix.size()).m_language = *language;
     }
     return true;
 }
@@ -195,11 +195,15 @@ const FileList& ListToPrint(const FileList& list, FileList& scratch) {
     }
     scratch = FileList(encoding);
     for (const FileEntry& entry : list.Entries()) {
-        FileEntry shown = entry;
-        const std::size_t separator = FindLastSeparator(shown.m_strPath, encoding);
-        shown.m_strName = separator == std::string::npos ? shown.m_strPath
-                                                         : shown.m_strPath.substr(separator + 1);
-        scratch.InsertAt(scratch.GetSize(), std::move(shown));
+        const std::string path = entry.Path();
+        const std::size_t separator = FindLastSeparator(path, encoding);
+        const std::string_view name = separator == std::string::npos
+                                          ? std::string_view(path)
+                                          : std::string_view(path).substr(separator + 1);
+        FileEntry& shown = scratch.InsertAt(scratch.GetSize(), path, name);
+        shown.m_counts = entry.m_counts;
+        shown.m_language = entry.m_language;
+        shown.m_bRegular = entry.m_bRegular;
     }
     return scratch;
 }
@@ -223,7 +227,7 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
     // Paths and the names taken from them are in the path encoding until ToListNames.
     const NameEncoding encoding = PathEncoding(list.GetEncoding());
     Collected collected;
-    std::vector<FileEntry> found;
+    FoundFiles found;
     const auto collect = [&](const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
@@ -256,9 +260,7 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
             collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
             return;
         }
-        FileEntry entry = FileArgumentEntry(path, options, encoding);
-        entry.m_bRegular = probe.m_bRegular;
-        found.push_back(std::move(entry));
+        AddFileArgument(found, path, options, encoding).m_bRegular = probe.m_bRegular;
     };
     for (const std::string& path : options.m_paths) {
         collect(path, options.m_bGit);
@@ -295,20 +297,22 @@ std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
             __builtin_prefetch(&entry(k + kFetchEntry));
         }
         if (k + kFetchPath < size) {
-            __builtin_prefetch(entry(k + kFetchPath).m_strPath.data());
+            __builtin_prefetch(entry(k + kFetchPath).m_pName);
         }
     };
 
     if (jobs <= 1 || size <= 1) {
         LineCounter counter;
         FolderOpener opener;
+        std::string path;
         std::unique_ptr<PollingSink> ticks;
         if (progress != nullptr) {
             ticks = std::make_unique<PollingSink>(*progress);
         }
         for (std::size_t k = 0; k < size; ++k) {
             fetchAhead(k);
-            CountEntry(counter, opener, entry(k), statuses[index(k)], progress, 0, ticks.get());
+            CountEntry(counter, opener, path, entry(k), statuses[index(k)], progress, 0,
+                       ticks.get());
             if (progress != nullptr) {
                 progress->Poll();
             }
@@ -327,13 +331,14 @@ std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
         try {
             LineCounter counter;
             FolderOpener opener;
+            std::string path;
             for (std::size_t start;
                  (start = next.fetch_add(kBatch, std::memory_order_relaxed)) < size;) {
                 const std::size_t end = std::min(start + kBatch, size);
                 for (std::size_t k = start; k < end; ++k) {
                     fetchAhead(k);
-                    CountEntry(counter, opener, entry(k), statuses[index(k)], progress, worker,
-                               nullptr);
+                    CountEntry(counter, opener, path, entry(k), statuses[index(k)], progress,
+                               worker, nullptr);
                 }
             }
         } catch (const std::bad_alloc&) {
@@ -386,11 +391,15 @@ bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& sta
                        std::ostream& err) {
     bool allRead = true;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
-        const std::string& path = list.GetAt(static_cast<std::int64_t>(i)).m_strPath;
-        if (statuses[i].m_status == CountStatus::ReadError) {
+        const CountStatus status = statuses[i].m_status;
+        if (status != CountStatus::ReadError && status != CountStatus::NoResources) {
+            continue;
+        }
+        const std::string path = list.GetAt(static_cast<std::int64_t>(i)).Path();
+        if (status == CountStatus::ReadError) {
             ReportPathError(err, path, "Read file error");
             allRead = false;
-        } else if (statuses[i].m_status == CountStatus::NoResources) {
+        } else {
             ReportPathError(err, path, std::strerror(statuses[i].m_nError));
             allRead = false;
         }

@@ -6,8 +6,15 @@
 
 namespace kelvane {
 
+namespace {
+
+// The bytes that make a field quoted.
+constexpr std::string_view kQuoted = ",\"\r\n";
+
+}  // namespace
+
 void AppendCsvField(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (field.find_first_of(kQuoted) == std::string_view::npos) {
         out.append(field);
         return;
     }
@@ -23,9 +30,16 @@ void AppendCsvField(std::string& out, std::string_view field) {
 
 void AppendCsvRow(std::string& out, const FileEntry& entry) {
     const std::array<std::string, 5> row = FormatResultRow(entry);
-    AppendCsvField(out, entry.m_strPath);
+    // The path is put together in place; only one that needs quoting is taken out again.
+    const std::size_t pathStart = out.size();
+    entry.AppendPath(out);
+    if (std::string_view(out).substr(pathStart).find_first_of(kQuoted) != std::string_view::npos) {
+        const std::string path = out.substr(pathStart);
+        out.resize(pathStart);
+        AppendCsvField(out, path);
+    }
     out += ',';
-    AppendCsvField(out, entry.m_strName);
+    AppendCsvField(out, entry.Name());
     for (std::size_t c = 1; c < row.size(); ++c) {
         out += ',';
         out += row[c];

@@ -44,8 +44,8 @@ std::uint32_t CharValue(std::string_view text, std::size_t pos, NameEncoding enc
     return value;
 }
 
-bool NameLess(const FileEntry& a, const FileEntry& b, NameEncoding encoding) {
-    return CompareFileNames(a.m_strName, b.m_strName, encoding) < 0;
+bool NameLess(const FileRef& a, const FileRef& b, NameEncoding encoding) {
+    return CompareFileNames(a.Name(), b.Name(), encoding) < 0;
 }
 
 // Runs task(0) .. task(count - 1), each on a thread of its own where one can be had; the
@@ -125,41 +125,39 @@ void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned t
     }
 }
 
-// Puts `entries`, taken in reverse order, into a stable order by `less`. The sort orders
-// positions, not entries, so that its scratch space is a word or two per file rather than a
-// second copy of a list that may hold millions of files.
+// The positions of `files`, taken in reverse order, in a stable order by `less`. The sort
+// orders positions, not files, so that its scratch space is a word or two per file rather
+// than a second copy of a list that may hold millions of files.
 template <class Index, class Less>
-void SortReversed(std::vector<FileEntry>& entries, const Less& less, unsigned threads,
-                  std::vector<std::uint32_t>* placed) {
-    const std::size_t count = entries.size();
+std::vector<Index> ReversedOrder(const std::vector<FileRef>& files, const Less& less,
+                                 unsigned threads) {
+    const std::size_t count = files.size();
     std::vector<Index> order(count);
     for (std::size_t i = 0; i < count; ++i) {
         order[i] = static_cast<Index>(count - 1 - i);
     }
     StableSortPositions(
-        order, [&](Index a, Index b) { return less(entries[a], entries[b]); }, threads);
+        order, [&](Index a, Index b) { return less(files[a], files[b]); }, threads);
+    return order;
+}
+
+// The entries of `files` in the order given, with zero counts; (*placed)[order[i]] becomes i.
+template <class Index>
+std::vector<FileEntry> EntriesInOrder(const std::vector<FileRef>& files,
+                                      const std::vector<Index>& order,
+                                      std::vector<std::uint32_t>* placed) {
+    std::vector<FileEntry> entries;
+    entries.reserve(order.size());
     if (placed != nullptr) {
-        placed->resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
+        placed->resize(order.size());
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        entries.push_back(FileEntry{files[order[i]]});
+        if (placed != nullptr) {
             (*placed)[order[i]] = static_cast<std::uint32_t>(i);
         }
     }
-    // Moves entries[order[i]] to i, one cycle of the permutation at a time.
-    for (std::size_t start = 0; start < count; ++start) {
-        if (order[start] == start) {
-            continue;
-        }
-        FileEntry carried = std::move(entries[start]);
-        std::size_t at = start;
-        while (order[at] != start) {
-            const std::size_t from = order[at];
-            entries[at] = std::move(entries[from]);
-            order[at] = static_cast<Index>(at);
-            at = from;
-        }
-        entries[at] = std::move(carried);
-        order[at] = static_cast<Index>(at);
-    }
+    return entries;
 }
 
 }  // namespace
@@ -198,55 +196,72 @@ int CompareFileNames(std::string_view a, std::string_view b, NameEncoding encodi
 
 void FileList::RemoveAll() {
     std::vector<FileEntry>().swap(m_entries);
+    m_text.Clear();
 }
 
-void FileList::InsertAt(std::int64_t i, FileEntry entry) {
+FileEntry& FileList::InsertAt(std::int64_t i, const FileEntry& original) {
+    const FileEntry entry = original;  // `original` may be one of this list's, and move
+    FileEntry& inserted = InsertAt(i, entry.Path(), entry.Name());
+    // The copy's own bytes stand in for the original's.
+    const FileRef own = inserted;
+    inserted = entry;
+    static_cast<FileRef&>(inserted) = own;
+    inserted.m_language = entry.m_language;
+    inserted.m_bRegular = entry.m_bRegular;
+    return inserted;
+}
+
+FileEntry& FileList::InsertAt(std::int64_t i, std::string_view path, std::string_view name) {
+    FileEntry entry{KeepFile(m_text, path, name, 0)};
     // An index outside 0..count is a caller's fault; it lands at the nearer end instead of
     // writing outside the list.
     const std::int64_t index = std::clamp<std::int64_t>(i, 0, GetSize());
-    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    return *m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), entry);
 }
 
-void FileList::InsertSorted(std::string path, std::string name) {
-    FileEntry entry;
-    entry.m_strPath = std::move(path);
-    entry.m_strName = std::move(name);
+void FileList::InsertSorted(std::string_view path, std::string_view name) {
     // The first entry not less than the new name: before all equal names, so the most recent
     // of equal names stands first.
-    const auto place = std::lower_bound(
-        m_entries.begin(), m_entries.end(), entry,
-        [this](const FileEntry& a, const FileEntry& b) { return NameLess(a, b, m_encoding); });
-    m_entries.insert(place, std::move(entry));
+    const auto place = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                                        [this](const FileEntry& a, std::string_view b) {
+                                            return CompareFileNames(a.Name(), b, m_encoding) < 0;
+                                        });
+    InsertAt(place - m_entries.begin(), path, name);
 }
 
-void FileList::InsertAllSorted(std::vector<FileEntry> entries, unsigned threads,
+void FileList::InsertAllSorted(FoundFiles found, unsigned threads,
                                std::vector<std::uint32_t>* placed) {
     if (placed != nullptr) {
         placed->clear();
     }
-    if (entries.empty()) {
+    if (found.Empty()) {
         return;
     }
-    const auto less = [this](const FileEntry& a, const FileEntry& b) {
+    const auto less = [this](const FileRef& a, const FileRef& b) {
         return NameLess(a, b, m_encoding);
     };
     // Successive insertions put each new entry before every equal one already present, so
     // among equal names the batch comes first, in reverse order of its own insertion: a
     // stable sort of the reversed batch, merged in front of equal existing entries.
-    const std::size_t count = entries.size();
+    std::vector<FileRef>& files = found.Files();
+    const std::size_t count = files.size();
+    std::vector<FileEntry> entries;
+    std::vector<std::uint32_t>* const ownPlaces = m_entries.empty() ? placed : nullptr;
     if (count <= std::numeric_limits<std::uint32_t>::max()) {
-        SortReversed<std::uint32_t>(entries, less, threads, m_entries.empty() ? placed : nullptr);
+        entries =
+            EntriesInOrder(files, ReversedOrder<std::uint32_t>(files, less, threads), ownPlaces);
     } else {
-        SortReversed<std::size_t>(entries, less, threads, nullptr);
+        entries = EntriesInOrder(files, ReversedOrder<std::size_t>(files, less, threads), nullptr);
     }
+    std::vector<FileRef>().swap(files);
+    m_text.Adopt(std::move(found.Text()));
     if (m_entries.empty()) {
         m_entries = std::move(entries);
         return;
     }
     std::vector<FileEntry> merged;
     merged.reserve(count + m_entries.size());
-    std::merge(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
-               std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
+    std::merge(entries.begin(), entries.end(), m_entries.begin(), m_entries.end(),
                std::back_inserter(merged), less);
     m_entries = std::move(merged);
 }

@@ -151,7 +151,7 @@ struct Deferred {
 class TreeWalk {
   public:
     TreeWalk(std::string path, std::size_t rootLength, const ScanRules& rules,
-             NameEncoding encoding, FolderEnumerator& enumerator, std::vector<FileEntry>& found,
+             NameEncoding encoding, FolderEnumerator& enumerator, FoundFiles& found,
              std::vector<Deferred>* deferred = nullptr, std::size_t maxDepth = 0)
         : m_strPath(std::move(path)),
           m_nRootLength(rootLength),
@@ -217,6 +217,7 @@ class TreeWalk {
             return;
         }
         m_strPath.resize(m_levels.back().m_nPathLength);
+        m_pFolder = nullptr;
         if (!m_enumerator.InnermostReadable()) {
             ScanLevel& parent = m_levels.back();
             if (parent.m_nNext < parent.m_items.size()) {
@@ -233,13 +234,14 @@ class TreeWalk {
         }
         const char separator = m_enumerator.Separator();
         if (m_pDeferred != nullptr && m_levels.size() == m_nMaxDepth) {
-            m_pDeferred->push_back({m_strPath + item.m_strName + separator, m_found.size()});
+            m_pDeferred->push_back({m_strPath + item.m_strName + separator, m_found.Size()});
             return;
         }
         ScanLevel child;
         const std::size_t parentLength = m_strPath.size();
         m_strPath += item.m_strName;
         m_strPath += separator;
+        m_pFolder = nullptr;
         if (m_enumerator.OpenChild(item.m_strName, child.m_items)) {
             SortByBytes(child.m_items);
             child.m_nPathLength = m_strPath.size();
@@ -256,15 +258,12 @@ class TreeWalk {
         if (!language || Excluded(item, false)) {
             return;
         }
-        FileEntry entry;
-        entry.m_strPath.reserve(m_strPath.size() + item.m_strName.size());
-        entry.m_strPath = m_strPath;
-        entry.m_strPath += item.m_strName;
-        entry.m_strName = item.m_strName;
-        entry.m_bRegular = item.m_bRegular;
-        entry.m_nRelative = static_cast<std::uint32_t>(m_nRootLength);
-        entry.m_language = *language;
-        m_found.push_back(std::move(entry));
+        if (m_pFolder == nullptr) {
+            m_pFolder = m_found.AddFolder(m_strPath, m_nRootLength);
+        }
+        FileRef& file = m_found.Add(m_pFolder, item.m_strName);
+        file.m_bRegular = item.m_bRegular;
+        file.m_language = *language;
     }
 
     std::string m_strPath;      // the innermost folder's path and a separator
@@ -273,7 +272,10 @@ class TreeWalk {
     const ScanRules& m_rules;
     const NameEncoding m_encoding;
     FolderEnumerator& m_enumerator;
-    std::vector<FileEntry>& m_found;
+    FoundFiles& m_found;
+    // The innermost folder as kept in m_found with its first file; null until then, and
+    // whenever m_strPath changes.
+    const FileFolder* m_pFolder = nullptr;
     std::vector<Deferred>* const m_pDeferred;
     const std::size_t m_nMaxDepth;
     const bool m_bExcludes;
@@ -302,14 +304,14 @@ std::string WalkPath(const std::string& folder, char separator, NameEncoding enc
 // among `threads` (or holds none); only the last walk counts.
 ScanReport WalkTop(const std::string& folder, const std::string& root, const ScanRules& rules,
                    NameEncoding encoding, FolderEnumerator& top, unsigned threads,
-                   std::vector<FileEntry>& found, std::vector<Deferred>& deferred) {
-    const std::size_t before = found.size();
+                   FoundFiles& found, std::vector<Deferred>& deferred) {
+    const std::size_t before = found.Size();
     const std::size_t wanted = std::size_t{4} * threads;
     constexpr std::size_t kMaxDepth = 6;
     ScanReport report;
     for (std::size_t depth = 1;; ++depth) {
         deferred.clear();
-        found.resize(before);
+        found.Truncate(before);
         report = TreeWalk(root, root.size(), rules, encoding, top, found, &deferred, depth)
                      .Run(folder, false);
         if (!report.m_bRootOpened || deferred.size() >= wanted || deferred.empty() ||
@@ -325,7 +327,7 @@ ScanReport WalkTop(const std::string& folder, const std::string& root, const Sca
 void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
                   const ScanRules& rules, NameEncoding encoding,
                   const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
-                  unsigned threads, std::vector<std::vector<FileEntry>>& parts,
+                  unsigned threads, std::vector<FoundFiles>& parts,
                   std::vector<ScanReport>& reports) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> outOfMemory{false};
@@ -365,39 +367,39 @@ void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
 }
 
 // Each deferred folder's files put where the single walk would have found them, behind the
-// first `before` entries of `found`.
-void JoinInWalkOrder(std::vector<FileEntry>& found, std::size_t before,
-                     const std::vector<Deferred>& deferred,
-                     std::vector<std::vector<FileEntry>>& parts, std::vector<ScanReport>& reports,
+// first `before` files of `found`. Only the files' small records are copied; their bytes stay
+// where the walks kept them.
+void JoinInWalkOrder(FoundFiles& found, std::size_t before, const std::vector<Deferred>& deferred,
+                     std::vector<FoundFiles>& parts, std::vector<ScanReport>& reports,
                      ScanReport& report) {
-    std::vector<FileEntry> walked(std::make_move_iterator(found.begin() + before),
-                                  std::make_move_iterator(found.end()));
-    found.resize(before);
+    std::vector<FileRef>& files = found.Files();
+    const std::vector<FileRef> walked(files.begin() + static_cast<std::ptrdiff_t>(before),
+                                      files.end());
+    files.resize(before);
     std::size_t total = walked.size();
-    for (const std::vector<FileEntry>& part : parts) {
-        total += part.size();
+    for (const FoundFiles& part : parts) {
+        total += part.Size();
     }
-    found.reserve(before + total);
+    files.reserve(before + total);
     std::size_t taken = 0;
     for (std::size_t i = 0; i < deferred.size(); ++i) {
         for (; taken < deferred[i].m_nAt - before; ++taken) {
-            found.push_back(std::move(walked[taken]));
+            files.push_back(walked[taken]);
         }
-        for (FileEntry& entry : parts[i]) {
-            found.push_back(std::move(entry));
-        }
-        std::vector<FileEntry>().swap(parts[i]);
+        files.insert(files.end(), parts[i].begin(), parts[i].end());
+        found.AdoptText(std::move(parts[i]));
+        std::vector<FileRef>().swap(parts[i].Files());
         AddReport(report, std::move(reports[i]));
     }
     for (; taken < walked.size(); ++taken) {
-        found.push_back(std::move(walked[taken]));
+        files.push_back(walked[taken]);
     }
 }
 
 }  // namespace
 
 ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                      FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
+                      FolderEnumerator& enumerator, FoundFiles& found) {
     if (folder.empty()) {
         ScanReport report;
         report.m_bRootOpened = false;
@@ -411,17 +413,17 @@ ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEnc
 
 ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
                       const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
-                      unsigned threads, std::vector<FileEntry>& found) {
+                      unsigned threads, FoundFiles& found) {
     const std::unique_ptr<FolderEnumerator> top = makeEnumerator();
     if (threads <= 1 || folder.empty() || top == nullptr) {
         return top == nullptr ? ScanReport{false, {}, 0, {}}
                               : ScanFolder(folder, rules, encoding, *top, found);
     }
     const std::string root = WalkPath(folder, top->Separator(), encoding);
-    const std::size_t before = found.size();
+    const std::size_t before = found.Size();
     std::vector<Deferred> deferred;
     ScanReport report = WalkTop(folder, root, rules, encoding, *top, threads, found, deferred);
-    std::vector<std::vector<FileEntry>> parts(deferred.size());
+    std::vector<FoundFiles> parts(deferred.size());
     std::vector<ScanReport> reports(deferred.size());
     WalkDeferred(deferred, root.size(), rules, encoding, makeEnumerator, threads, parts, reports);
     bool shortage = !report.m_shortages.empty();
@@ -432,7 +434,7 @@ ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEnc
         // Several walks at once hold more descriptors than one: what they could not open
         // for want of them, one walk alone may open, so a short run is walked again alone
         // and gives what --jobs 1 gives.
-        found.resize(before);
+        found.Truncate(before);
         return ScanFolder(folder, rules, encoding, *top, found);
     }
     JoinInWalkOrder(found, before, deferred, parts, reports, report);
@@ -440,13 +442,13 @@ ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEnc
 }
 
 ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
-                      FolderEnumerator& enumerator, std::vector<FileEntry>& found) {
+                      FolderEnumerator& enumerator, FoundFiles& found) {
     return ScanFolder(folder, RulesOfLanguage(language), encoding, enumerator, found);
 }
 
 ScanReport ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,
                       FileList& list) {
-    std::vector<FileEntry> found;
+    FoundFiles found;
     ScanReport report = ScanFolder(folder, language, list.GetEncoding(), enumerator, found);
     list.InsertAllSorted(std::move(found));
     return report;

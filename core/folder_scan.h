@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/found_files.h"
 #include "core/language.h"
 #include "core/text_encoding.h"
 
@@ -129,19 +130,19 @@ bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding 
 // folders are passed over and told in the report. Never recurses on the call stack, whatever
 // the depth.
 ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
-                      FolderEnumerator& enumerator, std::vector<FileEntry>& found);
+                      FolderEnumerator& enumerator, FoundFiles& found);
 
 // The same under `rules`: each found entry carries its language and where its path below
 // `folder` begins.
 ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                      FolderEnumerator& enumerator, std::vector<FileEntry>& found);
+                      FolderEnumerator& enumerator, FoundFiles& found);
 
 // The same on up to `threads` threads, each walking with an enumerator of its own: the top
 // of the tree is walked first, down to folders enough to share out, and their trees are
 // walked side by side; the files and the report come out as the single walk gives them.
 ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
                       const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
-                      unsigned threads, std::vector<FileEntry>& found);
+                      unsigned threads, FoundFiles& found);
 
 // Scans and inserts the result into the list as successive InsertSorted calls would.
 ScanReport ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,

@@ -35,7 +35,7 @@ std::int64_t Percent(std::int64_t part, std::int64_t divisor) {
 
 std::array<std::string, 5> FormatResultRow(const FileEntry& entry) {
     const LineCounts& counts = entry.m_counts;
-    return {entry.m_strName, Decimal(counts.m_nCode), Decimal(counts.m_nComment),
+    return {std::string(entry.Name()), Decimal(counts.m_nCode), Decimal(counts.m_nComment),
             Decimal(counts.m_nBlank), Decimal(counts.Total())};
 }
 

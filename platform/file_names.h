@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_list.h"
+#include "core/found_files.h"
 #include "core/text_encoding.h"
 
 namespace kelvane {
@@ -20,7 +20,10 @@ namespace kelvane {
 // names are in `listEncoding`.
 NameEncoding PathEncoding(NameEncoding listEncoding);
 
+// The separator between the folders of a path, as the system writes it.
+char PathSeparator();
+
 // Turns the names of entries just found, taken from their paths, into list names.
-void ToListNames(std::vector<FileEntry>& entries, NameEncoding listEncoding);
+void ToListNames(FoundFiles& found, NameEncoding listEncoding);
 
 }  // namespace kelvane

@@ -6,6 +6,10 @@ NameEncoding PathEncoding(NameEncoding listEncoding) {
     return listEncoding;
 }
 
-void ToListNames(std::vector<FileEntry>&, NameEncoding) {}
+char PathSeparator() {
+    return '/';
+}
+
+void ToListNames(FoundFiles&, NameEncoding) {}
 
 }  // namespace kelvane

@@ -31,13 +31,21 @@ NameEncoding PathEncoding(NameEncoding) {
     return NameEncoding::Utf8;
 }
 
-void ToListNames(std::vector<FileEntry>& entries, NameEncoding listEncoding) {
+char PathSeparator() {
+    return '\\';
+}
+
+void ToListNames(FoundFiles& found, NameEncoding listEncoding) {
     if (listEncoding == NameEncoding::Utf8) {
         return;
     }
     const unsigned codePage = CodePageOf(listEncoding);
-    for (FileEntry& entry : entries) {
-        entry.m_strName = CodePageFromWide(WideFromUtf8(entry.m_strName), codePage);
+    for (FileRef& file : found) {
+        const std::string name = CodePageFromWide(WideFromUtf8(file.Name()), codePage);
+        // Most names are the same in both; only the others need bytes of their own.
+        if (name != file.Name()) {
+            found.Rename(file, name);
+        }
     }
 }
 

@@ -22,7 +22,7 @@ using enum ControlKind;
 constexpr std::array kAboutControls{
     TemplateControl{-1, Picture, "", 12, 10, 20, 20, res::IDB_ABOUT},
     TemplateControl{-1, Label, "Kelvane: Version " KELVANE_VERSION_SHORT, 36, 11, 97, 8},
-    TemplateControl{-1, Label, "© 2024 Kelvane 版权所有", 36, 24, 106, 8},
+    TemplateControl{-1, Label, "© 2026 Kelvane 版权所有", 36, 24, 106, 8},
     TemplateControl{-1, Label, "主页：", 36, 37, 25, 8},
     TemplateControl{-1, Label, "Email：", 36, 50, 25, 8},
     TemplateControl{IDC_HOMEPAGE_LINK, Link, "http://www.kelvane.example", 66, 37, 98, 8},

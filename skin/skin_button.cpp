@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "res/pictures.h"
+#include "skin/repeated_press.h"
 #include "skin/skin_pictures.h"
 #include "skin/stretch_image.h"
 
@@ -170,7 +171,7 @@ void CSkinButton::ForwardPress(const wxMouseEvent& event) {
         ReleaseMouse();
     }
     wxWindow* target = wxFindWindowAtPoint(screen);
-    if (target == nullptr || target == this) {
+    if (target == nullptr || target == this || RepeatPressUnderPointer(event, screen)) {
         return;
     }
     wxMouseEvent press(event);

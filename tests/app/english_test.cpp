@@ -211,7 +211,7 @@ TEST_F(EnglishTest, TheHelpAndAboutBoxesSpeakEnglishAndNothingIsCut) {
     for (const wxWindow* child : about.GetChildren()) {
         texts.push_back(Utf8(child->GetLabel()));
     }
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "© 2024 Kelvane. All rights reserved."),
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "© 2026 Kelvane. All rights reserved."),
               texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "OK"), texts.end());
 }

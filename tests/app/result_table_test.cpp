@@ -101,7 +101,7 @@ TEST(ResultTable, AHeadingClickSortsTheRowsAndLeavesTheSummary) {
         }
         EXPECT_EQ(Names(rig), row.m_names) << row.m_name;
         EXPECT_EQ(rig.LabelText(IDC_SUM_TOTAL), summary) << row.m_name;
-        EXPECT_EQ(rig.m_dlg.GetFileList().GetAt(0).m_strName, "a.c") << "the list keeps its order";
+        EXPECT_EQ(rig.m_dlg.GetFileList().GetAt(0).Name(), "a.c") << "the list keeps its order";
     }
 }
 

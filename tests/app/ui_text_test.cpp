@@ -64,6 +64,24 @@ TEST(DisplayFileName, SingleByteNamesDecodeByTheLocale) {
     EXPECT_EQ(DisplayFileName("\\\x9B", NameEncoding::SingleByte).utf8_string(), "\\\\\\x9B");
 }
 
+// A backslash stays doubled in a name, and in a path unless it is the system's separator.
+TEST(DisplayFilePath, ShowsTheSeparatorAsItself) {
+    struct {
+        std::string_view m_path;
+        char m_separator;
+        std::string_view m_shownUtf8;
+    } const rows[] = {
+        {"src/a\\b.c"sv, '/', "src/a\\\\b.c"sv},
+        {"C:\\src\\\xE4\xB8\xAD.c"sv, '\\', "C:\\src\\中.c"sv},
+        {"C:\\src\\a\xFF.c"sv, '\\', "C:\\src\\a\\xFF.c"sv},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(DisplayFilePath(row.m_path, NameEncoding::Utf8, row.m_separator).utf8_string(),
+                  row.m_shownUtf8)
+            << row.m_path;
+    }
+}
+
 TEST(UiText, ComesThroughUtf8WhateverTheLocale) {
     EXPECT_EQ(UiText(res::IDS_COL_NAME).utf8_string(), "文件名");
     EXPECT_TRUE(UiText(0).empty());

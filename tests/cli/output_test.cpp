@@ -22,13 +22,8 @@ struct Row {
 FileList ListOf(const std::vector<Row>& rows, NameEncoding encoding = NameEncoding::Utf8) {
     FileList list(encoding);
     for (const Row& row : rows) {
-        FileEntry entry;
-        entry.m_strPath = row.path;
-        entry.m_strName = row.name;
-        entry.m_counts.m_nCode = row.code;
-        entry.m_counts.m_nComment = row.comment;
-        entry.m_counts.m_nBlank = row.blank;
-        list.InsertAt(list.GetSize(), std::move(entry));
+        list.InsertAt(list.GetSize(), row.path, row.name).m_counts = {row.code, row.comment,
+                                                                      row.blank};
     }
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -71,7 +72,7 @@ TEST(CompareFileNamesTest, Table) {
 std::vector<std::string> Paths(const FileList& list) {
     std::vector<std::string> paths;
     for (const FileEntry& entry : list.Entries()) {
-        paths.push_back(entry.m_strPath);
+        paths.push_back(entry.Path());
     }
     return paths;
 }
@@ -115,8 +116,8 @@ TEST(FileListTest, NewEntryHasZeroCountsAndBothStrings) {
     list.InsertSorted("/src/a.c", "a.c");
     ASSERT_EQ(list.GetSize(), 1);
     const FileEntry& entry = list.GetAt(0);
-    EXPECT_EQ(entry.m_strPath, "/src/a.c");
-    EXPECT_EQ(entry.m_strName, "a.c");
+    EXPECT_EQ(entry.Path(), "/src/a.c");
+    EXPECT_EQ(entry.Name(), "a.c");
     EXPECT_EQ(entry.m_counts.m_nCode, 0);
     EXPECT_EQ(entry.m_counts.m_nComment, 0);
     EXPECT_EQ(entry.m_counts.m_nBlank, 0);
@@ -145,15 +146,75 @@ TEST(FileListTest, WritingCountsKeepsOrder) {
 
 TEST(FileListTest, InsertAtPositions) {
     FileList list;
-    list.InsertAt(0, FileEntry{"/b", "b"});
-    list.InsertAt(1, FileEntry{"/d", "d"});  // the count: appends
-    list.InsertAt(0, FileEntry{"/a", "a"});
-    list.InsertAt(2, FileEntry{"/c", "c"});
+    list.InsertAt(0, "/b", "b");
+    list.InsertAt(1, "/d", "d");  // the count: appends
+    list.InsertAt(0, "/a", "a");
+    list.InsertAt(2, "/c", "c");
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a", "/b", "/c", "/d"}));
     // Outside 0..count lands at the nearer end rather than outside the list.
-    list.InsertAt(-5, FileEntry{"/first", "first"});
-    list.InsertAt(99, FileEntry{"/last", "last"});
+    list.InsertAt(-5, "/first", "first");
+    list.InsertAt(99, "/last", "last");
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/first", "/a", "/b", "/c", "/d", "/last"}));
+}
+
+// A copy inserted into a list keeps every field, holds bytes of its own, and may be taken
+// from the very list it goes into.
+TEST(FileListTest, InsertedCopiesOwnTheirBytes) {
+    FileList list;
+    {
+        FileList source;
+        FileEntry& original = source.InsertAt(0, "/src/x.c", "X.C");
+        original.m_counts = {3, 2, 1};
+        original.m_language = Language::Basic;
+        original.m_bRegular = true;
+        list.InsertAt(0, original);
+    }
+    for (int i = 0; i < 100; ++i) {
+        list.InsertAt(0, list.GetAt(list.GetSize() - 1));
+    }
+    ASSERT_EQ(list.GetSize(), 101);
+    for (const FileEntry& entry : list.Entries()) {
+        EXPECT_EQ(entry.Path(), "/src/x.c");
+        EXPECT_EQ(entry.Name(), "X.C");
+        EXPECT_EQ(entry.m_counts, (LineCounts{3, 2, 1}));
+        EXPECT_EQ(entry.m_language, Language::Basic);
+        EXPECT_TRUE(entry.m_bRegular);
+    }
+}
+
+// A list name that is not the end of its path leaves the path whole.
+TEST(FileListTest, PathsAndNamesThatDiffer) {
+    struct Row {
+        std::string_view m_path;
+        std::string_view m_name;
+        std::string_view m_folder;
+    };
+    const Row rows[] = {
+        {"/src/a.c", "a.c", "/src/"},
+        {"/src/a.c", "b.c", "/src/a.c"},
+        {"/src/", "", "/src/"},
+        {"a.c", "a.c", ""},
+        {"", "x", ""},
+    };
+    for (const Row& row : rows) {
+        FileList list;
+        list.InsertSorted(row.m_path, row.m_name);
+        EXPECT_EQ(list.GetAt(0).Path(), row.m_path) << row.m_path << " " << row.m_name;
+        EXPECT_EQ(list.GetAt(0).Name(), row.m_name) << row.m_path << " " << row.m_name;
+        EXPECT_EQ(list.GetAt(0).Folder(), row.m_folder) << row.m_path << " " << row.m_name;
+    }
+}
+
+// Copies of a list share the bytes kept so far and keep new ones apart: each stays whole
+// when the other goes on growing or goes away.
+TEST(FileListTest, CopiesStayWhole) {
+    auto original = std::make_unique<FileList>();
+    original->InsertSorted("/a/one.c", "one.c");
+    FileList copy = *original;
+    original->InsertSorted("/a/two.c", "two.c");
+    copy.InsertSorted("/b/three.c", "three.c");
+    original.reset();
+    EXPECT_EQ(Paths(copy), (std::vector<std::string>{"/a/one.c", "/b/three.c"}));
 }
 
 // Names that are equal, or nearly so, under folding, so that most insertions meet equal names.
@@ -173,47 +234,41 @@ void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], Name
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::size_t> pick(0, N - 1);
     int serial = 0;
-    const auto makeEntry = [&] {
-        FileEntry entry;
-        entry.m_strName = std::string(pool[pick(random)]);
-        entry.m_strPath = '/' + std::to_string(serial++);
-        entry.m_strPath += '/';
-        entry.m_strPath += entry.m_strName;
-        entry.m_counts.m_nCode = serial;  // kept by InsertAllSorted, so it tells entries apart too
-        return entry;
+    // Every path is told apart by its serial; some names end their paths, some do not.
+    const auto makeFile = [&] {
+        std::string name(pool[pick(random)]);
+        std::string path = '/' + std::to_string(serial++) + '/';
+        path += serial % 3 == 0 ? std::string("other") : name;
+        return std::pair(path, name);
     };
 
     FileList one(encoding);
     FileList batch(encoding);
     for (int i = 0; i < 300; ++i) {
-        FileEntry entry = makeEntry();
-        one.InsertSorted(entry.m_strPath, entry.m_strName);
-        batch.InsertSorted(entry.m_strPath, entry.m_strName);
+        const auto [path, name] = makeFile();
+        one.InsertSorted(path, name);
+        batch.InsertSorted(path, name);
     }
-    std::vector<FileEntry> entries;
+    FoundFiles found;
     for (int i = 0; i < 700; ++i) {
-        entries.push_back(makeEntry());
+        const auto [path, name] = makeFile();
+        found.Add(path, name);
     }
-    for (const FileEntry& entry : entries) {
-        one.InsertSorted(entry.m_strPath, entry.m_strName);
+    FileList aloneOneByOne(encoding);
+    for (const FileRef& file : found) {
+        one.InsertSorted(file.Path(), file.Name());
+        aloneOneByOne.InsertSorted(file.Path(), file.Name());
     }
     FileList alone(encoding);
-    FileList aloneOneByOne(encoding);
-    for (const FileEntry& entry : entries) {
-        aloneOneByOne.InsertSorted(entry.m_strPath, entry.m_strName);
-    }
-    alone.InsertAllSorted(entries, threads);
-    batch.InsertAllSorted(entries, threads);
+    std::vector<std::uint32_t> placed;
+    alone.InsertAllSorted(found, threads, &placed);
+    batch.InsertAllSorted(found, threads);
 
     ASSERT_EQ(Paths(alone), Paths(aloneOneByOne)) << "seed " << seed << ", threads " << threads;
     ASSERT_EQ(Paths(batch), Paths(one)) << "seed " << seed << ", threads " << threads;
-    for (std::int64_t i = 0; i < batch.GetSize(); ++i) {
-        const FileEntry& entry = batch.GetAt(i);
-        const bool wasBatch = entry.m_counts.m_nCode != 0;
-        if (wasBatch) {
-            const int serialOf = std::stoi(entry.m_strPath.substr(1));
-            ASSERT_EQ(entry.m_counts.m_nCode, serialOf + 1) << entry.m_strPath;
-        }
+    ASSERT_EQ(placed.size(), found.Size());
+    for (std::size_t k = 0; k < found.Size(); ++k) {
+        ASSERT_EQ(alone.GetAt(placed[k]).Path(), found[k].Path()) << "file " << k;
     }
 }
 
@@ -230,10 +285,13 @@ TEST(FileListTest, InsertAllSortedEqualsSuccessiveInsertSorted) {
 
 TEST(FileListTest, InsertAllSortedIntoEmptyAndWithNothing) {
     FileList list;
-    list.InsertAllSorted({});
+    list.InsertAllSorted(FoundFiles());
     EXPECT_EQ(list.GetSize(), 0);
-    list.InsertAllSorted({FileEntry{"/1/util.c", "util.c"}, FileEntry{"/a.c", "a.c"},
-                          FileEntry{"/2/util.c", "UTIL.c"}});
+    FoundFiles found;
+    found.Add("/1/util.c", "util.c");
+    found.Add("/a.c", "a.c");
+    found.Add("/2/util.c", "UTIL.c");
+    list.InsertAllSorted(std::move(found));
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a.c", "/2/util.c", "/1/util.c"}));
 }
 

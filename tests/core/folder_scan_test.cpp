@@ -148,17 +148,17 @@ FolderItem Link(std::string name) {
     return {std::move(name), ItemKind::FolderLink};
 }
 
-std::vector<std::string> Paths(const std::vector<FileEntry>& entries) {
+std::vector<std::string> Paths(const FoundFiles& entries) {
     std::vector<std::string> paths;
-    for (const FileEntry& entry : entries) {
-        paths.push_back(entry.m_strPath);
+    for (const FileRef& entry : entries) {
+        paths.push_back(entry.Path());
     }
     return paths;
 }
 
 std::vector<std::string> Scan(FakeEnumerator& fake, Language language,
                               const std::string& root = "/r") {
-    std::vector<FileEntry> found;
+    FoundFiles found;
     ScanFolder(root, language, NameEncoding::Cp936, fake, found);
     EXPECT_EQ(fake.m_nProtocolErrors, 0);
     EXPECT_TRUE(fake.m_open.empty()) << "folders left open";
@@ -197,7 +197,7 @@ TEST(ScanFolderTest, ListingOrderDoesNotMatter) {
         ScanFolder("/r", Language::Cpp, fake, list);
         std::vector<std::string> paths;
         for (const FileEntry& entry : list.Entries()) {
-            paths.push_back(entry.m_strPath);
+            paths.push_back(entry.Path());
         }
         EXPECT_EQ(paths, (std::vector<std::string>{"/r/\xC3\xA9/util.c", "/r/util.c", "/r/a/util.c",
                                                    "/r/B/util.c"}));
@@ -232,7 +232,7 @@ TEST(ScanFolderTest, UnreadableFoldersArePassedOver) {
     });
     EXPECT_EQ(Scan(fake, Language::Cpp),
               (std::vector<std::string>{"/r/a.c", "/r/b.c", "/r/open/c.c"}));
-    std::vector<FileEntry> found;
+    FoundFiles found;
     const ScanReport report = ScanFolder("/r", Language::Cpp, NameEncoding::Utf8, fake, found);
     EXPECT_TRUE(report.m_bRootOpened);
     EXPECT_EQ(report.m_nUnreadableFolders, 2u);
@@ -254,7 +254,7 @@ TEST(ScanFolderTest, UntrustedFolderDropsItsRemainingItems) {
     EXPECT_EQ(Scan(fake, Language::Cpp),
               (std::vector<std::string>{"/r/a.c", "/r/b.c", "/r/sub/x.c"}));
     EXPECT_EQ(fake.m_opened, (std::vector<std::string>{"", "sub"}));
-    std::vector<FileEntry> found;
+    FoundFiles found;
     EXPECT_EQ(ScanFolder("/r", Language::Cpp, NameEncoding::Utf8, fake, found).m_nUnreadableFolders,
               1u);
 }
@@ -286,7 +286,7 @@ TEST(ScanFolderTest, ShortagesAreReportedWithTheirPaths) {
         int m_nOpen = 0;
         bool m_bLastShort = false;
     } enumerator;
-    std::vector<FileEntry> found;
+    FoundFiles found;
     const ScanReport report =
         ScanFolder("/r", Language::Cpp, NameEncoding::Utf8, enumerator, found);
     EXPECT_EQ(report.m_nUnreadableFolders, 1u);  // a/deep
@@ -351,7 +351,7 @@ TEST(ScanFolderTest, SameNameLaterFoundStandsFirst) {
         ScanFolder("/r", Language::Cpp, fake, list);
         std::vector<std::string> paths;
         for (const FileEntry& entry : list.Entries()) {
-            paths.push_back(entry.m_strPath);
+            paths.push_back(entry.Path());
         }
         std::vector<std::string> expected = {"/r/" + std::string(row.m_szFolder) + "/a.h"};
         expected.insert(expected.end(), row.m_expected.begin(), row.m_expected.end());
@@ -449,10 +449,10 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
                 rules.m_excludes = {"lib1"};
             }
             PathTreeEnumerator alone(tree);
-            std::vector<FileEntry> expected;
+            FoundFiles expected;
             const ScanReport one = ScanFolder("/r", rules, NameEncoding::Utf8, alone, expected);
             for (const unsigned threads : {2U, 3U, 16U}) {
-                std::vector<FileEntry> found;
+                FoundFiles found;
                 std::mutex mutex;
                 int made = 0;
                 const ScanReport many = ScanFolder(
@@ -465,8 +465,8 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
                     threads, found);
                 shared += made > 1 ? 1 : 0;
                 ASSERT_EQ(Paths(found), Paths(expected)) << "seed " << seed << ", " << threads;
-                for (std::size_t i = 0; i < found.size(); ++i) {
-                    EXPECT_EQ(found[i].m_nRelative, expected[i].m_nRelative);
+                for (std::size_t i = 0; i < found.Size(); ++i) {
+                    EXPECT_EQ(found[i].Relative(), expected[i].Relative());
                 }
                 EXPECT_EQ(many.m_nUnreadableFolders, one.m_nUnreadableFolders) << seed;
                 ASSERT_EQ(many.m_shortages.size(), one.m_shortages.size()) << seed;
@@ -486,9 +486,9 @@ TEST(ScanFolderTest, AddsToWhatTheListHolds) {
     list.InsertSorted("/old/c.c", "c.c");
     ScanFolder("/r", Language::Cpp, fake, list);
     ASSERT_EQ(list.GetSize(), 3);
-    EXPECT_EQ(list.GetAt(0).m_strPath, "/r/b.c");
-    EXPECT_EQ(list.GetAt(1).m_strPath, "/old/b.c");
-    EXPECT_EQ(list.GetAt(2).m_strPath, "/old/c.c");
+    EXPECT_EQ(list.GetAt(0).Path(), "/r/b.c");
+    EXPECT_EQ(list.GetAt(1).Path(), "/old/b.c");
+    EXPECT_EQ(list.GetAt(2).Path(), "/old/c.c");
 }
 
 // A chain of folders "d" with one file at the bottom, made up as it is walked.
@@ -515,11 +515,11 @@ class ChainEnumerator final : public FolderEnumerator {
 TEST(ScanFolderTest, DeepChainNeedsNoCallStack) {
     constexpr int kDepth = 100000;
     ChainEnumerator chain(kDepth);
-    std::vector<FileEntry> found;
+    FoundFiles found;
     ScanFolder("/r", Language::Cpp, NameEncoding::Cp936, chain, found);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].m_strName, "bottom.c");
-    EXPECT_EQ(found[0].m_strPath.size(), std::string("/r").size() + 2 * kDepth + 9);
+    ASSERT_EQ(found.Size(), 1u);
+    EXPECT_EQ(found[0].Name(), "bottom.c");
+    EXPECT_EQ(found[0].Path().size(), std::string("/r").size() + 2 * kDepth + 9);
     EXPECT_EQ(chain.m_nOpen, 0);
 }
 
@@ -539,14 +539,14 @@ std::map<std::string, std::vector<FolderItem>> ProjectTree() {
 
 std::vector<std::string> ScanWith(const ScanRules& rules, std::vector<Language>* languages) {
     FakeEnumerator fake(ProjectTree());
-    std::vector<FileEntry> found;
+    FoundFiles found;
     ScanFolder("/r", rules, NameEncoding::Utf8, fake, found);
     EXPECT_EQ(fake.m_nProtocolErrors, 0);
     EXPECT_TRUE(fake.m_open.empty());
     std::vector<std::string> relative;
-    for (const FileEntry& entry : found) {
-        EXPECT_EQ(entry.m_strPath.substr(0, entry.m_nRelative), "/r/") << entry.m_strPath;
-        relative.push_back(entry.m_strPath.substr(entry.m_nRelative));
+    for (const FileRef& entry : found) {
+        EXPECT_EQ(entry.Path().substr(0, entry.Relative()), "/r/") << entry.Path();
+        relative.push_back(entry.Path().substr(entry.Relative()));
         if (languages != nullptr) {
             languages->push_back(entry.m_language);
         }

@@ -9,13 +9,12 @@
 namespace kelvane {
 namespace {
 
-FileEntry Entry(std::string name, std::int64_t code, std::int64_t comment, std::int64_t blank) {
-    FileEntry entry;
-    entry.m_strPath = "/src/" + name;
-    entry.m_strName = std::move(name);
-    entry.m_counts.m_nCode = code;
-    entry.m_counts.m_nComment = comment;
-    entry.m_counts.m_nBlank = blank;
+// An entry whose bytes live as long as the tests: those of a list that is never emptied.
+FileEntry Entry(const std::string& name, std::int64_t code, std::int64_t comment,
+                std::int64_t blank) {
+    static FileList keeper;
+    FileEntry& entry = keeper.InsertAt(keeper.GetSize(), "/src/" + name, name);
+    entry.m_counts = {code, comment, blank};
     return entry;
 }
 

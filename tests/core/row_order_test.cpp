@@ -18,11 +18,8 @@ FileList FourFiles() {
     const Row rows[] = {{"a.c", 5, 1, 0}, {"b.c", 2, 9, 2}, {"c.c", 5, 0, 3}, {"d.c", 0, 0, 0}};
     FileList list(NameEncoding::Utf8);
     for (const Row& row : rows) {
-        FileEntry entry;
-        entry.m_strName = row.m_name;
-        entry.m_strPath = std::string("/s/") + row.m_name;
-        entry.m_counts = {row.m_nCode, row.m_nComment, row.m_nBlank};
-        list.InsertAt(list.GetSize(), std::move(entry));
+        list.InsertAt(list.GetSize(), std::string("/s/") + row.m_name, row.m_name).m_counts = {
+            row.m_nCode, row.m_nComment, row.m_nBlank};
     }
     return list;
 }

@@ -130,20 +130,20 @@ class TempTree {
     std::string m_strRoot;
 };
 
-std::vector<FileEntry> ScanEntries(const std::string& root, Language language = Language::Cpp) {
+FoundFiles ScanEntries(const std::string& root, Language language = Language::Cpp) {
     PosixFolderEnumerator enumerator;
-    std::vector<FileEntry> found;
+    FoundFiles found;
     ScanFolder(root, language, NameEncoding::Utf8, enumerator, found);
     return found;
 }
 
 // The found paths below `root`, sorted: readdir order is the file system's own.
-std::vector<std::string> Relative(const std::string& root, const std::vector<FileEntry>& found) {
+std::vector<std::string> Relative(const std::string& root, const FoundFiles& found) {
     std::vector<std::string> paths;
-    for (const FileEntry& entry : found) {
-        EXPECT_EQ(entry.m_strPath.compare(0, root.size() + 1, root + "/"), 0) << entry.m_strPath;
-        const std::string below = entry.m_strPath.substr(root.size() + 1);
-        EXPECT_EQ(below.substr(below.rfind('/') + 1), entry.m_strName) << entry.m_strPath;
+    for (const FileRef& entry : found) {
+        EXPECT_EQ(entry.Path().compare(0, root.size() + 1, root + "/"), 0) << entry.Path();
+        const std::string below = entry.Path().substr(root.size() + 1);
+        EXPECT_EQ(below.substr(below.rfind('/') + 1), entry.Name()) << entry.Path();
         paths.push_back(below);
     }
     std::sort(paths.begin(), paths.end());
@@ -238,16 +238,16 @@ TEST(PosixFolderEnumeratorTest, RootThatIsNoFolderGivesNothing) {
     ASSERT_EQ(mkfifo(tree.Path("pipe").c_str(), 0644), 0);
     for (const std::string& root :
          {tree.Path("a.c"), tree.Path("missing"), tree.Path("pipe"), std::string()}) {
-        EXPECT_TRUE(ScanEntries(root).empty()) << root;
+        EXPECT_TRUE(ScanEntries(root).Empty()) << root;
     }
 }
 
 TEST(PosixFolderEnumeratorTest, RootWithTrailingSeparatorIsNotDoubled) {
     TempTree tree;
     tree.File("a.c");
-    const std::vector<FileEntry> found = ScanEntries(tree.Root() + "/");
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].m_strPath, tree.Path("a.c"));
+    const FoundFiles found = ScanEntries(tree.Root() + "/");
+    ASSERT_EQ(found.Size(), 1u);
+    EXPECT_EQ(found[0].Path(), tree.Path("a.c"));
 }
 
 TEST(PosixFolderEnumeratorTest, ChildNamesMustBePlainNames) {
@@ -283,10 +283,10 @@ std::vector<std::string> ScanAsNobody(const std::string& root, bool& ran) {
             _exit(3);
         }
         PosixFolderEnumerator enumerator;
-        std::vector<FileEntry> found;
+        FoundFiles found;
         ScanFolder(root, Language::Cpp, NameEncoding::Utf8, enumerator, found);
-        for (const FileEntry& entry : found) {
-            const std::string record = entry.m_strPath + '\0';
+        for (const FileRef& entry : found) {
+            const std::string record = entry.Path() + '\0';
             if (write(pipeFds[1], record.data(), record.size()) < 0) {
                 _exit(4);
             }
@@ -382,15 +382,15 @@ TEST(PosixFolderEnumeratorTest, HundredThousandFoldersDeep) {
     const int openBefore = CountOpenDescriptors();
     {
         LowDescriptorLimit limit(256);
-        const std::vector<FileEntry> found = ScanEntries(tree.Root());
-        ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].m_strName, "bottom.c");
+        const FoundFiles found = ScanEntries(tree.Root());
+        ASSERT_EQ(found.Size(), 1u);
+        EXPECT_EQ(found[0].Name(), "bottom.c");
         std::string expected = tree.Root();
         for (int i = 0; i < kDepth; ++i) {
             expected += "/d";
         }
         expected += "/bottom.c";
-        EXPECT_EQ(found[0].m_strPath, expected);
+        EXPECT_EQ(found[0].Path(), expected);
     }
     EXPECT_EQ(CountOpenDescriptors(), openBefore);
 }
@@ -408,7 +408,7 @@ TEST(PosixFolderEnumeratorTest, DeepFoldersReopenedForTheirLaterItems) {
         close(e);
         MakeFileAt(fd, "g.h");
     });
-    EXPECT_EQ(ScanEntries(tree.Root()).size(), 2u * kDepth);
+    EXPECT_EQ(ScanEntries(tree.Root()).Size(), 2u * kDepth);
 }
 
 TEST(PosixFolderEnumeratorTest, MovedFolderStopsTheWalkAboveIt) {
@@ -462,9 +462,8 @@ TEST(PosixFolderEnumeratorTest, HundredThousandItemsInOneFolder) {
     ScanFolder(tree.Root(), Language::Cpp, enumerator, list);
     ASSERT_EQ(list.GetSize(), matching);
     for (std::int64_t i = 1; i < list.GetSize(); ++i) {
-        ASSERT_LT(CompareFileNames(list.GetAt(i - 1).m_strName, list.GetAt(i).m_strName,
-                                   NameEncoding::Utf8),
-                  0)
+        ASSERT_LT(
+            CompareFileNames(list.GetAt(i - 1).Name(), list.GetAt(i).Name(), NameEncoding::Utf8), 0)
             << i;
     }
 }
@@ -488,9 +487,9 @@ TEST(PosixFolderEnumeratorTest, RootPathLongerThanPathMax) {
     MakeFileAt(fd, "a.c");
     close(fd);
     ASSERT_GT(deepRoot.size(), static_cast<std::size_t>(PATH_MAX));
-    const std::vector<FileEntry> found = ScanEntries(deepRoot);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].m_strPath, deepRoot + "/a.c");
+    const FoundFiles found = ScanEntries(deepRoot);
+    ASSERT_EQ(found.Size(), 1u);
+    EXPECT_EQ(found[0].Path(), deepRoot + "/a.c");
     EXPECT_EQ(ScanRelative(tree.Root()).size(), 1u);
 }
 

@@ -1,6 +1,7 @@
 #include "skin/skin_button.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -156,6 +157,30 @@ TEST_F(SkinButtonTest, AClickRightAfterAJumpReachesTheWindowUnderThePointer) {
     EXPECT_EQ(m_button->GetFace(), SkinButtonState::kNormal);
     EXPECT_FALSE(m_button->HasCapture());
     EXPECT_EQ(other->GetFace(), SkinButtonState::kHover);
+}
+
+// A native control knows nothing of a wx event: the press must come to it as the toolkit's
+// own, or the combo box stays shut.
+TEST_F(SkinButtonTest, AClickRightAfterAJumpOpensTheComboBoxUnderThePointer) {
+    const wxPoint choicePos(150, 20);
+    const wxString items[] = {"C/C++", "JAVA", "Basic"};
+    auto* choice = new wxChoice(m_host.get(), wxID_ANY, choicePos, wxDefaultSize, 3, items);
+    choice->SetSelection(0);
+    Settle();
+    MovePointer(*m_host, ButtonMiddle());
+    wxUIActionSimulator simulator;
+    simulator.MouseClick();
+    Settle();
+    ASSERT_TRUE(m_button->HasCapture());
+    const int popupsBefore = test::CountShownPopups();
+
+    test::JumpAndClick(m_host->ClientToScreen(choicePos + wxPoint(10, 10)));
+    EXPECT_FALSE(m_button->HasCapture());
+    EXPECT_GT(test::CountShownPopups(), popupsBefore);  // the list, in one or more windows
+    simulator.Char(WXK_ESCAPE);
+    Settle();
+    EXPECT_EQ(test::CountShownPopups(), popupsBefore);
+    EXPECT_EQ(choice->GetSelection(), 0);
 }
 
 TEST_F(SkinButtonTest, PressReleasedOutsideIsNoClick) {

@@ -160,6 +160,32 @@ void JumpAndClick(const wxPoint& screenPoint) {
     Settle();
 }
 
+int CountShownPopups() {
+    Settle();
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        ADD_FAILURE() << "no second connection to the display";
+        return 0;
+    }
+    int shown = 0;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.override_redirect && attributes.map_state == IsViewable) {
+                ++shown;
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return shown;
+}
+
 ShownCursor ReadShownCursor() {
     Settle();
     ShownCursor shown;

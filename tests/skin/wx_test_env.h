@@ -70,6 +70,10 @@ wxImage CaptureClient(const wxWindow& window);
 // to handle the move before the press arrives. Settles afterwards.
 void JumpAndClick(const wxPoint& screenPoint);
 
+// How many pop-up windows (menus, lists, tips: the top-level windows no window manager
+// places) the screen shows now, read through a connection of its own.
+int CountShownPopups();
+
 // The cursor the X server shows now, read through a connection of its own.
 struct ShownCursor {
     wxSize m_size;

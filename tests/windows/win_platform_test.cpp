@@ -25,11 +25,11 @@ constexpr LineCounts kSourceCounts{1, 1, 1};
 
 std::vector<std::string> ScanNames(const std::string& folder, Language language) {
     const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-    std::vector<FileEntry> found;
+    FoundFiles found;
     ScanFolder(folder, language, NameEncoding::Utf8, *enumerator, found);
     std::vector<std::string> names;
-    for (const FileEntry& entry : found) {
-        names.push_back(entry.m_strPath.substr(folder.size() + 1));
+    for (const FileRef& entry : found) {
+        names.push_back(entry.Path().substr(folder.size() + 1));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -138,18 +138,19 @@ TEST(WinFileNamesTest, EveryNameIsFoundAndOpens) {
         EXPECT_EQ(count.m_status, CountStatus::Ok) << c.m_name;
         EXPECT_EQ(count.m_counts, kSourceCounts) << c.m_name;
 
-        std::vector<FileEntry> entries(1);
-        entries[0].m_strName = c.m_name;
-        ToListNames(entries, NameEncoding::Cp936);
-        EXPECT_EQ(entries[0].m_strName, c.m_gbk) << c.m_name;
+        // The list name changes; the path that opens the file stays.
+        const auto listName = [&](NameEncoding encoding) {
+            FoundFiles entries;
+            entries.Add(path, c.m_name);
+            ToListNames(entries, encoding);
+            EXPECT_EQ(entries[0].Path(), path) << c.m_name;
+            return std::string(entries[0].Name());
+        };
+        EXPECT_EQ(listName(NameEncoding::Cp936), c.m_gbk) << c.m_name;
         if (westernSystem) {
-            entries[0].m_strName = c.m_name;
-            ToListNames(entries, NameEncoding::SingleByte);
-            EXPECT_EQ(entries[0].m_strName, c.m_western) << c.m_name;
+            EXPECT_EQ(listName(NameEncoding::SingleByte), c.m_western) << c.m_name;
         }
-        entries[0].m_strName = c.m_name;
-        ToListNames(entries, NameEncoding::Utf8);
-        EXPECT_EQ(entries[0].m_strName, c.m_name);
+        EXPECT_EQ(listName(NameEncoding::Utf8), c.m_name);
     }
 }
 
