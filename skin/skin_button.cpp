@@ -86,6 +86,20 @@ wxSize CSkinButton::DoGetBestClientSize() const {
     return wxSize(60, 20);
 }
 
+wxVisualAttributes CSkinButton::GetDefaultAttributes() const {
+    return GetClassDefaultAttributes(GetWindowVariant());
+}
+
+wxSize CSkinButton::CaptionExtent(wxDC& dc, const wxString& caption) {
+    const wxFont font = dc.GetFont();
+    if (caption != m_strMeasured || font != m_fontMeasured) {
+        m_captionExtent = dc.GetTextExtent(caption);
+        m_strMeasured = caption;
+        m_fontMeasured = font;
+    }
+    return m_captionExtent;
+}
+
 void CSkinButton::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     unsigned itemState = 0;
@@ -110,7 +124,7 @@ void CSkinButton::OnPaint(wxPaintEvent&) {
     dc.SetFont(GetFont());
     dc.SetTextForeground(GetForegroundColour());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxSize extent = dc.GetTextExtent(caption);
+    const wxSize extent = CaptionExtent(dc, caption);
     // Signed division truncating toward zero: a caption wider than the button overflows
     // equally on both sides.
     dc.DrawText(caption, (size.x - extent.x) / 2, (size.y - extent.y) / 2);

@@ -3,10 +3,13 @@
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/control.h>
+#include <wx/font.h>
 
 #include <array>
 
 #include "skin/skin_button_state.h"
+
+class wxDC;
 
 namespace kelvane {
 
@@ -36,6 +39,9 @@ class CSkinButton : public wxControl {
 
   protected:
     wxSize DoGetBestClientSize() const override;
+    // The skin's own face, caption colour and font stand in for the theme's: a GTK control
+    // asks the theme for its defaults at every paint, which costs more than the face.
+    wxVisualAttributes GetDefaultAttributes() const override;
 
   private:
     void OnPaint(wxPaintEvent& event);
@@ -54,6 +60,9 @@ class CSkinButton : public wxControl {
     // The face at the button's size, decoded and stretched at its first drawing at that size:
     // a window uncovered during a count run repaints every button at once.
     const wxBitmap& FaceBitmap(SkinButtonState::Face face, const wxSize& size);
+    // The caption's size in `dc`'s font, measured again only when the caption or the font
+    // changes.
+    wxSize CaptionExtent(wxDC& dc, const wxString& caption);
     bool IsInside(const wxPoint& clientPoint) const;
     bool IsPointerInside() const;
     void Apply(const SkinButtonState::Effects& effects);
@@ -64,6 +73,9 @@ class CSkinButton : public wxControl {
     bool m_bSpacePressed = false;        // Space went down here and is not yet released
     std::array<wxBitmap, 3> m_bmpFaces;  // disabled, normal, hover, at m_faceSize
     wxSize m_faceSize;
+    wxString m_strMeasured;  // the caption m_captionExtent is of, in m_fontMeasured
+    wxFont m_fontMeasured;
+    wxSize m_captionExtent;
 
     wxDECLARE_EVENT_TABLE();
 };
