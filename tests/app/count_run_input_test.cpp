@@ -84,7 +84,32 @@ wxPoint ScreenCentre(const wxWindow& window) {
     return window.GetScreenRect().GetPosition() + window.GetSize() / 2;
 }
 
-TEST(CountRunInput, WhatIsUncoveredRepaintsAndTheBusyCursorShows) {
+// Waits until the X server has carried out what the program sent it so far.
+void SyncProgramsDisplay() {
+    const wxDisplayInfo display = wxGetDisplayInfo();
+    if (display.type == wxDisplayX11) {
+        XSync(static_cast<Display*>(display.dpy), False);
+    }
+}
+
+// The pixels of two pictures of one size that differ.
+int DifferingPixels(const wxImage& a, const wxImage& b) {
+    if (a.GetSize() != b.GetSize()) {
+        return -1;
+    }
+    int differing = 0;
+    const unsigned char* pa = a.GetData();
+    const unsigned char* pb = b.GetData();
+    for (long i = 0; i < static_cast<long>(a.GetWidth()) * a.GetHeight(); ++i) {
+        if (pa[i * 3] != pb[i * 3] || pa[i * 3 + 1] != pb[i * 3 + 1] ||
+            pa[i * 3 + 2] != pb[i * 3 + 2]) {
+            ++differing;
+        }
+    }
+    return differing;
+}
+
+TEST(CountRunInput, WhatIsUncoveredRepaintsAsItWasAndTheBusyCursorShows) {
     KELVANE_REQUIRE_DISPLAY();
     DialogRig rig;
     OtherClient other;
@@ -96,15 +121,22 @@ TEST(CountRunInput, WhatIsUncoveredRepaintsAndTheBusyCursorShows) {
     const wxWindow* label = rig.m_dlg.FindWindow(IDC_SUM_TOTAL);
     test::MovePointer(rig.m_dlg, label->GetPosition() + wxPoint(4, 4));
     const test::ShownCursor idle = test::ReadShownCursor();
-    // Found before the run: asking the window for its place mid-run would flush for it.
-    const wxRect covered(ScreenCentre(*rig.m_dlg.FindWindow(IDC_RESULT_LIST)) - wxPoint(60, 40),
-                         wxSize(120, 80));
+    // The left of the window from above the buttons to the table's first rows: the gradient,
+    // two buttons, the table's headings and a row, clear of the dial. Found before the run:
+    // asking the window for its place mid-run would flush for it.
+    const wxPoint buttons = rig.m_dlg.FindWindow(IDC_SELECT_FILES)->GetPosition();
+    const wxRect list = rig.m_dlg.FindWindow(IDC_RESULT_LIST)->GetRect();
+    const wxRect covered(rig.m_dlg.ClientToScreen(wxPoint(0, buttons.y - 6)),
+                         wxSize(list.x + 150, list.y + 60 - (buttons.y - 6)));
     const test::ScreenReader screen;
+    test::Settle();
+    const wxImage before = screen.Grab(covered);
 
     int ticks = 0;
     int repaintedAt = 0;
     bool ghostSeen = false;
     bool busy = false;
+    wxImage repainted;
     rig.m_pause.m_onPause = [&] {
         ++ticks;
         wxMilliSleep(1);  // the program's own pace
@@ -117,6 +149,8 @@ TEST(CountRunInput, WhatIsUncoveredRepaintsAndTheBusyCursorShows) {
         } else if (ticks > 6 && repaintedAt == 0 &&
                    screen.Pixel(covered.GetPosition() + wxPoint(5, 5)) != *wxRED) {
             repaintedAt = ticks;
+            SyncProgramsDisplay();
+            repainted = screen.Grab(covered);
         }
     };
     rig.Click(IDC_COUNT);
@@ -125,6 +159,7 @@ TEST(CountRunInput, WhatIsUncoveredRepaintsAndTheBusyCursorShows) {
     EXPECT_GT(repaintedAt, 0) << "the uncovered part stayed red until the run ended";
     // The window looks at its exposures every 250 ms, some 220 ticks.
     EXPECT_LT(repaintedAt, 6 + 600);
+    EXPECT_EQ(DifferingPixels(repainted, before), 0) << "the uncovered part as it was";
     EXPECT_TRUE(busy) << "the busy cursor during the run";
     test::Settle();
     EXPECT_EQ(test::ReadShownCursor(), idle) << "the usual cursor after it";
