@@ -202,8 +202,6 @@ int Run() {
         pause.m_cover = XCreateWindow(other, DefaultRootWindow(other), rect.x, rect.y, rect.width,
                                       rect.height, 0, CopyFromParent, InputOutput, CopyFromParent,
                                       CWOverrideRedirect, &attributes);
-        pause.m_pOther = other;
-        const double runUncovered = Median(3, timedRun);
         const long uncovers = ticks / 10;
         // The other client's share: its own covering and uncovering, with nothing counting.
         const double coverAlone = Median(3, [&] {
@@ -215,14 +213,32 @@ int Run() {
             }
             return Seconds(Clock::now() - start);
         });
-        Settle(dlg);
+        // Each covered run is paired with a quiet one right before it, so that a change of the
+        // machine's load between the two lines does not pass for the cost of the repaints.
+        std::vector<double> quiet;
+        std::vector<double> uncovered;
+        std::vector<double> ratios;
+        for (int i = 0; i < 3; ++i) {
+            pause.m_pOther = nullptr;
+            quiet.push_back(timedRun());
+            pause.m_pOther = other;
+            uncovered.push_back(timedRun() - coverAlone);
+            ratios.push_back(uncovered.back() / quiet.back());
+        }
         pause.m_pOther = nullptr;
+        Settle(dlg);
         XCloseDisplay(other);
-        const double kept = runUncovered - coverAlone;
+        const auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
         std::printf(
-            "  run with the pause, uncovered every 10 ticks %8.1f ms, of which the other\n"
-            "  client's covering %8.1f ms: the run itself %8.1f ms (%+.1f%%)\n",
-            runUncovered * 1e3, coverAlone * 1e3, kept * 1e3, (kept / runWithPause - 1) * 100);
+            "  run with the pause, uncovered every 10 ticks %8.1f ms (less the other client's\n"
+            "  covering, %.1f ms) against %8.1f ms quiet: %+.1f%% (median of 3 pairs:"
+            " %+.1f%% %+.1f%% %+.1f%%)\n",
+            median(uncovered) * 1e3, coverAlone * 1e3, median(quiet) * 1e3,
+            (median(ratios) - 1) * 100, (ratios[0] - 1) * 100, (ratios[1] - 1) * 100,
+            (ratios[2] - 1) * 100);
     }
 
     constexpr int kFiles = 100'000;
