@@ -213,6 +213,8 @@ int Run() {
             }
             return Seconds(Clock::now() - start);
         });
+        // The exposures of that covering go to the window now, not to the first run below.
+        Settle(dlg);
         // Each covered run is paired with a quiet one right before it, so that a change of the
         // machine's load between the two lines does not pass for the cost of the repaints.
         std::vector<double> quiet;
