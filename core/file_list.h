@@ -14,7 +14,8 @@
 namespace kelvane {
 
 // One listed file and its counts, 0, 0, 0 until it is counted. Its path and name are views
-// into the list that holds it (see FileRef).
+// into the bytes of the list that holds it (see FileRef): valid while that list or a copy of
+// it lives, wherever the list is moved.
 struct FileEntry : FileRef {
     LineCounts m_counts{};
 };
