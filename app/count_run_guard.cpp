@@ -1,16 +1,17 @@
 #include "app/count_run_guard.h"
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
+#include <wx/event.h>
 #include <wx/utils.h>
+
+#include "app/toolkit_look.h"
 
 namespace kelvane {
 namespace {
 
 // How often the run hands the toolkit the user's input (for Esc) and the window's exposures.
 // A repaint of the whole window costs some milliseconds, and a window dragged over the
-// program asks for one every frame; looking at input alone more often does not pay either,
-// since the toolkit sets the waiting exposures aside again at every such look.
+// program asks for one every frame: at every look the window is painted once for all that
+// was uncovered since the last.
 constexpr std::chrono::milliseconds kLookInterval(250);
 
 bool IsDroppedInput(wxEventType type) {
@@ -56,20 +57,7 @@ void CountRunGuard::Let() {
         return;
     }
     m_lastLook = now;
-    constexpr long categories = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT;
-    // Timers and other work wait for the end of the run; input comes through to be dropped.
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (loop == nullptr) {
-        // No loop runs (a window driven from a test): a loop of our own that only yields.
-        if (!m_ownLoop) {
-            m_ownLoop = std::make_unique<wxGUIEventLoop>();
-        }
-        loop = m_ownLoop.get();
-    }
-    // A run started from within a yield must not yield again.
-    if (!loop->IsYielding()) {
-        loop->YieldFor(categories);
-    }
+    LetToolkitLook();
 }
 
 int CountRunGuard::FilterEvent(wxEvent& event) {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <wx/eventfilter.h>
-#include <wx/evtloop.h>
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 
 #include "core/line_counter.h"
 
@@ -40,7 +38,6 @@ class CountRunGuard final : public wxEventFilter {
     bool m_bStopRequested = false;
     bool m_bActive = false;  // filtering, with the busy cursor on
     Clock::time_point m_lastLook;
-    std::unique_ptr<wxEventLoopBase> m_ownLoop;
 };
 
 // A file being counted, read through until the guard's run is asked to stop; then it ends at

@@ -108,7 +108,7 @@ CCounterDlg::CCounterDlg(wxWindow* parent, const CounterDlgServices& services)
         button->SetToolTip(UiText(tip));
     }
     // GTK delivers a drop to the widget under the pointer: the list is most of the window.
-    const auto onDrop = [this](const std::vector<std::string>& paths) { DropPaths(paths); };
+    const auto onDrop = [this](const std::vector<std::string>& paths) { return DropPaths(paths); };
     SetDropTarget(new FileDropTarget(onDrop));
     m_listResult->SetDropTarget(new FileDropTarget(onDrop));
     CentreOnScreen();
@@ -358,7 +358,11 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     m_nDialAngle = 0;
 }
 
-void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
+bool CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
+    // Input during a count run is dropped, a drop too: the run walks the list in place.
+    if (m_pRunGuard != nullptr) {
+        return false;
+    }
     try {
         const LanguageRow* row = ChosenRow(m_nLanguage);
         FoundFiles entries;
@@ -384,10 +388,11 @@ void CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
         m_fileList = std::move(dropped);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
-        return;
+        return true;
     }
     RefreshList();
     RefreshSummary();
+    return true;
 }
 
 void CCounterDlg::CopyRows() {

@@ -70,8 +70,9 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
 
     // What a drop of files and folders on the window does: the list becomes the dropped files,
     // whatever their extension, and the language's files of the dropped folders, as a pick
-    // would make it. The setting of the file-open dialog stays as it was.
-    void DropPaths(const std::vector<std::string>& paths);
+    // would make it. The setting of the file-open dialog stays as it was. False: refused, as
+    // during a count run.
+    bool DropPaths(const std::vector<std::string>& paths);
 
   private:
     wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect) override;

@@ -10,8 +10,7 @@ bool FileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) {
     for (const wxString& name : names) {
         paths.push_back(PathBytes(name));
     }
-    m_onDrop(paths);
-    return true;
+    return m_onDrop(paths);
 }
 
 }  // namespace kelvane

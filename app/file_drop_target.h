@@ -9,16 +9,16 @@
 namespace kelvane {
 
 // Hands the paths of files and folders dropped on a window to `onDrop`, as the bytes the file
-// system holds.
+// system holds; `onDrop` answers whether it took them.
 class FileDropTarget final : public wxFileDropTarget {
   public:
-    explicit FileDropTarget(std::function<void(const std::vector<std::string>&)> onDrop)
+    explicit FileDropTarget(std::function<bool(const std::vector<std::string>&)> onDrop)
         : m_onDrop(std::move(onDrop)) {}
 
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names) override;
 
   private:
-    std::function<void(const std::vector<std::string>&)> m_onDrop;
+    std::function<bool(const std::vector<std::string>&)> m_onDrop;
 };
 
 }  // namespace kelvane

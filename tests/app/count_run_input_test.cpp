@@ -1,6 +1,7 @@
 // The window during a count run, as another program and the user see it: uncovered parts
 // repaint, the busy cursor shows, clicks and keys are dropped, and Esc stops the run.
 #include <gtest/gtest.h>
+#include <wx/dnd.h>
 #include <wx/listctrl.h>
 #include <wx/utils.h>
 
@@ -187,6 +188,34 @@ TEST(CountRunInput, ClicksAndKeysAreDroppedAndEscStopsTheRun) {
     EXPECT_EQ(rig.Rows(), (Rows{{"a.c", "2", "0", "1", "3"},
                                 {"b.c", "100000", "0", "1", "100001"},
                                 {"c.c", "0", "1", "1", "2"}}));
+}
+
+TEST(CountRunInput, ADropDuringARunIsRefused) {
+    KELVANE_REQUIRE_DISPLAY();
+    DialogRig rig;
+    TempFolder folder;
+    rig.m_picker.m_nextFiles = FilePick{{folder.Write("long.c", Lines(1'000))}, "/"};
+    const std::string dropped = folder.Write("other.c", "int a;\n");
+    rig.Click(IDC_SELECT_FILES);
+    wxArrayString names;
+    names.Add(wxString::FromUTF8(dropped));
+    bool taken = false;
+    int ticks = 0;
+    rig.m_pause.m_onPause = [&] {
+        if (++ticks == 2) {
+            // The list the run walks in place must stay as it is.
+            for (wxWindow* window :
+                 {static_cast<wxWindow*>(&rig.m_dlg), rig.m_dlg.FindWindow(IDC_RESULT_LIST)}) {
+                auto* target = dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
+                ASSERT_NE(target, nullptr);
+                taken = target->OnDropFiles(5, 5, names) || taken;
+            }
+        }
+    };
+    rig.Click(IDC_COUNT);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(rig.Rows(), (Rows{{"long.c", "1000", "0", "1", "1001"}}));
 }
 
 }  // namespace

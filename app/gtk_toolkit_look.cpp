@@ -1,0 +1,73 @@
+#include <gtk/gtk.h>
+#include <wx/toplevel.h>
+
+#include <optional>
+
+#include "app/state_event_net.h"
+#include "app/toolkit_look.h"
+
+namespace kelvane {
+namespace {
+
+// A look takes at most this many events; a flood that outruns it waits for the next look.
+constexpr int kMostEventsPerLook = 4096;
+
+bool g_bLooking = false;
+
+std::optional<StateEventKey> StateKeyOf(const GdkEvent& event) {
+    switch (event.type) {
+        case GDK_ENTER_NOTIFY:
+        case GDK_LEAVE_NOTIFY:
+            return StateEventKey{event.any.window, StateEventKind::Crossing,
+                                 event.type == GDK_ENTER_NOTIFY, event.crossing.mode,
+                                 event.crossing.detail};
+        case GDK_FOCUS_CHANGE:
+            return StateEventKey{event.any.window, StateEventKind::Focus,
+                                 event.focus_change.in != 0};
+        case GDK_MOTION_NOTIFY:
+            return StateEventKey{event.any.window, StateEventKind::Motion};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// The events are taken from GDK's queue one by one and handed to GTK as its own loop would,
+// but without running that loop: a yield of the toolkit's (wxYieldFor) also runs the timers'
+// and idle sources' checks, sets aside and puts back every event it does not take, and paints
+// only when GTK's frame clock comes round. The crossings and focus changes of a window that
+// another one covers and uncovers go through their net (StateEventNet), and the exposures are
+// painted at the end, once for all.
+void LetToolkitLook() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (g_bLooking || display == nullptr) {
+        return;
+    }
+    g_bLooking = true;
+    StateEventNet<GdkEvent*> net;
+    for (int taken = 0; taken < kMostEventsPerLook; ++taken) {
+        GdkEvent* event = gdk_display_get_event(display);
+        if (event == nullptr) {
+            break;
+        }
+        if (const std::optional<StateEventKey> key = StateKeyOf(*event)) {
+            net.Add(*key, event, gdk_event_free);
+            continue;
+        }
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    net.Take([](GdkEvent* event) {
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    });
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window->IsShownOnScreen()) {
+            window->Update();
+        }
+    }
+    g_bLooking = false;
+}
+
+}  // namespace kelvane
