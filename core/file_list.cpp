@@ -200,19 +200,20 @@ void FileList::RemoveAll() {
 }
 
 FileEntry& FileList::InsertAt(std::int64_t i, const FileEntry& original) {
-    const FileEntry entry = original;  // `original` may be one of this list's, and move
-    FileEntry& inserted = InsertAt(i, entry.Path(), entry.Name());
-    // The copy's own bytes stand in for the original's.
-    const FileRef own = inserted;
-    inserted = entry;
-    static_cast<FileRef&>(inserted) = own;
-    inserted.m_language = entry.m_language;
-    inserted.m_bRegular = entry.m_bRegular;
-    return inserted;
+    // Read before the insertion, which moves the entries of this list that `original` may be.
+    FileEntry entry{KeepFile(m_text, original.Path(), original.Name(), original.Relative())};
+    entry.m_counts = original.m_counts;
+    entry.m_language = original.m_language;
+    entry.m_bRegular = original.m_bRegular;
+    return Insert(i, entry);
 }
 
-FileEntry& FileList::InsertAt(std::int64_t i, std::string_view path, std::string_view name) {
-    FileEntry entry{KeepFile(m_text, path, name, 0)};
+FileEntry& FileList::InsertAt(std::int64_t i, std::string_view path, std::string_view name,
+                              std::size_t relative) {
+    return Insert(i, FileEntry{KeepFile(m_text, path, name, relative)});
+}
+
+FileEntry& FileList::Insert(std::int64_t i, const FileEntry& entry) {
     // An index outside 0..count is a caller's fault; it lands at the nearer end instead of
     // writing outside the list.
     const std::int64_t index = std::clamp<std::int64_t>(i, 0, GetSize());

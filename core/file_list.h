@@ -14,7 +14,8 @@
 namespace kelvane {
 
 // One listed file and its counts, 0, 0, 0 until it is counted. Its path and name are views
-// into the list that holds it (see FileRef).
+// into the bytes of the list that holds it (see FileRef): valid while that list or a copy of
+// it lives, wherever the list is moved.
 struct FileEntry : FileRef {
     LineCounts m_counts{};
 };
@@ -34,10 +35,12 @@ class FileList {
     std::int64_t GetSize() const { return static_cast<std::int64_t>(m_entries.size()); }
     const FileEntry& GetAt(std::int64_t i) const { return m_entries[static_cast<std::size_t>(i)]; }
     FileEntry& ElementAt(std::int64_t i) { return m_entries[static_cast<std::size_t>(i)]; }
-    // Inserts a copy of `entry` (its path, name, counts and the rest) at `i`.
-    FileEntry& InsertAt(std::int64_t i, const FileEntry& entry);
-    // Inserts a new entry for `path` named `name` at `i`.
-    FileEntry& InsertAt(std::int64_t i, std::string_view path, std::string_view name);
+    // Inserts a copy of `original` (its path, name, counts and the rest) at `i`; it may be an
+    // entry of this very list.
+    FileEntry& InsertAt(std::int64_t i, const FileEntry& original);
+    // Inserts a new entry for `path` named `name` at `i`; `relative` as FileRef::Relative.
+    FileEntry& InsertAt(std::int64_t i, std::string_view path, std::string_view name,
+                        std::size_t relative = 0);
     void InsertSorted(std::string_view path, std::string_view name);
 
     // Inserts every file as if InsertSorted had been called for each in turn, in
@@ -51,6 +54,9 @@ class FileList {
     const std::vector<FileEntry>& Entries() const { return m_entries; }
 
   private:
+    // Inserts `entry`, whose bytes are the list's, at `i`.
+    FileEntry& Insert(std::int64_t i, const FileEntry& entry);
+
     NameEncoding m_encoding;
     std::vector<FileEntry> m_entries;
     TextStore m_text;  // the bytes of the entries' paths and names

@@ -10,7 +10,7 @@ namespace {
 
 // Big enough that its allocation is one among thousands of names, small enough that the last,
 // part-filled block of each of the many stores a parallel scan fills wastes little.
-constexpr std::size_t kBlockSize = 16 * 1024;
+constexpr std::size_t kBlockSize = std::size_t{16} * 1024;
 
 // A text longer than this gets a block of its own, so that blocks are never left mostly empty.
 constexpr std::size_t kOwnBlockFrom = kBlockSize / 8;

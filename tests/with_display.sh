@@ -24,6 +24,13 @@ fi
 
 DISPLAY=":$number" "$@"
 status=$?
-kill "$xvfb_pid" 2>/dev/null
+# A TERM that lands just before Xvfb goes back to sleep can be missed (seen on a loaded
+# machine: the server slept on and the test never ended), so it is sent again until the
+# server is gone, and after five seconds the server is killed.
+for _ in {1..50}; do
+    kill "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -KILL "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
 exit "$status"

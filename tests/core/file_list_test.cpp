@@ -162,11 +162,14 @@ TEST(FileListTest, InsertAtPositions) {
 TEST(FileListTest, InsertedCopiesOwnTheirBytes) {
     FileList list;
     {
+        FoundFiles found;
+        FileRef& file = found.Add("/src/x.c", "X.C", 5);
+        file.m_language = Language::Basic;
+        file.m_bRegular = true;
         FileList source;
-        FileEntry& original = source.InsertAt(0, "/src/x.c", "X.C");
+        source.InsertAllSorted(std::move(found));
+        FileEntry& original = source.ElementAt(0);
         original.m_counts = {3, 2, 1};
-        original.m_language = Language::Basic;
-        original.m_bRegular = true;
         list.InsertAt(0, original);
     }
     for (int i = 0; i < 100; ++i) {
@@ -176,6 +179,7 @@ TEST(FileListTest, InsertedCopiesOwnTheirBytes) {
     for (const FileEntry& entry : list.Entries()) {
         EXPECT_EQ(entry.Path(), "/src/x.c");
         EXPECT_EQ(entry.Name(), "X.C");
+        EXPECT_EQ(entry.Relative(), 5u);
         EXPECT_EQ(entry.m_counts, (LineCounts{3, 2, 1}));
         EXPECT_EQ(entry.m_language, Language::Basic);
         EXPECT_TRUE(entry.m_bRegular);

@@ -151,5 +151,17 @@ TEST(WinCliTest, TableToAPipeIsUtf8) {
     EXPECT_EQ(run.m_strOut.find('\r'), std::string::npos);
 }
 
+// The path column of the table shows what lies below the folder named, whatever code page the
+// list's names are in.
+TEST(WinCliTest, PathColumnStartsBelowTheFolderNamed) {
+    const WinTestFolder folder;
+    folder.Write(std::string("sub\\") + kChinese, kSource);
+    const RunResult run = RunCounter({"--paths", folder.Path()});
+    EXPECT_EQ(run.m_nExitCode, 0U);
+    // The table shows a backslash doubled.
+    EXPECT_NE(run.m_strOut.find(std::string("\n") + "sub\\\\" + kChinese), std::string::npos)
+        << run.m_strOut;
+}
+
 }  // namespace
 }  // namespace kelvane
