@@ -3,8 +3,6 @@
 #include <wx/dcclient.h>
 #include <wx/utils.h>
 
-#include <cstddef>
-
 #include "res/pictures.h"
 #include "skin/repeated_press.h"
 #include "skin/skin_pictures.h"
@@ -23,19 +21,6 @@ int FaceBitmapId(SkinButtonState::Face face) {
             break;
     }
     return res::IDB_FACE_NORMAL;
-}
-
-// Where CSkinButton keeps the face: disabled, normal, hover.
-std::size_t FaceSlot(SkinButtonState::Face face) {
-    switch (face) {
-        case SkinButtonState::kDisabled:
-            return 0;
-        case SkinButtonState::kHover:
-            return 2;
-        case SkinButtonState::kNormal:
-            break;
-    }
-    return 1;
 }
 
 }  // namespace
@@ -90,16 +75,6 @@ wxVisualAttributes CSkinButton::GetDefaultAttributes() const {
     return GetClassDefaultAttributes(GetWindowVariant());
 }
 
-wxSize CSkinButton::CaptionExtent(wxDC& dc, const wxString& caption) {
-    const wxFont font = dc.GetFont();
-    if (caption != m_strMeasured || font != m_fontMeasured) {
-        m_captionExtent = dc.GetTextExtent(caption);
-        m_strMeasured = caption;
-        m_fontMeasured = font;
-    }
-    return m_captionExtent;
-}
-
 void CSkinButton::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     unsigned itemState = 0;
@@ -115,35 +90,22 @@ void CSkinButton::OnPaint(wxPaintEvent&) {
     }
     const SkinButtonState::Face faceState = m_state.OnDraw(itemState);
 
+    // Loaded for this one drawing, and stretched without blending, so the one-pixel frame
+    // shows on every edge at any button size.
     const wxSize size = GetClientSize();
-    if (const wxBitmap& face = FaceBitmap(faceState, size); face.IsOk()) {
-        dc.DrawBitmap(face, 0, 0);
+    const wxImage face = StretchImage(LoadPictureImage(FaceBitmapId(faceState)), size);
+    if (face.IsOk()) {
+        dc.DrawBitmap(wxBitmap(face), 0, 0);
     }
 
     const wxString caption = GetLabel();
     dc.SetFont(GetFont());
     dc.SetTextForeground(GetForegroundColour());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxSize extent = CaptionExtent(dc, caption);
+    const wxSize extent = dc.GetTextExtent(caption);
     // Signed division truncating toward zero: a caption wider than the button overflows
     // equally on both sides.
     dc.DrawText(caption, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
-}
-
-const wxBitmap& CSkinButton::FaceBitmap(SkinButtonState::Face face, const wxSize& size) {
-    if (size != m_faceSize) {
-        m_bmpFaces = {};
-        m_faceSize = size;
-    }
-    // Stretched without blending, so the one-pixel frame shows on every edge at any size.
-    wxBitmap& bitmap = m_bmpFaces[FaceSlot(face)];
-    if (!bitmap.IsOk()) {
-        const wxImage image = StretchImage(LoadPictureImage(FaceBitmapId(face)), size);
-        if (image.IsOk()) {
-            bitmap = wxBitmap(image);
-        }
-    }
-    return bitmap;
 }
 
 void CSkinButton::OnMouseMove(wxMouseEvent& event) {

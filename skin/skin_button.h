@@ -1,15 +1,9 @@
 #pragma once
 
-#include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/control.h>
-#include <wx/font.h>
-
-#include <array>
 
 #include "skin/skin_button_state.h"
-
-class wxDC;
 
 namespace kelvane {
 
@@ -57,25 +51,14 @@ class CSkinButton : public wxControl {
     void OnKeyUp(wxKeyEvent& event);
     void OnFocusChange(wxFocusEvent& event);
 
-    // The face at the button's size, decoded and stretched at its first drawing at that size:
-    // a window uncovered during a count run repaints every button at once.
-    const wxBitmap& FaceBitmap(SkinButtonState::Face face, const wxSize& size);
-    // The caption's size in `dc`'s font, measured again only when the caption or the font
-    // changes.
-    wxSize CaptionExtent(wxDC& dc, const wxString& caption);
     bool IsInside(const wxPoint& clientPoint) const;
     bool IsPointerInside() const;
     void Apply(const SkinButtonState::Effects& effects);
     void Click();
 
     SkinButtonState m_state;
-    bool m_bPressed = false;             // the left button went down here and is not yet released
-    bool m_bSpacePressed = false;        // Space went down here and is not yet released
-    std::array<wxBitmap, 3> m_bmpFaces;  // disabled, normal, hover, at m_faceSize
-    wxSize m_faceSize;
-    wxString m_strMeasured;  // the caption m_captionExtent is of, in m_fontMeasured
-    wxFont m_fontMeasured;
-    wxSize m_captionExtent;
+    bool m_bPressed = false;       // the left button went down here and is not yet released
+    bool m_bSpacePressed = false;  // Space went down here and is not yet released
 
     wxDECLARE_EVENT_TABLE();
 };
