@@ -8,10 +8,10 @@
 namespace kelvane {
 namespace {
 
-// How often the run hands the toolkit the user's input (for Esc) and the window's exposures.
+// How often the run hands the toolkit the window's exposures and the pointer and focus news.
 // A repaint of the whole window costs some milliseconds, and a window dragged over the
 // program asks for one every frame: at every look the window is painted once for all that
-// was uncovered since the last.
+// was uncovered since the last. The user's input (for Esc) is taken at every tick.
 constexpr std::chrono::milliseconds kLookInterval(250);
 
 bool IsDroppedInput(wxEventType type) {
@@ -37,6 +37,8 @@ CountRunGuard::~CountRunGuard() {
 
 void CountRunGuard::Suspend() {
     if (m_bActive) {
+        // What came since the last look: the input still to be dropped, the news held back.
+        LetToolkitLook();
         wxEvtHandler::RemoveFilter(this);
         wxEndBusyCursor();
         m_bActive = false;
@@ -54,6 +56,7 @@ void CountRunGuard::Resume() {
 void CountRunGuard::Let() {
     const Clock::time_point now = Clock::now();
     if (now - m_lastLook < kLookInterval) {
+        LetToolkitInput();
         return;
     }
     m_lastLook = now;

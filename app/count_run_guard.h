@@ -12,8 +12,8 @@ namespace kelvane {
 // What keeps the window alive while a count run holds the UI thread. While it lives: the
 // busy cursor shows; every click, wheel turn, key and close request of the program is dropped
 // (not queued for after the run, where a queued Esc would end the program), except Esc, which
-// asks the run to stop. Let() hands the toolkit the pending input and the window's exposures
-// now and then, so that uncovered parts repaint while the run keeps its pace.
+// asks the run to stop. Let() hands the toolkit the pending input at once and the window's
+// exposures now and then, so that uncovered parts repaint while the run keeps its pace.
 class CountRunGuard final : public wxEventFilter {
   public:
     CountRunGuard();
@@ -21,8 +21,8 @@ class CountRunGuard final : public wxEventFilter {
     CountRunGuard(const CountRunGuard&) = delete;
     CountRunGuard& operator=(const CountRunGuard&) = delete;
 
-    // Called at every tick and between files; every 250 ms it hands the toolkit the pending
-    // input (dropped, or Esc) and the window's exposures. Otherwise it returns at once.
+    // Called at every tick and between files: hands the toolkit the input that waits (dropped,
+    // or Esc), and every 250 ms the window's exposures and the pointer and focus news too.
     void Let();
 
     bool IsStopRequested() const { return m_bStopRequested; }

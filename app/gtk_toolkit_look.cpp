@@ -31,37 +31,57 @@ std::optional<StateEventKey> StateKeyOf(const GdkEvent& event) {
     }
 }
 
-}  // namespace
+// The pointer and focus news gathered since the last look: held across the takes between
+// two looks, so that a pair that undoes itself goes however many ticks lie between its halves.
+StateEventNet<GdkEvent*>& HeldNews() {
+    static StateEventNet<GdkEvent*> held;
+    return held;
+}
 
-// The events are taken from GDK's queue one by one and handed to GTK as its own loop would,
+// Takes the events from GDK's queue one by one and hands them to GTK as its own loop would,
 // but without running that loop: a yield of the toolkit's (wxYieldFor) also runs the timers'
 // and idle sources' checks, sets aside and puts back every event it does not take, and paints
 // only when GTK's frame clock comes round. The crossings and focus changes of a window that
-// another one covers and uncovers go through their net (StateEventNet), and the exposures are
-// painted at the end, once for all.
-void LetToolkitLook() {
-    GdkDisplay* display = gdk_display_get_default();
-    if (g_bLooking || display == nullptr) {
-        return;
-    }
-    g_bLooking = true;
-    StateEventNet<GdkEvent*> net;
+// another one covers and uncovers go to the held net; an exposure only marks what to paint.
+void TakeEvents(GdkDisplay* display) {
     for (int taken = 0; taken < kMostEventsPerLook; ++taken) {
         GdkEvent* event = gdk_display_get_event(display);
         if (event == nullptr) {
             break;
         }
         if (const std::optional<StateEventKey> key = StateKeyOf(*event)) {
-            net.Add(*key, event, gdk_event_free);
+            HeldNews().Add(*key, event, gdk_event_free);
             continue;
         }
         gtk_main_do_event(event);
         gdk_event_free(event);
     }
-    net.Take([](GdkEvent* event) {
+}
+
+}  // namespace
+
+void LetToolkitInput() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (g_bLooking || display == nullptr) {
+        return;
+    }
+    g_bLooking = true;
+    TakeEvents(display);
+    g_bLooking = false;
+}
+
+void LetToolkitLook() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (g_bLooking || display == nullptr) {
+        return;
+    }
+    g_bLooking = true;
+    TakeEvents(display);
+    HeldNews().Take([](GdkEvent* event) {
         gtk_main_do_event(event);
         gdk_event_free(event);
     });
+    // What was exposed since the last look, painted once for all.
     for (wxWindow* window : wxTopLevelWindows) {
         if (window->IsShownOnScreen()) {
             window->Update();

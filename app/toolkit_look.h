@@ -8,4 +8,10 @@ namespace kelvane {
 // Called again from within a look, it returns at once.
 void LetToolkitLook();
 
+// Hands the toolkit the user's input that waits, for the run guard's filter, as cheaply as a
+// tick allows when nothing waits. The pointer and focus news is held for the next look, and
+// nothing is painted. Where the toolkit offers no such take, it does nothing: input then waits
+// for the next look.
+void LetToolkitInput();
+
 }  // namespace kelvane

@@ -24,4 +24,6 @@ void LetToolkitLook() {
     }
 }
 
+void LetToolkitInput() {}
+
 }  // namespace kelvane

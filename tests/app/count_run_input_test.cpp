@@ -203,9 +203,9 @@ TEST(CountRunInput, ClicksAndKeysAreDroppedAndEscStopsTheRun) {
         }
     };
     rig.Click(IDC_COUNT);
-    // Input is looked at every 250 ms (some 220 ticks); the run stops at the look that finds
-    // the Esc, and no further tick comes.
-    EXPECT_LE(ticks, 5 + 600) << "stopped soon after the Esc";
+    // Input is taken at every tick; the run stops at the tick that finds the Esc, and no
+    // further tick comes.
+    EXPECT_LE(ticks, 5 + 2) << "stopped within a tick of the Esc";
     EXPECT_LT(ticks, 1000) << "b.c was not counted to its end";
     test::Settle();
 
