@@ -58,36 +58,37 @@ void TakeEvents(GdkDisplay* display) {
     }
 }
 
-}  // namespace
-
-void LetToolkitInput() {
+// One take of the waiting events; with `look`, the held news too, and the paint.
+void Take(bool look) {
     GdkDisplay* display = gdk_display_get_default();
     if (g_bLooking || display == nullptr) {
         return;
     }
     g_bLooking = true;
     TakeEvents(display);
-    g_bLooking = false;
-}
-
-void LetToolkitLook() {
-    GdkDisplay* display = gdk_display_get_default();
-    if (g_bLooking || display == nullptr) {
-        return;
-    }
-    g_bLooking = true;
-    TakeEvents(display);
-    HeldNews().Take([](GdkEvent* event) {
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    });
-    // What was exposed since the last look, painted once for all.
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (window->IsShownOnScreen()) {
-            window->Update();
+    if (look) {
+        HeldNews().Take([](GdkEvent* event) {
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        });
+        // What was exposed since the last look, painted once for all.
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (window->IsShownOnScreen()) {
+                window->Update();
+            }
         }
     }
     g_bLooking = false;
+}
+
+}  // namespace
+
+void LetToolkitInput() {
+    Take(false);
+}
+
+void LetToolkitLook() {
+    Take(true);
 }
 
 }  // namespace kelvane
