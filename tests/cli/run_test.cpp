@@ -209,6 +209,14 @@ TEST_F(RunTest, HelpAndMessagesFollowTheLocale) {
     const std::string usageZh =
         "用法：kelvane-cli [--lang c|java|basic|all] [--format table|csv|json] [选项] PATH...\n"
         "运行 --help 查看更多说明。\n";
+    // The C locale reads no catalog, so it gets what the Chinese one gives: the source texts.
+    const std::string helpZh =
+        "统计源文件的代码行、注释行和空行。文件夹连同其全部子文件夹一起搜索各语言的文件；"
+        "文件不论类型都会统计。所有文件一起列出，按名称排序。\n"
+        "用法: kelvane-cli [选项] [PATH...]\n\n位置参数:\n";
+    const std::string missingZh = ": 没有那个文件或目录\n";
+    const std::string noPathZh = "kelvane-cli: 缺少 PATH\n" + usageZh;
+    const std::string badExtZh = "kelvane-cli: --ext: java 不在 --lang 的语言之中\n" + usageZh;
     const std::string usageEn =
         "Usage: kelvane-cli [--lang c|java|basic|all] [--format table|csv|json] [OPTIONS] "
         "PATH...\n"
@@ -221,22 +229,8 @@ TEST_F(RunTest, HelpAndMessagesFollowTheLocale) {
         std::string m_noPath;     // no path at all
         std::string m_badExt;     // --ext for a language not counted
     } rows[] = {
-        {"C",
-         {"LANG=C"},
-         "统计源文件的代码行、注释行和空行。文件夹连同其全部子文件夹一起搜索各语言的文件；"
-         "文件不论类型都会统计。所有文件一起列出，按名称排序。\n"
-         "用法: kelvane-cli [选项] [PATH...]\n\n位置参数:\n",
-         ": 没有那个文件或目录\n",
-         "kelvane-cli: 缺少 PATH\n" + usageZh,
-         "kelvane-cli: --ext: java 不在 --lang 的语言之中\n" + usageZh},
-        {"zh_CN.UTF-8",
-         {"LANG=zh_CN.UTF-8", locpath},
-         "统计源文件的代码行、注释行和空行。文件夹连同其全部子文件夹一起搜索各语言的文件；"
-         "文件不论类型都会统计。所有文件一起列出，按名称排序。\n"
-         "用法: kelvane-cli [选项] [PATH...]\n\n位置参数:\n",
-         ": 没有那个文件或目录\n",
-         "kelvane-cli: 缺少 PATH\n" + usageZh,
-         "kelvane-cli: --ext: java 不在 --lang 的语言之中\n" + usageZh},
+        {"C", {"LANG=C"}, helpZh, missingZh, noPathZh, badExtZh},
+        {"zh_CN.UTF-8", {"LANG=zh_CN.UTF-8", locpath}, helpZh, missingZh, noPathZh, badExtZh},
         {"en_US.UTF-8",
          {"LANG=en_US.UTF-8", locpath},
          "Counts the code, comment and blank lines of source files. A folder is searched, with "
