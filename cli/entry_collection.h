@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "core/file_list.h"
+
+namespace kelvane {
+
+// What collecting found besides the entries.
+struct Collected {
+    bool m_bAllFound = true;  // false: an argument does not exist (exit status 2)
+    bool m_bAllRead = true;   // false: a named folder, or part of a tree, could not be read
+    // Folders inside the trees passed over because they could not be read, told at the end.
+    std::size_t m_nUnreadableFolders = 0;
+    // The list's indexes in the order the files were found: counted in that order, the files
+    // of one folder come one after another.
+    std::vector<std::uint32_t> m_countOrder;
+};
+
+// Reads a list of paths, one a line or NUL-separated; empty ones are passed over. False when
+// reading failed.
+bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths);
+
+// Puts every file of the options' paths and of `listed` into `list` in one sorted insertion:
+// a folder's matching files in discovery order (with --git, the matching files git tracks
+// under it), a file whatever its type. Arguments that cannot be used, and folders not
+// searched for want of resources, are reported to `err` at once.
+Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
+                         FileList& list, std::ostream& err);
+
+}  // namespace kelvane

@@ -1,0 +1,229 @@
+#include "cli/entry_count.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/open_budget.h"
+#include "platform/source_file.h"
+
+namespace kelvane {
+
+namespace {
+
+// Entries a worker takes at a time: neighbours in the counting order, mostly of one folder,
+// so that each worker opens them by name in the folder it holds.
+constexpr std::size_t kBatch = 32;
+
+// How many files ahead an entry, and then its path, are fetched into the cache.
+constexpr std::size_t kFetchEntry = 8;
+constexpr std::size_t kFetchPath = 4;
+
+// How often the calling thread redraws the progress line while workers count.
+constexpr auto kProgressPoll = std::chrono::milliseconds(100);
+
+// Passes reads through, telling the meter how many bytes came.
+class MeteredSource final : public ByteSource {
+  public:
+    MeteredSource(ByteSource& source, ProgressMeter& meter, unsigned worker)
+        : m_source(source), m_meter(meter), m_nWorker(worker) {}
+
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        const std::int64_t got = m_source.Read(buffer, size);
+        if (got > 0) {
+            m_meter.AddBytes(m_nWorker, static_cast<std::uint64_t>(got));
+        }
+        return got;
+    }
+
+  private:
+    ByteSource& m_source;
+    ProgressMeter& m_meter;
+    unsigned m_nWorker;
+};
+
+// Redraws the progress line from within a long file, for a count without worker threads.
+class PollingSink final : public ProgressSink {
+  public:
+    explicit PollingSink(ProgressMeter& meter) : m_meter(meter) {}
+    void OnTick() override { m_meter.Poll(); }
+
+  private:
+    ProgressMeter& m_meter;
+};
+
+// `path` is the worker's buffer for the entry's path, so that a path costs no allocation.
+void CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, FileEntry& entry,
+                EntryStatus& status, ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+    const Language language = entry.m_language;
+    FileCount count;
+    path.clear();
+    entry.AppendPath(path);
+    OpenedSource opened = opener.Open(path, entry.m_bRegular);
+    if (opened.m_source == nullptr) {
+        count.m_status =
+            opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
+        count.m_nError = opened.m_nShortage;
+    } else if (meter == nullptr) {
+        count = counter.Count(*opened.m_source, language, nullptr);
+    } else {
+        MeteredSource metered(*opened.m_source, *meter, worker);
+        count = counter.Count(metered, language, ticks);
+    }
+    if (meter != nullptr) {
+        meter->AddFile(worker);
+    }
+    entry.m_counts = count.m_counts;
+    status.m_status = count.m_status;
+    status.m_nError = count.m_nError;
+}
+
+// The entries in the order they are counted, with the status slot of each.
+class CountPlan {
+  public:
+    CountPlan(FileList& list, const std::vector<std::uint32_t>* order)
+        : m_list(list),
+          m_nSize(static_cast<std::size_t>(list.GetSize())),
+          m_order(order != nullptr && order->size() == m_nSize ? order : nullptr),
+          m_statuses(m_nSize) {}
+
+    std::size_t Size() const { return m_nSize; }
+    std::vector<EntryStatus> TakeStatuses() { return std::move(m_statuses); }
+
+    // Counts the k-th entry of the order.
+    void Count(std::size_t k, LineCounter& counter, FolderOpener& opener, std::string& path,
+               ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+        FetchAhead(k);
+        CountEntry(counter, opener, path, Entry(k), m_statuses[Index(k)], meter, worker, ticks);
+    }
+
+  private:
+    std::size_t Index(std::size_t k) const { return m_order != nullptr ? (*m_order)[k] : k; }
+    FileEntry& Entry(std::size_t k) {
+        return m_list.ElementAt(static_cast<std::int64_t>(Index(k)));
+    }
+
+    // Taken in discovery order, the entries lie scattered over the sorted list: each is
+    // fetched a few files ahead, and its path once the entry itself has come.
+    void FetchAhead(std::size_t k) {
+        if (m_order == nullptr) {
+            return;
+        }
+        if (k + kFetchEntry < m_nSize) {
+            __builtin_prefetch(&Entry(k + kFetchEntry));
+        }
+        if (k + kFetchPath < m_nSize) {
+            __builtin_prefetch(Entry(k + kFetchPath).m_pName);
+        }
+    }
+
+    FileList& m_list;
+    std::size_t m_nSize;
+    const std::vector<std::uint32_t>* m_order;  // none: list order
+    // Each slot is written by the one worker that counts its entry.
+    std::vector<EntryStatus> m_statuses;
+};
+
+void CountSerially(CountPlan& plan, ProgressMeter* progress) {
+    LineCounter counter;
+    FolderOpener opener;
+    std::string path;
+    std::unique_ptr<PollingSink> ticks;
+    if (progress != nullptr) {
+        ticks = std::make_unique<PollingSink>(*progress);
+    }
+    for (std::size_t k = 0; k < plan.Size(); ++k) {
+        plan.Count(k, counter, opener, path, progress, 0, ticks.get());
+        if (progress != nullptr) {
+            progress->Poll();
+        }
+    }
+}
+
+void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress) {
+    const std::size_t size = plan.Size();
+    // Each entry is taken by exactly one worker, which alone writes its counts and status;
+    // join() hands them all to this thread.
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    unsigned running = 0;  // guarded by mutex
+    std::atomic<bool> outOfMemory{false};
+    const auto work = [&](unsigned worker) {
+        try {
+            LineCounter counter;
+            FolderOpener opener;
+            std::string path;
+            for (std::size_t start;
+                 (start = next.fetch_add(kBatch, std::memory_order_relaxed)) < size;) {
+                const std::size_t end = std::min(start + kBatch, size);
+                for (std::size_t k = start; k < end; ++k) {
+                    plan.Count(k, counter, opener, path, progress, worker, nullptr);
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // The others stop too: the run ends with the message either way.
+            outOfMemory.store(true);
+            next.store(size);
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        finished.notify_one();
+    };
+
+    const auto workers = static_cast<unsigned>(std::min<std::size_t>(jobs, size));
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        try {
+            threads.emplace_back(work, w);
+            ++running;
+        } catch (const std::system_error&) {
+            break;  // the threads that did start take every entry between them
+        }
+    }
+    if (threads.empty()) {
+        ++running;
+        work(0);
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (running > 0) {
+            finished.wait_for(lock, kProgressPoll);
+            if (progress != nullptr) {
+                lock.unlock();
+                progress->Poll();
+                lock.lock();
+            }
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    if (outOfMemory.load()) {
+        throw std::bad_alloc();
+    }
+}
+
+}  // namespace
+
+std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress,
+                                      const std::vector<std::uint32_t>* order) {
+    CountPlan plan(list, order);
+    if (jobs <= 1 || plan.Size() <= 1) {
+        CountSerially(plan, progress);
+    } else {
+        CountInParallel(plan, jobs, progress);
+    }
+    return plan.TakeStatuses();
+}
+
+}  // namespace kelvane

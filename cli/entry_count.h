@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cli/progress.h"
+#include "core/file_list.h"
+#include "core/line_counter.h"
+
+namespace kelvane {
+
+// How counting one entry went; m_nError is the system's error code behind NoResources.
+struct EntryStatus {
+    CountStatus m_status = CountStatus::Ok;
+    int m_nError = 0;
+};
+
+// Counts every entry into its counts, with its language's rule; the result holds each
+// entry's status at the entry's index. With `jobs` 1 the entries are counted one by one on the
+// calling thread; with more, on that many worker threads (fewer when there are fewer files),
+// each with its own counter, while the calling thread keeps `progress` drawn. With `order` (a
+// permutation of the list's indexes) the entries are taken in that order. The results are the
+// same for every number of jobs and every order. Memory running out in a worker is handed on:
+// std::bad_alloc leaves here, on the calling thread, after every worker has stopped.
+std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs = 1,
+                                      ProgressMeter* progress = nullptr,
+                                      const std::vector<std::uint32_t>* order = nullptr);
+
+}  // namespace kelvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "cli/entry_count.h"
+#include "core/file_list.h"
+#include "platform/path_probe.h"
+
+namespace kelvane {
+
+inline constexpr const char* kProgramName = "kelvane-cli";
+
+// "kelvane-cli: MESSAGE", a line on standard error.
+void ReportError(std::ostream& err, std::string_view message);
+
+// "kelvane-cli: PATH: MESSAGE".
+void ReportPathError(std::ostream& err, std::string_view path, std::string_view message);
+
+// The usual reason for a path that is not there, in the catalogs' words for the locale.
+const char* NoSuchFileText();
+
+// The system's words for `error` (glibc's own catalogs translate them); the usual one in the
+// catalogs' words, the same on every system. 0: the file could not be read, no reason known.
+const char* ErrorText(int error);
+
+// Why a probed path cannot be used.
+const char* ProbeErrorText(const PathProbe& probe);
+
+// Reports the entries whose reading failed, or that could not be opened for want of
+// resources; false when there was one.
+bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& statuses,
+                       std::ostream& err);
+
+}  // namespace kelvane

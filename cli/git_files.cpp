@@ -1,0 +1,53 @@
+#include "cli/git_files.h"
+
+#include <optional>
+#include <string_view>
+
+#include "cli/error_report.h"
+#include "cli/messages.h"
+#include "platform/child_process.h"
+
+namespace kelvane {
+
+// git runs without a shell and lists with -z, so that no name is quoted, split or expanded on
+// the way.
+bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                     FoundFiles& found, std::ostream& err) {
+    const ChildOutput git = RunChild({"git", "-C", folder, "ls-files", "-z"});
+    if (!git.m_bStarted || git.m_nExitStatus != 0) {
+        const std::string why = git.m_bStarted
+                                    ? FillIn(Translate("git ls-files 失败，退出状态 %s"),
+                                             {std::to_string(git.m_nExitStatus)})
+                                    : FillIn(Translate("无法运行 git：%s"), {git.m_strError});
+        ReportPathError(err, folder, why.c_str());
+        return false;
+    }
+    // git names files with '/' on every system.
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') {
+        prefix += '/';
+    }
+    const std::string_view listing = git.m_strOutput;
+    std::string path;
+    for (std::size_t start = 0; start < listing.size();) {
+        std::size_t end = listing.find('\0', start);
+        if (end == std::string_view::npos) {
+            end = listing.size();
+        }
+        const std::string_view relative = listing.substr(start, end - start);
+        start = end + 1;
+        const std::size_t slash = FindLastChar(relative, '/', encoding);
+        const std::string_view name =
+            slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+        const std::optional<Language> language = MatchLanguage(name, rules.m_languages, encoding);
+        if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding)) {
+            continue;
+        }
+        path.assign(prefix);
+        path += relative;
+        found.Add(path, name, prefix.size()).m_language = *language;
+    }
+    return true;
+}
+
+}  // namespace kelvane
