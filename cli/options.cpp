@@ -252,9 +252,20 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     app.add_flag("-0,--null", options.m_bNullSeparated,
                  Translate("--files-from 的列表以 NUL 字节分隔（git ls-files -z、find -print0）"))
         ->needs(filesFromOption);
-    app.add_flag("--git", options.m_bGit,
-                 Translate("统计 git 在每个 PATH（默认：当前文件夹）下跟踪的、属于所选语言的文件，"
-                           "而不扫描文件夹"));
+    CLI::Option* gitOption = app.add_flag(
+        "--git", options.m_bGit,
+        Translate("统计 git 在每个 PATH（默认：当前文件夹）下跟踪的、属于所选语言的文件，"
+                  "而不扫描文件夹"));
+    app.add_flag("--others", options.m_bOthers,
+                 Translate("与 --git 一起：也统计未跟踪且未被 git 忽略的文件"))
+        ->needs(gitOption);
+    app.add_flag("--recurse-submodules", options.m_bRecurseSubmodules,
+                 Translate("与 --git 一起：也统计子模块跟踪的文件"))
+        ->needs(gitOption);
+    app.add_flag("--gitignore", options.m_bGitignore,
+                 Translate("扫描文件夹时略去 git 在那里会忽略的文件（.gitignore、"
+                           ".git/info/exclude、core.excludesFile）"));
+    app.add_flag("-q,--quiet", options.m_bQuiet, Translate("标准错误上不输出提示；错误照常报告"));
 
     app.add_flag("--summary", options.m_bSummary, Translate("只输出合计：每种语言一行，附文件数"));
     std::vector<std::string> sortNames;

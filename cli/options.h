@@ -30,6 +30,10 @@ struct Options {
     std::optional<std::string> m_filesFrom;  // a list of paths, "-" for standard input
     bool m_bNullSeparated = false;           // the list's paths end in NUL, not LF
     bool m_bGit = false;                     // the files git tracks under each path
+    bool m_bOthers = false;                  // with --git: untracked files not ignored too
+    bool m_bRecurseSubmodules = false;       // with --git: the files submodules track too
+    bool m_bGitignore = false;               // a scan leaves out what git would ignore
+    bool m_bQuiet = false;                   // no notes on standard error, errors still
     bool m_bSummary = false;                 // sums only, no rows of files
     SortKey m_sort = SortKey::Name;
     bool m_bReverse = false;

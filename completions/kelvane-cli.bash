@@ -34,7 +34,8 @@ _kelvane_cli() {
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "-h --help --version -l --lang --ext --exclude-dir -e --exclude
             --exclude-vcs -f --format --encoding -j --jobs --no-progress --files-from -0 --null
-            --git --summary -s --sort -r --reverse --paths" -- "$cur"))
+            --git --others --recurse-submodules --gitignore -q --quiet --summary -s --sort
+            -r --reverse --paths" -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))
