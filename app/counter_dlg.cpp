@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/count_run_guard.h"
-#include "app/dialog_template.h"
+#include "app/main_dialog_layout.h"
 #include "app/file_drop_target.h"
 #include "app/file_picker.h"
 #include "app/message_reporter.h"

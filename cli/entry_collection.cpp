@@ -24,7 +24,7 @@ FileRef& AddFileArgument(FoundFiles& found, const std::string& path, const Optio
                                       ? std::string_view(path)
                                       : std::string_view(path).substr(separator + 1);
     FileRef& file = found.Add(path, name);
-    file.m_language = MatchLanguage(name, options.m_scan.m_languages, encoding)
+    file.m_language = LanguageOfName(name, options.m_scan.m_languages, encoding)
                           .value_or(options.m_languages.front());
     return file;
 }
@@ -76,8 +76,8 @@ class EntryCollector {
 
   private:
     void CollectFolder(const std::string& path) {
-        const ScanReport report = ScanFolder(path, m_options.m_scan, m_encoding,
-                                             MakeFolderEnumerator, m_options.m_nJobs, m_found);
+        const ScanReport report = ScanTreeInParallel(
+            path, m_options.m_scan, m_encoding, MakeFolderEnumerator, m_options.m_nJobs, m_found);
         if (!report.m_bRootOpened) {
             // A folder the user named is no part of a tree to pass over quietly.
             ReportPathError(m_err, path, ErrorText(report.m_rootFailure.m_nError));

@@ -39,7 +39,7 @@ bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEnco
         const std::size_t slash = FindLastChar(relative, '/', encoding);
         const std::string_view name =
             slash == std::string_view::npos ? relative : relative.substr(slash + 1);
-        const std::optional<Language> language = MatchLanguage(name, rules.m_languages, encoding);
+        const std::optional<Language> language = LanguageOfName(name, rules.m_languages, encoding);
         if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding)) {
             continue;
         }

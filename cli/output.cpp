@@ -188,7 +188,7 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
         }
         path.clear();
         entry.AppendPath(path);
-        return std::string_view(path).substr(std::min(entry.Relative(), path.size()));
+        return std::string_view(path).substr(std::min(entry.RelativeStart(), path.size()));
     };
 
     // String-table texts are UTF-8 whatever the names' encoding.

@@ -43,7 +43,7 @@ const FileList& ListToPrint(const FileList& list, FileList& scratch) {
         const std::string_view name = separator == std::string::npos
                                           ? std::string_view(path)
                                           : std::string_view(path).substr(separator + 1);
-        FileEntry& shown = scratch.InsertAt(scratch.GetSize(), path, name, entry.Relative());
+        FileEntry& shown = scratch.InsertAt(scratch.GetSize(), path, name, entry.RelativeStart());
         shown.m_counts = entry.m_counts;
         shown.m_language = entry.m_language;
         shown.m_bRegular = entry.m_bRegular;

@@ -201,7 +201,7 @@ void FileList::RemoveAll() {
 
 FileEntry& FileList::InsertAt(std::int64_t i, const FileEntry& original) {
     // Read before the insertion, which moves the entries of this list that `original` may be.
-    FileEntry entry{KeepFile(m_text, original.Path(), original.Name(), original.Relative())};
+    FileEntry entry{KeepFile(m_text, original.Path(), original.Name(), original.RelativeStart())};
     entry.m_counts = original.m_counts;
     entry.m_language = original.m_language;
     entry.m_bRegular = original.m_bRegular;

@@ -38,7 +38,7 @@ class FileList {
     // Inserts a copy of `original` (its path, name, counts and the rest) at `i`; it may be an
     // entry of this very list.
     FileEntry& InsertAt(std::int64_t i, const FileEntry& original);
-    // Inserts a new entry for `path` named `name` at `i`; `relative` as FileRef::Relative.
+    // Inserts a new entry for `path` named `name` at `i`; `relative` as FileRef::RelativeStart.
     FileEntry& InsertAt(std::int64_t i, std::string_view path, std::string_view name,
                         std::size_t relative = 0);
     void InsertSorted(std::string_view path, std::string_view name);

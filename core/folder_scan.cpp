@@ -66,9 +66,9 @@ std::string_view ExtensionOf(std::string_view fileName, NameEncoding encoding) {
     return dot == std::string_view::npos ? fileName : fileName.substr(dot + 1);
 }
 
-std::optional<Language> MatchLanguage(std::string_view fileName,
-                                      const std::vector<LanguageExtensions>& languages,
-                                      NameEncoding encoding) {
+std::optional<Language> LanguageOfName(std::string_view fileName,
+                                       const std::vector<LanguageExtensions>& languages,
+                                       NameEncoding encoding) {
     const std::string_view extension = ExtensionOf(fileName, encoding);
     if (extension.empty()) {
         return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<Language> MatchLanguage(std::string_view fileName,
     return std::nullopt;
 }
 
-bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding encoding) {
+bool HasLanguageExtension(std::string_view fileName, Language language, NameEncoding encoding) {
     const std::string_view extension = ExtensionOf(fileName, encoding);
     const LanguageRow* row = FindLanguageRow(language);
     if (extension.empty() || row == nullptr) {
@@ -254,7 +254,7 @@ class TreeWalk {
 
     void TakeFile(const FolderItem& item) {
         const std::optional<Language> language =
-            MatchLanguage(item.m_strName, m_rules.m_languages, m_encoding);
+            LanguageOfName(item.m_strName, m_rules.m_languages, m_encoding);
         if (!language || Excluded(item, false)) {
             return;
         }
@@ -398,8 +398,8 @@ void JoinInWalkOrder(FoundFiles& found, std::size_t before, const std::vector<De
 
 }  // namespace
 
-ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                      FolderEnumerator& enumerator, FoundFiles& found) {
+ScanReport ScanTree(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                    FolderEnumerator& enumerator, FoundFiles& found) {
     if (folder.empty()) {
         ScanReport report;
         report.m_bRootOpened = false;
@@ -411,13 +411,14 @@ ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEnc
         .Run(folder, false);
 }
 
-ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                      const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
-                      unsigned threads, FoundFiles& found) {
+ScanReport ScanTreeInParallel(
+    const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+    const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator, unsigned threads,
+    FoundFiles& found) {
     const std::unique_ptr<FolderEnumerator> top = makeEnumerator();
     if (threads <= 1 || folder.empty() || top == nullptr) {
         return top == nullptr ? ScanReport{false, {}, 0, {}}
-                              : ScanFolder(folder, rules, encoding, *top, found);
+                              : ScanTree(folder, rules, encoding, *top, found);
     }
     const std::string root = WalkPath(folder, top->Separator(), encoding);
     const std::size_t before = found.Size();
@@ -435,7 +436,7 @@ ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEnc
         // for want of them, one walk alone may open, so a short run is walked again alone
         // and gives what --jobs 1 gives.
         found.Truncate(before);
-        return ScanFolder(folder, rules, encoding, *top, found);
+        return ScanTree(folder, rules, encoding, *top, found);
     }
     JoinInWalkOrder(found, before, deferred, parts, reports, report);
     return report;
@@ -443,11 +444,11 @@ ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEnc
 
 ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding encoding,
                       FolderEnumerator& enumerator, FoundFiles& found) {
-    return ScanFolder(folder, RulesOfLanguage(language), encoding, enumerator, found);
+    return ScanTree(folder, RulesOfLanguage(language), encoding, enumerator, found);
 }
 
-ScanReport ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,
-                      FileList& list) {
+ScanReport ScanFolderIntoList(const std::string& folder, Language language,
+                              FolderEnumerator& enumerator, FileList& list) {
     FoundFiles found;
     ScanReport report = ScanFolder(folder, language, list.GetEncoding(), enumerator, found);
     list.InsertAllSorted(std::move(found));

@@ -107,9 +107,9 @@ std::string_view ExtensionOf(std::string_view fileName, NameEncoding encoding);
 
 // The first language of `languages` whose extensions hold the file name's, without regard
 // to case; none when no language takes it.
-std::optional<Language> MatchLanguage(std::string_view fileName,
-                                      const std::vector<LanguageExtensions>& languages,
-                                      NameEncoding encoding);
+std::optional<Language> LanguageOfName(std::string_view fileName,
+                                       const std::vector<LanguageExtensions>& languages,
+                                       NameEncoding encoding);
 
 // Whether the rules leave out an item named `name` whose path below the scanned folder is
 // `relative`.
@@ -123,7 +123,7 @@ bool ExcludedPath(const ScanRules& rules, std::string_view relative, char separa
 
 // Whether a file name's extension (the part after the last '.', or the whole name when it
 // has none) is one of the language's, without regard to case.
-bool MatchesLanguage(std::string_view fileName, Language language, NameEncoding encoding);
+bool HasLanguageExtension(std::string_view fileName, Language language, NameEncoding encoding);
 
 // Appends every matching file of the tree under `folder` to `found`, in discovery order:
 // depth first, a sub-folder's whole tree searched at the moment it is met. Unreadable
@@ -134,18 +134,19 @@ ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding
 
 // The same under `rules`: each found entry carries its language and where its path below
 // `folder` begins.
-ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                      FolderEnumerator& enumerator, FoundFiles& found);
+ScanReport ScanTree(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+                    FolderEnumerator& enumerator, FoundFiles& found);
 
 // The same on up to `threads` threads, each walking with an enumerator of its own: the top
 // of the tree is walked first, down to folders enough to share out, and their trees are
 // walked side by side; the files and the report come out as the single walk gives them.
-ScanReport ScanFolder(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                      const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
-                      unsigned threads, FoundFiles& found);
+ScanReport ScanTreeInParallel(
+    const std::string& folder, const ScanRules& rules, NameEncoding encoding,
+    const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator, unsigned threads,
+    FoundFiles& found);
 
 // Scans and inserts the result into the list as successive InsertSorted calls would.
-ScanReport ScanFolder(const std::string& folder, Language language, FolderEnumerator& enumerator,
-                      FileList& list);
+ScanReport ScanFolderIntoList(const std::string& folder, Language language,
+                              FolderEnumerator& enumerator, FileList& list);
 
 }  // namespace kelvane

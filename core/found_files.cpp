@@ -84,7 +84,7 @@ FileRef& FoundFiles::Add(std::string_view path, std::string_view name, std::size
 
 void FoundFiles::Rename(FileRef& file, std::string_view name) {
     if (file.m_bNameEndsPath) {
-        file.m_pFolder = KeepFolder(m_text, file.Path(), file.Relative());
+        file.m_pFolder = KeepFolder(m_text, file.Path(), file.RelativeStart());
         file.m_bNameEndsPath = false;
     }
     SetName(m_text, file, name, false);

@@ -53,7 +53,7 @@ struct FileRef {
     std::string Path() const;
     // Where the path below the folder argument it was found under begins; 0 for a file given
     // by itself.
-    std::size_t Relative() const { return m_pFolder != nullptr ? m_pFolder->m_nRelative : 0; }
+    std::size_t RelativeStart() const { return m_pFolder != nullptr ? m_pFolder->m_nRelative : 0; }
 };
 
 // A FileRef for `path` whose list name is `name`, its bytes kept in `text`; the name shares

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/folder_enumerator.h"
-#include "platform/long_path.h"
+#include "platform/posix_long_path.h"
 #include "platform/open_budget.h"
 
 namespace kelvane {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstddef>
 
-#include "platform/long_path.h"
+#include "platform/posix_long_path.h"
 
 namespace kelvane {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/long_path.h"
+#include "platform/posix_long_path.h"
 #include "platform/open_budget.h"
 #include "platform/path_probe.h"
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/long_path.h"
+#include "platform/posix_long_path.h"
 #include "platform/open_budget.h"
 #include "platform/source_file.h"
 

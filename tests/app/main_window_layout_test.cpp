@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/dialog_template.h"
+#include "app/main_dialog_layout.h"
 #include "app/resource_ids.h"
 #include "skin/dialog_units.h"
 #include "tests/app/gui_test_support.h"

@@ -179,7 +179,7 @@ TEST(FileListTest, InsertedCopiesOwnTheirBytes) {
     for (const FileEntry& entry : list.Entries()) {
         EXPECT_EQ(entry.Path(), "/src/x.c");
         EXPECT_EQ(entry.Name(), "X.C");
-        EXPECT_EQ(entry.Relative(), 5u);
+        EXPECT_EQ(entry.RelativeStart(), 5u);
         EXPECT_EQ(entry.m_counts, (LineCounts{3, 2, 1}));
         EXPECT_EQ(entry.m_language, Language::Basic);
         EXPECT_TRUE(entry.m_bRegular);

@@ -65,17 +65,17 @@ const MatchRow kMatchRows[] = {
 
 TEST(MatchesLanguageTest, Table) {
     for (const MatchRow& row : kMatchRows) {
-        EXPECT_EQ(MatchesLanguage(row.m_name, Language::Cpp, row.m_encoding), row.m_bCpp)
+        EXPECT_EQ(HasLanguageExtension(row.m_name, Language::Cpp, row.m_encoding), row.m_bCpp)
             << row.m_name;
-        EXPECT_EQ(MatchesLanguage(row.m_name, Language::Java, row.m_encoding), row.m_bJava)
+        EXPECT_EQ(HasLanguageExtension(row.m_name, Language::Java, row.m_encoding), row.m_bJava)
             << row.m_name;
-        EXPECT_EQ(MatchesLanguage(row.m_name, Language::Basic, row.m_encoding), row.m_bBasic)
+        EXPECT_EQ(HasLanguageExtension(row.m_name, Language::Basic, row.m_encoding), row.m_bBasic)
             << row.m_name;
     }
 }
 
 TEST(MatchesLanguageTest, UnknownLanguageMatchesNothing) {
-    EXPECT_FALSE(MatchesLanguage("main.c", static_cast<Language>(7), NameEncoding::Cp936));
+    EXPECT_FALSE(HasLanguageExtension("main.c", static_cast<Language>(7), NameEncoding::Cp936));
 }
 
 // An in-memory tree keyed by the path below the root ("" is the root, "sub/deep" a folder two
@@ -194,7 +194,7 @@ TEST(ScanFolderTest, ListingOrderDoesNotMatter) {
             {"\xC3\xA9", {File("util.c")}},
         });
         FileList list(NameEncoding::Utf8);
-        ScanFolder("/r", Language::Cpp, fake, list);
+        ScanFolderIntoList("/r", Language::Cpp, fake, list);
         std::vector<std::string> paths;
         for (const FileEntry& entry : list.Entries()) {
             paths.push_back(entry.Path());
@@ -348,7 +348,7 @@ TEST(ScanFolderTest, SameNameLaterFoundStandsFirst) {
             {row.m_szFolder, {File("util.c"), File("a.h")}},
         });
         FileList list;
-        ScanFolder("/r", Language::Cpp, fake, list);
+        ScanFolderIntoList("/r", Language::Cpp, fake, list);
         std::vector<std::string> paths;
         for (const FileEntry& entry : list.Entries()) {
             paths.push_back(entry.Path());
@@ -450,12 +450,12 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
             }
             PathTreeEnumerator alone(tree);
             FoundFiles expected;
-            const ScanReport one = ScanFolder("/r", rules, NameEncoding::Utf8, alone, expected);
+            const ScanReport one = ScanTree("/r", rules, NameEncoding::Utf8, alone, expected);
             for (const unsigned threads : {2U, 3U, 16U}) {
                 FoundFiles found;
                 std::mutex mutex;
                 int made = 0;
-                const ScanReport many = ScanFolder(
+                const ScanReport many = ScanTreeInParallel(
                     "/r", rules, NameEncoding::Utf8,
                     [&] {
                         const std::lock_guard<std::mutex> lock(mutex);
@@ -466,7 +466,7 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
                 shared += made > 1 ? 1 : 0;
                 ASSERT_EQ(Paths(found), Paths(expected)) << "seed " << seed << ", " << threads;
                 for (std::size_t i = 0; i < found.Size(); ++i) {
-                    EXPECT_EQ(found[i].Relative(), expected[i].Relative());
+                    EXPECT_EQ(found[i].RelativeStart(), expected[i].RelativeStart());
                 }
                 EXPECT_EQ(many.m_nUnreadableFolders, one.m_nUnreadableFolders) << seed;
                 ASSERT_EQ(many.m_shortages.size(), one.m_shortages.size()) << seed;
@@ -484,7 +484,7 @@ TEST(ScanFolderTest, AddsToWhatTheListHolds) {
     FileList list;
     list.InsertSorted("/old/b.c", "b.c");
     list.InsertSorted("/old/c.c", "c.c");
-    ScanFolder("/r", Language::Cpp, fake, list);
+    ScanFolderIntoList("/r", Language::Cpp, fake, list);
     ASSERT_EQ(list.GetSize(), 3);
     EXPECT_EQ(list.GetAt(0).Path(), "/r/b.c");
     EXPECT_EQ(list.GetAt(1).Path(), "/old/b.c");
@@ -540,13 +540,13 @@ std::map<std::string, std::vector<FolderItem>> ProjectTree() {
 std::vector<std::string> ScanWith(const ScanRules& rules, std::vector<Language>* languages) {
     FakeEnumerator fake(ProjectTree());
     FoundFiles found;
-    ScanFolder("/r", rules, NameEncoding::Utf8, fake, found);
+    ScanTree("/r", rules, NameEncoding::Utf8, fake, found);
     EXPECT_EQ(fake.m_nProtocolErrors, 0);
     EXPECT_TRUE(fake.m_open.empty());
     std::vector<std::string> relative;
     for (const FileRef& entry : found) {
-        EXPECT_EQ(entry.Path().substr(0, entry.Relative()), "/r/") << entry.Path();
-        relative.push_back(entry.Path().substr(entry.Relative()));
+        EXPECT_EQ(entry.Path().substr(0, entry.RelativeStart()), "/r/") << entry.Path();
+        relative.push_back(entry.Path().substr(entry.RelativeStart()));
         if (languages != nullptr) {
             languages->push_back(entry.m_language);
         }

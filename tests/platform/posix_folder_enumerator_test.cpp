@@ -459,7 +459,7 @@ TEST(PosixFolderEnumeratorTest, HundredThousandItemsInOneFolder) {
     close(fd);
     PosixFolderEnumerator enumerator;
     FileList list(NameEncoding::Utf8);
-    ScanFolder(tree.Root(), Language::Cpp, enumerator, list);
+    ScanFolderIntoList(tree.Root(), Language::Cpp, enumerator, list);
     ASSERT_EQ(list.GetSize(), matching);
     for (std::int64_t i = 1; i < list.GetSize(); ++i) {
         ASSERT_LT(

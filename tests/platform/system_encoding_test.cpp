@@ -31,8 +31,8 @@ TEST(SystemNameEncodingTest, SingleByteLocaleWalksOneByteACharacter) {
     const BuiltLocale latin1("en_US", "ISO-8859-1");
     ASSERT_TRUE(latin1.Active()) << "localedef could not build en_US.ISO-8859-1";
     ASSERT_EQ(SystemNameEncoding(), NameEncoding::SingleByte);
-    EXPECT_TRUE(MatchesLanguage("caf\xE9.c", Language::Cpp, SystemNameEncoding()));
-    EXPECT_TRUE(MatchesLanguage("\xE9\xE9.java", Language::Java, SystemNameEncoding()));
+    EXPECT_TRUE(HasLanguageExtension("caf\xE9.c", Language::Cpp, SystemNameEncoding()));
+    EXPECT_TRUE(HasLanguageExtension("\xE9\xE9.java", Language::Java, SystemNameEncoding()));
 }
 
 TEST(SystemNameEncodingTest, GbkLocaleWalksCodePage936) {

@@ -5,7 +5,7 @@
 // The program's headers first: windows.h, which gtest and wx bring in, names two cursors
 // IDC_HAND and IDC_HELP, as the program names two of its resources.
 #include "app/counter_dlg.h"
-#include "app/dialog_template.h"
+#include "app/main_dialog_layout.h"
 #include "app/file_picker.h"
 #include "app/message_reporter.h"
 #include "app/resource_ids.h"

@@ -1,4 +1,4 @@
-#include "app/dialog_template.h"
+#include "app/main_dialog_layout.h"
 
 #include <array>
 
