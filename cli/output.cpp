@@ -170,33 +170,24 @@ void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOpti
 
 }  // namespace
 
-void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
-    if (options.m_bSummaryOnly) {
-        PrintSummaryTable(out, list, options);
-        return;
-    }
-    const NameEncoding encoding = list.GetEncoding();
-    std::array<std::string_view, kColumnCount> headings = ColumnHeadings();
-    if (options.m_bPaths) {
-        headings[0] = Translate(kPathHeading);
-    }
-    const RowIndices rows(list, options.m_order);
-    // A path is put together in `path`, the caller's buffer.
-    const auto firstCell = [&](const FileEntry& entry, std::string& path) -> std::string_view {
-        if (!options.m_bPaths) {
-            return entry.Name();
-        }
-        path.clear();
-        entry.AppendPath(path);
-        return std::string_view(path).substr(std::min(entry.RelativeStart(), path.size()));
-    };
+namespace {
 
-    // String-table texts are UTF-8 whatever the names' encoding.
-    std::array<std::string, kColumnCount> shownHeadings;
-    std::array<std::size_t, kColumnCount> headingWidths{};
-    for (std::size_t c = 0; c < kColumnCount; ++c) {
-        headingWidths[c] = AppendShown(options, shownHeadings[c], headings[c], NameEncoding::Utf8);
+// The first cell of a file's row: its name, or with --paths its path below its argument, put
+// together in `path`, the caller's buffer.
+std::string_view FirstCell(const FileEntry& entry, const ReportOptions& options,
+                           std::string& path) {
+    if (!options.m_bPaths) {
+        return entry.Name();
     }
+    path.clear();
+    entry.AppendPath(path);
+    return std::string_view(path).substr(std::min(entry.RelativeStart(), path.size()));
+}
+
+// The widest shown cell of each column, headings included.
+std::array<std::size_t, kColumnCount> TableColumnWidths(
+    const RowIndices& rows, NameEncoding encoding, const ReportOptions& options,
+    const std::array<std::size_t, kColumnCount>& headingWidths) {
     std::array<std::size_t, kColumnCount> columnWidths = headingWidths;
     // Each chunk of rows finds its own widest cells; the widest of those are the columns'.
     constexpr std::size_t kWidthChunk = 16384;
@@ -212,8 +203,8 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
                          const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
                          shown.clear();
                          widest[0] = std::max(
-                             widest[0],
-                             AppendShown(options, shown, firstCell(entry, path), encoding));
+                             widest[0], AppendShown(options, shown, FirstCell(entry, options, path),
+                                                    encoding));
                          for (std::size_t c = 1; c < kColumnCount; ++c) {
                              widest[c] = std::max(widest[c], row[c].size());
                          }
@@ -224,10 +215,12 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
             columnWidths[c] = std::max(columnWidths[c], widest[c]);
         }
     }
+    return columnWidths;
+}
 
-    std::string line;
-    AppendTableLine(line, ViewsOf(shownHeadings), headingWidths, columnWidths);
-    out << line;
+void WriteTableRows(std::ostream& out, const RowIndices& rows, NameEncoding encoding,
+                    const ReportOptions& options,
+                    const std::array<std::size_t, kColumnCount>& columnWidths) {
     // The terminal's converter is one object: rows for it are made on this thread alone.
     const unsigned threads = options.m_pTerminal != nullptr ? 1 : options.m_nThreads;
     WriteRows(out, rows.Size(), threads,
@@ -239,14 +232,40 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
                       const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
                       name.clear();
                       const std::size_t nameWidth =
-                          AppendShown(options, name, firstCell(entry, path), encoding);
+                          AppendShown(options, name, FirstCell(entry, options, path), encoding);
                       AppendTableLine(
                           text, {name, row[1], row[2], row[3], row[4]},
                           {nameWidth, row[1].size(), row[2].size(), row[3].size(), row[4].size()},
                           columnWidths);
                   }
               });
+}
 
+}  // namespace
+
+void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    if (options.m_bSummaryOnly) {
+        PrintSummaryTable(out, list, options);
+        return;
+    }
+    const NameEncoding encoding = list.GetEncoding();
+    std::array<std::string_view, kColumnCount> headings = ColumnHeadings();
+    if (options.m_bPaths) {
+        headings[0] = Translate(kPathHeading);
+    }
+    const RowIndices rows(list, options.m_order);
+    // String-table texts are UTF-8 whatever the names' encoding.
+    std::array<std::string, kColumnCount> shownHeadings;
+    std::array<std::size_t, kColumnCount> headingWidths{};
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        headingWidths[c] = AppendShown(options, shownHeadings[c], headings[c], NameEncoding::Utf8);
+    }
+    const std::array<std::size_t, kColumnCount> columnWidths =
+        TableColumnWidths(rows, encoding, options, headingWidths);
+    std::string line;
+    AppendTableLine(line, ViewsOf(shownHeadings), headingWidths, columnWidths);
+    out << line;
+    WriteTableRows(out, rows, encoding, options, columnWidths);
     out << '\n';
     PrintLabels(out, list, options);
 }
@@ -285,44 +304,67 @@ void PrintCsv(std::ostream& out, const FileList& list, const ReportOptions& opti
     write("total", list.GetSize(), all);
 }
 
-void PrintJson(std::ostream& out, const FileList& list, const ReportOptions& options) {
+namespace {
+
+// A file's JSON object; a path or name that is not UTF-8 is escaped losslessly and said so.
+nlohmann::ordered_json JsonFile(const FileEntry& entry, bool withLanguage) {
+    std::string path;
+    std::string name;
+    const bool pathEscaped = AppendJsonSafeText(path, entry.Path());
+    const bool nameEscaped = AppendJsonSafeText(name, entry.Name());
+    nlohmann::ordered_json file = {
+        {"path", std::move(path)},          {"name", std::move(name)},
+        {"code", entry.m_counts.m_nCode},   {"comment", entry.m_counts.m_nComment},
+        {"blank", entry.m_counts.m_nBlank}, {"total", entry.m_counts.Total()},
+    };
+    if (withLanguage) {
+        file["language"] = ComboText(entry.m_language);
+    }
+    if (pathEscaped) {
+        file["path_escaped"] = true;
+    }
+    if (nameEscaped) {
+        file["name_escaped"] = true;
+    }
+    return file;
+}
+
+void PrintJsonFiles(std::ostream& out, const FileList& list, const ReportOptions& options) {
     const bool several = options.m_languages.size() > 1;
+    out << "  \"files\": [";
+    const RowIndices rows(list, options.m_order);
+    WriteRows(out, rows.Size(), options.m_nThreads,
+              [&](std::size_t begin, std::size_t end, std::string& text) {
+                  for (std::size_t i = begin; i < end; ++i) {
+                      text += i == 0 ? "\n    " : ",\n    ";
+                      text += JsonFile(rows.At(i), several).dump();
+                  }
+              });
+    out << (rows.Size() == 0 ? "],\n" : "\n  ],\n");
+}
+
+void PrintJsonLanguages(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    out << ",\n  \"languages\": [";
+    bool first = true;
+    for (const LanguageSummary& language : Summaries(list, options)) {
+        const nlohmann::ordered_json row = {
+            {"language", ComboText(language.m_language)}, {"files", language.m_nFiles},
+            {"code", language.m_counts.m_nCode},          {"comment", language.m_counts.m_nComment},
+            {"blank", language.m_counts.m_nBlank},        {"total", language.m_counts.Total()},
+        };
+        out << (first ? "\n    " : ",\n    ") << row.dump();
+        first = false;
+    }
+    out << (first ? "]" : "\n  ]");
+}
+
+}  // namespace
+
+void PrintJson(std::ostream& out, const FileList& list, const ReportOptions& options) {
     out << "{\n";
     if (!options.m_bSummaryOnly) {
-        out << "  \"files\": [";
-        const RowIndices rows(list, options.m_order);
-        const auto appendRow = [&](std::size_t i, std::string& text) {
-            const FileEntry& entry = rows.At(i);
-            std::string path;
-            std::string name;
-            const bool pathEscaped = AppendJsonSafeText(path, entry.Path());
-            const bool nameEscaped = AppendJsonSafeText(name, entry.Name());
-            nlohmann::ordered_json file = {
-                {"path", std::move(path)},          {"name", std::move(name)},
-                {"code", entry.m_counts.m_nCode},   {"comment", entry.m_counts.m_nComment},
-                {"blank", entry.m_counts.m_nBlank}, {"total", entry.m_counts.Total()},
-            };
-            if (several) {
-                file["language"] = ComboText(entry.m_language);
-            }
-            if (pathEscaped) {
-                file["path_escaped"] = true;
-            }
-            if (nameEscaped) {
-                file["name_escaped"] = true;
-            }
-            text += i == 0 ? "\n    " : ",\n    ";
-            text += file.dump();
-        };
-        WriteRows(out, rows.Size(), options.m_nThreads,
-                  [&](std::size_t begin, std::size_t end, std::string& text) {
-                      for (std::size_t i = begin; i < end; ++i) {
-                          appendRow(i, text);
-                      }
-                  });
-        out << (rows.Size() == 0 ? "],\n" : "\n  ],\n");
+        PrintJsonFiles(out, list, options);
     }
-
     const SummaryFigures figures = ComputeSummary(list);
     const nlohmann::ordered_json summary = {
         {"code", figures.m_nCode},
@@ -335,22 +377,8 @@ void PrintJson(std::ostream& out, const FileList& list, const ReportOptions& opt
         {"files", figures.m_nFiles},
     };
     out << "  \"summary\": " << summary.dump();
-    if (several || options.m_bSummaryOnly) {
-        out << ",\n  \"languages\": [";
-        bool first = true;
-        for (const LanguageSummary& language : Summaries(list, options)) {
-            const nlohmann::ordered_json row = {
-                {"language", ComboText(language.m_language)},
-                {"files", language.m_nFiles},
-                {"code", language.m_counts.m_nCode},
-                {"comment", language.m_counts.m_nComment},
-                {"blank", language.m_counts.m_nBlank},
-                {"total", language.m_counts.Total()},
-            };
-            out << (first ? "\n    " : ",\n    ") << row.dump();
-            first = false;
-        }
-        out << (first ? "]" : "\n  ]");
+    if (options.m_languages.size() > 1 || options.m_bSummaryOnly) {
+        PrintJsonLanguages(out, list, options);
     }
     out << "\n}\n";
 }
