@@ -18,12 +18,23 @@
 #include <utility>
 #include <vector>
 
+#include "core/language.h"
+
 extern char** environ;
 
 namespace kelvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// "c|java|basic|all": the usage line's language words, one per row of the table.
+std::string UsageLanguages() {
+    std::string words;
+    for (const LanguageRow& row : LanguageTable()) {
+        words += std::string(row.m_names.front()) + "|";
+    }
+    return words + "all";
+}
 
 struct Result {
     int exitCode = -1;
@@ -206,9 +217,9 @@ TEST_F(RunTest, HelpAndMessagesFollowTheLocale) {
         GTEST_SKIP() << "localedef could not build zh_CN.UTF-8 and en_US.UTF-8";
     }
     const std::string locpath = "LOCPATH=" + locales.string();
-    const std::string usageZh =
-        "用法：kelvane-cli [--lang c|java|basic|all] [--format table|csv|json] [选项] PATH...\n"
-        "运行 --help 查看更多说明。\n";
+    const std::string usageZh = "用法：kelvane-cli [--lang " + UsageLanguages() +
+                                "] [--format table|csv|json] [选项] PATH...\n"
+                                "运行 --help 查看更多说明。\n";
     // The C locale reads no catalog, so it gets what the Chinese one gives: the source texts.
     const std::string helpZh =
         "统计源文件的代码行、注释行和空行。文件夹连同其全部子文件夹一起搜索各语言的文件；"
@@ -217,10 +228,9 @@ TEST_F(RunTest, HelpAndMessagesFollowTheLocale) {
     const std::string missingZh = ": 没有那个文件或目录\n";
     const std::string noPathZh = "kelvane-cli: 缺少 PATH\n" + usageZh;
     const std::string badExtZh = "kelvane-cli: --ext: java 不在 --lang 的语言之中\n" + usageZh;
-    const std::string usageEn =
-        "Usage: kelvane-cli [--lang c|java|basic|all] [--format table|csv|json] [OPTIONS] "
-        "PATH...\n"
-        "Run with --help for more information.\n";
+    const std::string usageEn = "Usage: kelvane-cli [--lang " + UsageLanguages() +
+                                "] [--format table|csv|json] [OPTIONS] PATH...\n"
+                                "Run with --help for more information.\n";
     const struct {
         const char* m_name;
         std::vector<std::string> m_env;

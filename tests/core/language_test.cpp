@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace kelvane {
@@ -33,16 +35,24 @@ TEST(ParseLanguageTest, EveryRowsTextsGiveItsLanguage) {
     }
 }
 
-TEST(LanguageTableTest, RowsInComboOrderAndOutsideValuesHaveNone) {
-    ASSERT_EQ(LanguageTable().size(), static_cast<std::size_t>(kLanguageCount));
-    const std::string_view combo[] = {"C/C++", "JAVA", "Basic"};
-    for (int i = 0; i < kLanguageCount; ++i) {
-        const LanguageRow* row = FindLanguageRow(static_cast<Language>(i));
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->m_strComboText, combo[i]);
-        EXPECT_FALSE(row->m_names.empty()) << i;  // help shows the first
+// Row i describes Language(i), whatever the number of rows; the desktop program's combo
+// takes the first three, in its order.
+TEST(LanguageTableTest, RowsInIndexOrderTheDesktopsThreeFirst) {
+    const std::span<const LanguageRow> table = LanguageTable();
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(kLanguageCount));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const auto language = static_cast<Language>(i);
+        EXPECT_EQ(table[i].m_language, language) << i;
+        EXPECT_EQ(FindLanguageRow(language), &table[i]) << i;
+        EXPECT_FALSE(table[i].m_names.empty()) << i;  // help shows the first
+        EXPECT_FALSE(table[i].m_extensions.empty()) << i;
     }
-    EXPECT_EQ(FindLanguageRow(static_cast<Language>(kLanguageCount)), nullptr);
+    const std::string_view combo[] = {"C/C++", "JAVA", "Basic"};
+    ASSERT_GE(table.size(), std::size(combo));
+    for (std::size_t i = 0; i < std::size(combo); ++i) {
+        EXPECT_EQ(table[i].m_strComboText, combo[i]);
+    }
+    EXPECT_EQ(FindLanguageRow(static_cast<Language>(table.size())), nullptr);
     EXPECT_EQ(FindLanguageRow(static_cast<Language>(255)), nullptr);
 }
 
