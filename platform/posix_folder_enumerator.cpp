@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "platform/folder_enumerator.h"
-#include "platform/posix_long_path.h"
 #include "platform/open_budget.h"
+#include "platform/posix_long_path.h"
 
 namespace kelvane {
 

@@ -1,11 +1,11 @@
+#include "platform/posix_long_path.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstddef>
-
-#include "platform/posix_long_path.h"
 
 namespace kelvane {
 

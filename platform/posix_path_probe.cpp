@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/posix_long_path.h"
 #include "platform/open_budget.h"
 #include "platform/path_probe.h"
+#include "platform/posix_long_path.h"
 
 namespace kelvane {
 

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
 #include <string_view>
 
-#include "platform/posix_long_path.h"
 #include "platform/open_budget.h"
+#include "platform/posix_long_path.h"
 #include "platform/source_file.h"
 
 namespace kelvane {
@@ -129,17 +131,23 @@ OpenedSource OpenSourceFile(const std::string& path, bool knownRegular) {
     return OpenUnderBudget(AT_FDCWD, path, knownRegular);
 }
 
+struct FolderOpener::HeldFolder {
+    std::string m_strPath;  // up to and with its separator
+    int m_nFd = -1;         // counts in the open-file budget
+};
+
+FolderOpener::FolderOpener() = default;
+
 FolderOpener::~FolderOpener() {
     Drop();
 }
 
 void FolderOpener::Drop() {
-    if (m_nFd >= 0) {
-        ::close(m_nFd);
-        m_nFd = -1;
+    if (m_pHeld != nullptr) {
+        ::close(m_pHeld->m_nFd);
+        m_pHeld.reset();
         OpenBudget::Shared().Release();
     }
-    m_strFolder.clear();
 }
 
 OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular) {
@@ -158,23 +166,23 @@ OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular) {
         return OpenSourceFile(path, knownRegular);
     }
     const std::string_view folder(path.data(), nameStart);
-    if (m_nFd < 0 || folder != m_strFolder) {
+    if (m_pHeld == nullptr || folder != m_pHeld->m_strPath) {
         Drop();
         if (!budget.TryAcquire()) {
             return OpenSourceFile(path, knownRegular);
         }
-        m_nFd = OpenAnyPath(std::string(folder), kHeldFolderFlags);
-        if (m_nFd < 0) {
+        const int fd = OpenAnyPath(std::string(folder), kHeldFolderFlags);
+        if (fd < 0) {
             budget.Release();
             return OpenSourceFile(path, knownRegular);
         }
-        m_strFolder.assign(folder);
+        m_pHeld = std::make_unique<HeldFolder>(HeldFolder{std::string(folder), fd});
     }
     if (!budget.TryAcquire()) {
         Drop();
         return OpenSourceFile(path, knownRegular);
     }
-    const int fd = TryOpen(m_nFd, path.substr(nameStart), knownRegular);
+    const int fd = TryOpen(m_pHeld->m_nFd, path.substr(nameStart), knownRegular);
     if (fd == -2) {
         budget.Release();
         return {};  // there, but not a regular file

@@ -30,7 +30,7 @@ OpenedSource OpenSourceFile(const std::string& path, bool knownRegular = false);
 // shortage is never one of its own making.
 class FolderOpener {
   public:
-    FolderOpener() = default;
+    FolderOpener();
     FolderOpener(const FolderOpener&) = delete;
     FolderOpener& operator=(const FolderOpener&) = delete;
     ~FolderOpener();
@@ -39,10 +39,12 @@ class FolderOpener {
     OpenedSource Open(const std::string& path, bool knownRegular);
 
   private:
+    // What the system keeps of the held folder; each platform's file defines it.
+    struct HeldFolder;
+
     void Drop();
 
-    std::string m_strFolder;  // the path of the folder held, up to and with its separator
-    int m_nFd = -1;
+    std::unique_ptr<HeldFolder> m_pHeld;  // none: no folder is held
 };
 
 // Counts the file at `path`: 0, 0, 0 and NotCounted when it cannot be opened, NoResources

@@ -68,6 +68,10 @@ OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/) {
 }
 
 // Windows opens by the whole path: no folder is held.
+struct FolderOpener::HeldFolder {};
+
+FolderOpener::FolderOpener() = default;
+
 FolderOpener::~FolderOpener() = default;
 
 void FolderOpener::Drop() {}
