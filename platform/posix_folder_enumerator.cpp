@@ -85,17 +85,11 @@ FolderItem ItemOf(int folderFd, const char* name, unsigned char type) {
     return item;
 }
 
-// Lists the whole folder open at `folderFd` at once, so that no directory stream stays open
-// while its sub-folders are walked. False when it cannot be read or searched: without search
-// permission none of its items could be opened or told apart.
-bool ReadItems(int folderFd, std::vector<FolderItem>& items) {
-    if (faccessat(folderFd, ".", X_OK, AT_EACCESS) != 0) {
-        return false;
-    }
 #ifdef __linux__
-    // Straight from the level's own descriptor: listing needs no second one, so a walk
-    // gets by on two descriptors in all (a folder and the sub-folder being opened). The
-    // descriptor is fresh, its position at the start.
+// Straight from the level's own descriptor: listing needs no second one, so a walk gets by on
+// two descriptors in all (a folder and the sub-folder being opened). The descriptor is fresh,
+// its position at the start.
+bool ListItems(int folderFd, std::vector<FolderItem>& items) {
     alignas(8) char buffer[32 * 1024];
     for (;;) {
         const ssize_t got = getdents64(folderFd, buffer, sizeof buffer);
@@ -114,15 +108,15 @@ bool ReadItems(int folderFd, std::vector<FolderItem>& items) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
             at += entry->d_reclen;
             const std::string_view name = entry->d_name;
-            if (name == "." || name == "..") {
-                continue;
+            if (name != "." && name != "..") {
+                items.push_back(ItemOf(folderFd, entry->d_name, entry->d_type));
             }
-            items.push_back(ItemOf(folderFd, entry->d_name, entry->d_type));
         }
     }
+}
 #else
-    // fdopendir takes over the descriptor it is given, and the level keeps its own for
-    // openat.
+// fdopendir takes over the descriptor it is given, and the level keeps its own for openat.
+bool ListItems(int folderFd, std::vector<FolderItem>& items) {
     const int listFd = OpenAtRetrying(folderFd, ".", kFolderFlags);
     if (listFd < 0) {
         return false;
@@ -134,21 +128,23 @@ bool ReadItems(int folderFd, std::vector<FolderItem>& items) {
         errno = error;
         return false;
     }
-    for (;;) {
-        // A read error ends the list; the items read before it are kept.
-        const dirent* entry = readdir(dir);
-        if (entry == nullptr) {
-            break;
-        }
+    // A read error ends the list; the items read before it are kept.
+    for (const dirent* entry; (entry = readdir(dir)) != nullptr;) {
         const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
+        if (name != "." && name != "..") {
+            items.push_back(ItemOf(folderFd, entry->d_name, entry->d_type));
         }
-        items.push_back(ItemOf(folderFd, entry->d_name, entry->d_type));
     }
     closedir(dir);
     return true;
+}
 #endif
+
+// Lists the whole folder open at `folderFd` at once, so that no directory stream stays open
+// while its sub-folders are walked. False when it cannot be read or searched: without search
+// permission none of its items could be opened or told apart.
+bool ReadItems(int folderFd, std::vector<FolderItem>& items) {
+    return faccessat(folderFd, ".", X_OK, AT_EACCESS) == 0 && ListItems(folderFd, items);
 }
 
 bool IsPlainName(std::string_view name) {
