@@ -1,20 +1,45 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvane {
 
+// A program to run and the environment it gets. The child never inherits this process's
+// environment whole: it gets only the variables named in m_keptVariables that are set here,
+// then m_setVariables on top, so nothing the caller did not ask for (an outer git hook's
+// GIT_DIR, say) reaches it.
+struct ChildCommand {
+    // m_args[0] is the program's bare name ("git"), looked up on this process's PATH, or an
+    // absolute path. The rest reach it byte for byte: no shell ever sees them.
+    std::vector<std::string> m_args;
+    // Names passed through when set here (matched without regard to case on Windows, as the
+    // system matches them). A kept PATH loses its empty and relative elements, which would name
+    // folders below the child's working folder, a counted tree.
+    std::vector<std::string> m_keptVariables;
+    // NAME, value: set for the child whatever this process has; a name here wins over the
+    // same name kept.
+    std::vector<std::pair<std::string, std::string>> m_setVariables;
+};
+
 struct ChildOutput {
-    bool m_bStarted = false;  // false: the program could not be run; m_strError says why
-    int m_nExitStatus = -1;   // the exit status, or 128 + the signal that ended it
-    std::string m_strOutput;  // all it wrote to its standard output
+    // true: it ran, and m_strOutput is all it wrote. false: it could not be run, or its
+    // output could not be read whole (m_strOutput is then to be dropped); m_strError says why.
+    bool m_bStarted = false;
+    // Running it or holding its output failed for want of memory, descriptors or processes,
+    // not for anything about the program itself: the caller reports a read error.
+    bool m_bShortage = false;
+    int m_nExitStatus = -1;  // the exit status, or 128 + the signal that ended it
+    std::string m_strOutput;
     std::string m_strError;
 };
 
-// Runs `argv[0]`, found on PATH, with the arguments `argv`, without a shell, so no argument
-// is ever split or expanded; waits for it and returns its standard output. Its standard
-// input is empty and its standard error is this process's.
-ChildOutput RunChild(const std::vector<std::string>& argv);
+// Runs the command without a shell and waits for it; its standard output is read to its end
+// while it runs, so output of any size cannot stall it. Its standard input is empty, its
+// standard error is this process's, and it inherits no other descriptor or handle. The
+// program is looked up on PATH here, skipping empty and relative elements and never looking
+// in the current folder, so that a `git` planted in a counted tree is never the one run.
+ChildOutput RunChild(const ChildCommand& command);
 
 }  // namespace kelvane

@@ -1,0 +1,165 @@
+// The program the child-process tests run in git's place. It does what its first argument
+// says and writes the answer to its standard output in binary, each item followed by a NUL:
+//   args       its other arguments as it received them (UTF-8)
+//   env        its whole environment, NAME=value
+//   self       the path of its own executable
+//   bytes N    N bytes of a fixed pattern (byte i is i % 251), no NUL after
+//   stdin      how many bytes its standard input held
+//   exit N     nothing; it exits with status N
+//   signal N   nothing; it raises signal N
+//   fds        the descriptors open in it (POSIX)
+//   signals    "ignored" for each signal it ignores, "blocked" for each it blocks (POSIX)
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "platform/win_text.h"
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+
+extern char** environ;
+#endif
+
+namespace {
+
+void Put(const std::string& item, bool terminated = true) {
+    std::fwrite(item.data(), 1, item.size(), stdout);
+    if (terminated) {
+        std::fputc('\0', stdout);
+    }
+}
+
+#ifdef _WIN32
+std::vector<std::string> Arguments() {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) {
+        args.push_back(kelvane::Utf8FromWide(wide[i]));
+    }
+    LocalFree(wide);
+    return args;
+}
+
+void PutEnvironment() {
+    wchar_t* block = GetEnvironmentStringsW();
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+        Put(kelvane::Utf8FromWide(entry));
+    }
+    FreeEnvironmentStringsW(block);
+}
+
+void PutSelf() {
+    wchar_t path[32768];
+    Put(kelvane::Utf8FromWide(std::wstring(path, GetModuleFileNameW(nullptr, path, 32768))));
+}
+
+int Posix(const std::string&) {
+    return 2;
+}
+#else
+std::vector<std::string> Arguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
+
+void PutEnvironment() {
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        Put(*entry);
+    }
+}
+
+void PutSelf() {
+    char path[PATH_MAX];
+    const ssize_t got = readlink("/proc/self/exe", path, sizeof path);
+    Put(std::string(path, got > 0 ? static_cast<std::size_t>(got) : 0));
+}
+
+int Posix(const std::string& command) {
+    if (command == "fds") {
+        for (int fd = 0; fd < 1024; ++fd) {
+            if (fcntl(fd, F_GETFD) >= 0) {
+                Put(std::to_string(fd));
+            }
+        }
+        return 0;
+    }
+    if (command == "signals") {
+        sigset_t blocked;
+        sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction action {};
+            if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+                Put("ignored " + std::to_string(signal));
+            }
+            if (sigismember(&blocked, signal) == 1) {
+                Put("blocked " + std::to_string(signal));
+            }
+        }
+        return 0;
+    }
+    return 2;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+    const std::vector<std::string> args = Arguments();
+    (void)argc;
+    (void)argv;
+#else
+    const std::vector<std::string> args = Arguments(argc, argv);
+#endif
+    if (args.size() < 2) {
+        return 2;
+    }
+    const std::string& command = args[1];
+    const long number = args.size() > 2 ? std::strtol(args[2].c_str(), nullptr, 10) : 0;
+    if (command == "args") {
+        for (std::size_t i = 2; i < args.size(); ++i) {
+            Put(args[i]);
+        }
+    } else if (command == "env") {
+        PutEnvironment();
+    } else if (command == "self") {
+        PutSelf();
+    } else if (command == "bytes") {
+        std::string chunk;
+        for (long i = 0; i < number; ++i) {
+            chunk += static_cast<char>(i % 251);
+            if (chunk.size() == 65536 || i + 1 == number) {
+                Put(chunk, false);
+                chunk.clear();
+            }
+        }
+    } else if (command == "stdin") {
+        std::size_t total = 0;
+        char buffer[4096];
+        for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+            total += got;
+        }
+        Put(std::to_string(total));
+    } else if (command == "exit") {
+        return static_cast<int>(number);
+    } else if (command == "signal") {
+        std::fflush(stdout);
+        std::raise(static_cast<int>(number));
+        return 2;
+    } else {
+        return Posix(command);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
