@@ -4,9 +4,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -35,6 +33,7 @@
 #include "core/language.h"
 #include "core/report.h"
 #include "platform/file_names.h"
+#include "platform/file_replace.h"
 #include "platform/folder_enumerator.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
@@ -416,11 +415,8 @@ void CCounterDlg::OnExportCsv(wxCommandEvent&) {
     std::ostringstream csv;
     WriteCsvReport(csv, m_fileList);
     const std::string bytes = std::move(csv).str();
-    // The failure is the program's to report, in its own words.
-    const wxLogNull quiet;
-    wxFFile file(PathText(*path), "wb");
-    const bool written = file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size();
-    if (!file.Close() || !written) {
+    // A failure, a full disk say, leaves the file that was there as it was.
+    if (ReplaceFileWhole(*path, bytes) != 0) {
         m_services.m_reporter.ShowMessage(this, kWriteErrorText);
     }
 }

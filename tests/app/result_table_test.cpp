@@ -1,6 +1,7 @@
 // The result table beyond showing rows: sorting by a heading, copying rows, the context menu
 // with its CSV export, drops on the window and opening a file by a double click.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/dnd.h>
@@ -10,6 +11,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +320,54 @@ TEST(ResultTable, AnExportThatCannotBeWrittenSaysSo) {
     rig.m_picker.m_nextSaveFile.reset();  // cancelled
     SendMenuCommand(ResultList(rig), IDC_EXPORT_CSV);
     EXPECT_TRUE(rig.m_reporter.m_messages.empty());
+}
+
+// Files of this process may grow to `bytes` and no further while it lives: a write past it
+// fails (EFBIG) as one on a full disk does, instead of ending the process.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : m_previousSignal(std::signal(SIGXFSZ, SIG_IGN)) {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_previous), 0);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_previous{};
+    void (*m_previousSignal)(int);
+};
+
+TEST(ResultTable, AnExportThatRunsOutOfRoomKeepsTheOldFileWhole) {
+    DialogRig rig;
+    TempFolder tree;
+    TempFolder out;
+    for (int i = 0; i < 100; ++i) {
+        tree.Write("root/file" + std::to_string(i) + ".c", "x;\n// c\n\n");
+    }
+    rig.m_picker.m_nextFolder = tree.Path() + "/root";
+    rig.Click(IDC_SELECT_FOLDER);
+    rig.Click(IDC_COUNT);
+    const std::string old = "path,name,code,comment,blank,total\n/a/b.c,b.c,1,0,0,1\n";
+    const std::string saved = out.Write("report.csv", old);
+    rig.m_picker.m_nextSaveFile = saved;
+    {
+        const FileSizeLimit limit(1024);
+        SendMenuCommand(ResultList(rig), IDC_EXPORT_CSV);
+    }
+    ASSERT_EQ(rig.m_reporter.m_messages.size(), 1u);
+    EXPECT_EQ(Utf8(rig.m_reporter.m_messages[0].second), "Write file error");
+    EXPECT_EQ(FileBytes(saved), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"report.csv"});
 }
 
 struct DropCase {
