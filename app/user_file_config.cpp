@@ -1,9 +1,12 @@
 #include "app/user_file_config.h"
 
 #include <wx/mstream.h>
-#include <wx/wfstream.h>
 
-#include <fstream>
+#include <cstdint>
+
+#include "app/file_picker.h"
+#include "platform/file_replace.h"
+#include "platform/source_file.h"
 
 namespace kelvane {
 namespace {
@@ -74,15 +77,27 @@ bool IsCleanLine(std::string_view line) {
     return equals != std::string_view::npos && IsPlainPath(Trimmed(text.substr(0, equals)), false);
 }
 
+// The file's bytes when it is a regular file of at most kMaxFileBytes, else none. It is opened
+// as a source file is, so a FIFO planted in its place is never waited on, nor a device read.
 std::string ReadCleanText(const wxString& path) {
-    std::ifstream file(path.fn_str(), std::ios::binary);
-    std::string bytes;
-    if (file) {
-        bytes.resize(kMaxFileBytes + 1);
-        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(file.bad() ? 0 : static_cast<std::size_t>(file.gcount()));
+    const OpenedSource opened = OpenSourceFile(PathBytes(path));
+    if (opened.m_source == nullptr) {
+        return std::string();
     }
-    return bytes.size() > kMaxFileBytes ? std::string() : CleanConfigText(bytes);
+    std::string bytes(kMaxFileBytes + 1, '\0');
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+        const std::int64_t got = opened.m_source->Read(bytes.data() + size, bytes.size() - size);
+        if (got < 0) {
+            return std::string();
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    bytes.resize(size);
+    return size > kMaxFileBytes ? std::string() : CleanConfigText(bytes);
 }
 
 // Lives for the base class's construction only, which reads it to its end.
@@ -122,8 +137,13 @@ bool UserFileConfig::Flush(bool) {
     if (!m_bChanged) {
         return true;
     }
-    wxTempFileOutputStream file(m_strPath);
-    if (!file.IsOk() || !Save(file, wxConvUTF8) || !file.Commit()) {
+    wxMemoryOutputStream text;
+    if (!Save(text, wxConvUTF8)) {
+        return false;
+    }
+    std::string bytes(text.GetLength(), '\0');
+    if (text.CopyTo(bytes.data(), bytes.size()) != bytes.size() ||
+        ReplaceFileWhole(PathBytes(m_strPath), bytes) != 0) {
         return false;
     }
     m_bChanged = false;

@@ -14,9 +14,10 @@ namespace kelvane {
 std::string CleanConfigText(std::string_view bytes);
 
 // The program's own settings file. It is read through CleanConfigText, so whatever the file
-// holds the configuration starts as what is left of it; one that cannot be read starts
-// empty. Flush writes the file anew (through a temporary file, so a failure keeps the old
-// one) when something has changed since it was read or last written.
+// holds the configuration starts as what is left of it; one that cannot be read, or is no
+// regular file (a FIFO is never waited on), starts empty. Flush writes the file anew through
+// ReplaceFileWhole, so a failure keeps the old one, when something has changed since it was
+// read or last written.
 class UserFileConfig final : public wxFileConfig {
   public:
     explicit UserFileConfig(const wxString& path);

@@ -1,6 +1,7 @@
 #include "app/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/config.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -138,6 +139,13 @@ TEST(ConfigSettingsStore, ABrokenStoreIsSilentAndThePickWorks) {
         {"the file is a folder",
          [](const test::TempFolder& temp) {
              std::filesystem::create_directories(temp.Path() + "/Kelvane/Kelvane.conf");
+             return std::pair(temp.Path(), wxString("Kelvane"));
+         }},
+        // Opening it for reading would wait for a writer that never comes.
+        {"the file is a FIFO",
+         [](const test::TempFolder& temp) {
+             std::filesystem::create_directories(temp.Path() + "/Kelvane");
+             EXPECT_EQ(::mkfifo((temp.Path() + "/Kelvane/Kelvane.conf").c_str(), 0600), 0);
              return std::pair(temp.Path(), wxString("Kelvane"));
          }},
         // Folders nobody may make or write into, root included.
