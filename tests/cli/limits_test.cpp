@@ -87,14 +87,41 @@ class LimitsTest : public testing::Test {
         fs::permissions(m_root / relative, fs::perms::none);
     }
 
+    // The program where the unprivileged user can run it: the build tree may lie in a folder
+    // only its owner may enter (a 0700 home, /root, a mktemp -d folder), so it is copied, with
+    // the message catalogs it finds beside itself, below the test's own folder.
+    std::string ReachableProgram() {
+        const fs::path built = KELVANE_CLI_PATH;
+        const fs::path copy = m_root / "program";
+        if (!fs::exists(copy)) {
+            fs::create_directories(copy / "bin");
+            fs::copy_file(built, copy / "bin" / built.filename());
+            const fs::path catalogs = built.parent_path().parent_path() / "share" / "locale";
+            if (fs::is_directory(catalogs)) {
+                fs::create_directories(copy / "share");
+                fs::copy(catalogs, copy / "share" / "locale", fs::copy_options::recursive);
+            }
+            const fs::perms everyone = fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec;
+            fs::permissions(copy, everyone);
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(copy)) {
+                fs::permissions(entry.path(), everyone);
+            }
+        }
+        return (copy / "bin" / built.filename()).string();
+    }
+
     // Runs the program in a child that holds no descriptor but the three standard ones,
     // under `limit` and, with `asNobody`, as the unprivileged user when this is root.
+    // Exit status 123: the program could not be started.
     Result Run(const std::vector<std::string>& args, std::optional<Limit> limit,
                bool asNobody = false) {
         const std::string outPath = At("stdout");
         const std::string errPath = At("stderr");
         std::vector<std::string> copies = args;
-        std::string program = KELVANE_CLI_PATH;
+        const bool dropping = asNobody && ::geteuid() == 0;
+        std::string program = dropping ? ReachableProgram() : std::string(KELVANE_CLI_PATH);
         std::vector<char*> argv{program.data()};
         for (std::string& arg : copies) {
             argv.push_back(arg.data());
@@ -110,8 +137,7 @@ class LimitsTest : public testing::Test {
             for (int fd = 3; fd < 1024; ++fd) {
                 ::close(fd);
             }
-            if (asNobody && ::geteuid() == 0 &&
-                (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            if (dropping && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
                 ::_exit(121);
             }
             if (limit) {
@@ -246,6 +272,9 @@ TEST_F(LimitsTest, UnreadableFolders) {
         args.insert(args.end(), row.m_args.begin(), row.m_args.end());
         const Result got = Run(args, std::nullopt, true);
         ASSERT_NE(got.exitCode, 121) << "could not drop privileges to uid 65534";
+        if (got.exitCode == 123) {
+            GTEST_SKIP() << "uid 65534 cannot run even a copy of the program under " << At("");
+        }
         EXPECT_EQ(got.exitCode, row.m_nExit) << row.m_szName << ": " << got.err;
         EXPECT_EQ(got.err, row.m_err) << row.m_szName;
         EXPECT_EQ(got.out, "path,name,code,comment,blank,total\n" + row.m_rows) << row.m_szName;
