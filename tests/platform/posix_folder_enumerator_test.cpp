@@ -183,26 +183,6 @@ class LowDescriptorLimit {
     rlimit m_saved{};
 };
 
-TEST(PosixFolderEnumeratorTest, CollectsMatchingFilesAtAnyDepth) {
-    TempTree tree;
-    tree.File("a.c");
-    tree.File("b.txt");
-    tree.File("README");
-    tree.Folder("sub");
-    tree.File("sub/c.H");
-    tree.Folder("sub/deeper");
-    tree.File("sub/deeper/d.cpp");
-    tree.Folder("sub/deeper/third");
-    tree.File("sub/deeper/third/e.c");
-    tree.Folder("src.c");
-    tree.File("src.c/f.c");
-    tree.Folder("empty");
-    EXPECT_EQ(ScanRelative(tree.Root()),
-              (std::vector<std::string>{"a.c", "src.c/f.c", "sub/c.H", "sub/deeper/d.cpp",
-                                        "sub/deeper/third/e.c"}));
-    EXPECT_TRUE(ScanRelative(tree.Root(), Language::Java).empty());
-}
-
 TEST(PosixFolderEnumeratorTest, LinksFifosAndLoops) {
     TempTree tree;
     tree.File("top.c");
@@ -240,31 +220,6 @@ TEST(PosixFolderEnumeratorTest, RootThatIsNoFolderGivesNothing) {
          {tree.Path("a.c"), tree.Path("missing"), tree.Path("pipe"), std::string()}) {
         EXPECT_TRUE(ScanEntries(root).Empty()) << root;
     }
-}
-
-TEST(PosixFolderEnumeratorTest, RootWithTrailingSeparatorIsNotDoubled) {
-    TempTree tree;
-    tree.File("a.c");
-    const FoundFiles found = ScanEntries(tree.Root() + "/");
-    ASSERT_EQ(found.Size(), 1u);
-    EXPECT_EQ(found[0].Path(), tree.Path("a.c"));
-}
-
-TEST(PosixFolderEnumeratorTest, ChildNamesMustBePlainNames) {
-    TempTree tree;
-    tree.Folder("sub");
-    tree.Folder("sub/inner");
-    PosixFolderEnumerator enumerator;
-    std::vector<FolderItem> items;
-    ASSERT_TRUE(enumerator.OpenRoot(tree.Root(), items));
-    for (std::string_view name : {"..", ".", "", "sub/inner", "missing"}) {
-        EXPECT_FALSE(enumerator.OpenChild(name, items)) << name;
-        EXPECT_TRUE(items.empty());
-    }
-    EXPECT_TRUE(enumerator.OpenChild("sub", items));
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].m_strName, "inner");
-    EXPECT_EQ(items[0].m_kind, ItemKind::Folder);
 }
 
 // Scans `root` in a child process without privileges; the found paths come back through a

@@ -38,12 +38,6 @@ class SourceFileTest : public ::testing::Test {
     LineCounter m_counter;
 };
 
-TEST_F(SourceFileTest, CountsARegularFile) {
-    const FileCount got = Count(Write("a.c", "int a;\n// b\n"));
-    EXPECT_EQ(got.m_status, CountStatus::Ok);
-    EXPECT_EQ(got.m_counts, (LineCounts{1, 1, 1}));
-}
-
 TEST_F(SourceFileTest, OpensNothingButRegularFiles) {
     ASSERT_EQ(::mkfifo((m_strDir + "/fifo.c").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir((m_strDir + "/dir.c").c_str(), 0700), 0);

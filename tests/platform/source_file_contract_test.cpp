@@ -1,0 +1,95 @@
+// What every system's file opener and path probe promise, run against the ones this build
+// has: on Linux natively, in the Windows build under Wine. Each system's own cases (devices,
+// FIFOs, locked files, long paths) stay in its own test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "contract_folder.h"
+#include "platform/path_probe.h"
+#include "platform/source_file.h"
+
+namespace kelvane {
+namespace {
+
+constexpr char kSource[] = "int a;\r\n// b\n\n";
+
+TEST(SourceFileContract, CountsWhatIsThereAndNothingElse) {
+    const ContractFolder folder;
+    const std::string file = folder.Write("a.c", kSource);
+    const std::string gone = folder.Write("gone.c", kSource);
+    folder.Remove("gone.c");
+    const struct {
+        std::string m_path;
+        CountStatus m_status;
+        LineCounts m_counts;
+    } rows[] = {
+        {file, CountStatus::Ok, {1, 1, 2}},
+        {folder.MakeFolder("dir.c"), CountStatus::NotCounted, {}},
+        {folder.Path("absent.c"), CountStatus::NotCounted, {}},
+        {folder.Path("absent/x.c"), CountStatus::NotCounted, {}},
+        {gone, CountStatus::NotCounted, {}},
+        {std::string(), CountStatus::NotCounted, {}},
+    };
+    LineCounter counter;
+    for (const auto& row : rows) {
+        const FileCount count = CountSourceFile(counter, row.m_path, Language::Cpp);
+        EXPECT_EQ(count.m_status, row.m_status) << row.m_path;
+        EXPECT_EQ(count.m_counts, row.m_counts) << row.m_path;
+    }
+}
+
+TEST(SourceFileContract, TheFolderOpenerOpensAsTheWholePathDoes) {
+    const ContractFolder folder;
+    const std::string a = folder.Write("sub/a.c", kSource);
+    const std::string b = folder.Write("sub/b.c", "x;\n");
+    const std::string c = folder.Write("other/c.c", "// c\n");
+    FolderOpener opener;
+    LineCounter counter;
+    const struct {
+        std::string m_path;
+        LineCounts m_counts;
+    } rows[] = {
+        {a, {1, 1, 2}},
+        {b, {1, 0, 1}},
+        {c, {0, 1, 1}},
+        {a, {1, 1, 2}},
+        {folder.Path("sub/absent.c"), {}},
+    };
+    for (const auto& row : rows) {
+        OpenedSource opened = opener.Open(row.m_path, false);
+        LineCounts counts;
+        if (opened.m_source != nullptr) {
+            counts = counter.Count(*opened.m_source, Language::Cpp).m_counts;
+        }
+        EXPECT_EQ(counts, row.m_counts) << row.m_path;
+    }
+}
+
+TEST(PathProbeContract, KindsAndTheWordsForWhatIsNotThere) {
+    const ContractFolder folder;
+    const struct {
+        std::string m_path;
+        PathKind m_kind;
+        const char* m_error;
+        bool m_bRegular;
+    } rows[] = {
+        {folder.Root(), PathKind::Folder, "", false},
+        {folder.MakeFolder("dir.c"), PathKind::Folder, "", false},
+        {folder.Path("dir.c") + ContractFolder::Separator(), PathKind::Folder, "", false},
+        {folder.Write("a.c", kSource), PathKind::File, "", true},
+        {folder.Path("absent.c"), PathKind::Missing, "No such file or directory", false},
+        {folder.Path("absent/x.c"), PathKind::Missing, "No such file or directory", false},
+    };
+    for (const auto& row : rows) {
+        const PathProbe probe = ProbePath(row.m_path);
+        EXPECT_EQ(probe.m_kind, row.m_kind) << row.m_path;
+        EXPECT_EQ(probe.m_strError, row.m_error) << row.m_path;
+        if (row.m_kind == PathKind::File) {
+            EXPECT_EQ(probe.m_bRegular, row.m_bRegular) << row.m_path;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvane
