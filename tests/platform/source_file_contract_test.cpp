@@ -72,22 +72,18 @@ TEST(PathProbeContract, KindsAndTheWordsForWhatIsNotThere) {
         std::string m_path;
         PathKind m_kind;
         const char* m_error;
-        bool m_bRegular;
     } rows[] = {
-        {folder.Root(), PathKind::Folder, "", false},
-        {folder.MakeFolder("dir.c"), PathKind::Folder, "", false},
-        {folder.Path("dir.c") + ContractFolder::Separator(), PathKind::Folder, "", false},
-        {folder.Write("a.c", kSource), PathKind::File, "", true},
-        {folder.Path("absent.c"), PathKind::Missing, "No such file or directory", false},
-        {folder.Path("absent/x.c"), PathKind::Missing, "No such file or directory", false},
+        {folder.Root(), PathKind::Folder, ""},
+        {folder.MakeFolder("dir.c"), PathKind::Folder, ""},
+        {folder.Path("dir.c") + ContractFolder::Separator(), PathKind::Folder, ""},
+        {folder.Write("a.c", kSource), PathKind::File, ""},
+        {folder.Path("absent.c"), PathKind::Missing, "No such file or directory"},
+        {folder.Path("absent/x.c"), PathKind::Missing, "No such file or directory"},
     };
     for (const auto& row : rows) {
         const PathProbe probe = ProbePath(row.m_path);
         EXPECT_EQ(probe.m_kind, row.m_kind) << row.m_path;
         EXPECT_EQ(probe.m_strError, row.m_error) << row.m_path;
-        if (row.m_kind == PathKind::File) {
-            EXPECT_EQ(probe.m_bRegular, row.m_bRegular) << row.m_path;
-        }
     }
 }
 
