@@ -19,10 +19,7 @@ namespace {
 // takes the extension, else with the first language.
 FileRef& AddFileArgument(FoundFiles& found, const std::string& path, const Options& options,
                          NameEncoding encoding) {
-    const std::size_t separator = FindLastSeparator(path, encoding);
-    const std::string_view name = separator == std::string::npos
-                                      ? std::string_view(path)
-                                      : std::string_view(path).substr(separator + 1);
+    const std::string_view name = FileNameOf(path, encoding);
     FileRef& file = found.Add(path, name);
     file.m_language = LanguageOfName(name, options.m_scan.m_languages, encoding)
                           .value_or(options.m_languages.front());

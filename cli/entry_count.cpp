@@ -68,9 +68,7 @@ void CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, F
     entry.AppendPath(path);
     OpenedSource opened = opener.Open(path, entry.m_bRegular);
     if (opened.m_source == nullptr) {
-        count.m_status =
-            opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
-        count.m_nError = opened.m_nShortage;
+        count = UnopenedCount(opened);
     } else if (meter == nullptr) {
         count = counter.Count(*opened.m_source, language, nullptr);
     } else {

@@ -7,6 +7,7 @@
 #include "cli/error_report.h"
 #include "cli/messages.h"
 #include "platform/child_process.h"
+#include "platform/path_probe.h"
 
 namespace kelvane {
 
@@ -70,9 +71,7 @@ bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEnco
         }
         const std::string_view relative = listing.substr(start, end - start);
         start = end + 1;
-        const std::size_t slash = FindLastChar(relative, '/', encoding);
-        const std::string_view name =
-            slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+        const std::string_view name = FileNameOf(relative, encoding);
         const std::optional<Language> language = LanguageOfName(name, rules.m_languages, encoding);
         if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding)) {
             continue;

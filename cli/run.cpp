@@ -22,6 +22,7 @@
 #include "core/text_encoding.h"
 #include "platform/console.h"
 #include "platform/file_names.h"
+#include "platform/path_probe.h"
 #include "platform/system_encoding.h"
 
 namespace kelvane {
@@ -39,11 +40,8 @@ const FileList& ListToPrint(const FileList& list, FileList& scratch) {
     scratch = FileList(encoding);
     for (const FileEntry& entry : list.Entries()) {
         const std::string path = entry.Path();
-        const std::size_t separator = FindLastSeparator(path, encoding);
-        const std::string_view name = separator == std::string::npos
-                                          ? std::string_view(path)
-                                          : std::string_view(path).substr(separator + 1);
-        FileEntry& shown = scratch.InsertAt(scratch.GetSize(), path, name, entry.RelativeStart());
+        FileEntry& shown = scratch.InsertAt(scratch.GetSize(), path, FileNameOf(path, encoding),
+                                            entry.RelativeStart());
         shown.m_counts = entry.m_counts;
         shown.m_language = entry.m_language;
         shown.m_bRegular = entry.m_bRegular;

@@ -30,4 +30,11 @@ PathProbe ProbePath(const std::string& path);
 // there is none.
 std::size_t FindLastSeparator(std::string_view path, NameEncoding encoding);
 
+// The file name of `path`: what follows its last separator, or all of it when it has none.
+// A view into `path`.
+inline std::string_view FileNameOf(std::string_view path, NameEncoding encoding) {
+    const std::size_t separator = FindLastSeparator(path, encoding);
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace kelvane

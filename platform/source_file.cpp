@@ -2,15 +2,18 @@
 
 namespace kelvane {
 
+FileCount UnopenedCount(const OpenedSource& opened) {
+    FileCount none;
+    none.m_status = opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
+    none.m_nError = opened.m_nShortage;
+    return none;
+}
+
 FileCount CountSourceFile(LineCounter& counter, const std::string& path, Language language,
                           ProgressSink* progress, bool knownRegular) {
     OpenedSource opened = OpenSourceFile(path, knownRegular);
     if (opened.m_source == nullptr) {
-        FileCount none;
-        none.m_status =
-            opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
-        none.m_nError = opened.m_nShortage;
-        return none;
+        return UnopenedCount(opened);
     }
     return counter.Count(*opened.m_source, language, progress);
 }

@@ -47,6 +47,10 @@ class FolderOpener {
     std::unique_ptr<HeldFolder> m_pHeld;  // none: no folder is held
 };
 
+// The count of a file that did not open: 0, 0, 0 and NoResources (with the error code) when
+// the cause was a want of resources, else NotCounted.
+FileCount UnopenedCount(const OpenedSource& opened);
+
 // Counts the file at `path`: 0, 0, 0 and NotCounted when it cannot be opened, NoResources
 // (with the error code) when it could not for want of resources.
 FileCount CountSourceFile(LineCounter& counter, const std::string& path, Language language,
