@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/count_run_guard.h"
-#include "app/main_dialog_layout.h"
 #include "app/file_drop_target.h"
 #include "app/file_picker.h"
+#include "app/main_dialog_layout.h"
 #include "app/message_reporter.h"
 #include "app/progress_dial.h"
 #include "app/resource_ids.h"
@@ -67,11 +67,6 @@ constexpr int kComboRowHeight = 14;
 // The table row of the combo's choice; nullptr when none is chosen.
 const LanguageRow* ChosenRow(int index) {
     return index < 0 ? nullptr : FindLanguageRow(static_cast<Language>(index));
-}
-
-std::string FileNameOf(const std::string& path, NameEncoding encoding) {
-    const std::size_t separator = FindLastSeparator(path, encoding);
-    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 }  // namespace
@@ -147,11 +142,14 @@ void CCounterDlg::RefreshList() {
 }
 
 void CCounterDlg::RefreshSummary() {
-    const std::array<std::string, 4> formats = {
-        UiText(res::IDS_FMT_CODE).utf8_string(), UiText(res::IDS_FMT_COMMENT).utf8_string(),
-        UiText(res::IDS_FMT_BLANK).utf8_string(), UiText(res::IDS_FMT_TOTAL).utf8_string()};
-    const std::array<std::string, 4> texts = FormatSummaryLabels(
-        ComputeSummary(m_fileList), {formats[0], formats[1], formats[2], formats[3]});
+    std::array<std::string, res::kSummaryFormats.size()> formats;
+    std::array<std::string_view, res::kSummaryFormats.size()> formatViews;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        formats[i] = UiText(res::kSummaryFormats[i]).utf8_string();
+        formatViews[i] = formats[i];
+    }
+    const std::array<std::string, 4> texts =
+        FormatSummaryLabels(ComputeSummary(m_fileList), formatViews);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         m_labelSummary[i]->SetLabelText(Utf8Text(texts[i]));
     }
@@ -181,21 +179,11 @@ void CCounterDlg::DrawProgressDial() {
     FlushDisplay();
 }
 
-void CCounterDlg::CountCFamilyFile(FileEntry& entry) {
-    CountFile(entry, Language::Cpp);
-}
-
-void CCounterDlg::CountBasicFile(FileEntry& entry) {
-    CountFile(entry, Language::Basic);
-}
-
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
     OpenedSource opened = OpenSourceFile(entry.Path());
     FileCount result;
     if (opened.m_source == nullptr) {
-        result.m_status =
-            opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
-        result.m_nError = opened.m_nShortage;
+        result = UnopenedCount(opened);
     } else if (m_pRunGuard != nullptr) {
         StoppableSource source(*opened.m_source, *m_pRunGuard);
         result = m_counter.Count(source, language, this);
@@ -336,14 +324,7 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
                 break;
             }
             FileEntry& entry = m_fileList.ElementAt(i);
-            switch (row->m_family) {
-                case RuleFamily::CFamily:
-                    CountCFamilyFile(entry);
-                    break;
-                case RuleFamily::Basic:
-                    CountBasicFile(entry);
-                    break;
-            }
+            CountFile(entry, row->m_language);
             guard.Let();
         }
     } catch (const std::bad_alloc&) {

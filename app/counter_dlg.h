@@ -64,10 +64,6 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
     // Draws the dial at once, straight onto the window, with the hand at m_nDialAngle.
     void DrawProgressDial();
 
-    // Count one file in place with the C-family or the Basic rule.
-    void CountCFamilyFile(FileEntry& entry);
-    void CountBasicFile(FileEntry& entry);
-
     // What a drop of files and folders on the window does: the list becomes the dropped files,
     // whatever their extension, and the language's files of the dropped folders, as a pick
     // would make it. The setting of the file-open dialog stays as it was. False: refused, as
@@ -76,6 +72,7 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
 
   private:
     wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect) override;
+    // Counts one file in place by the rule its language's row names, as the engine picks it.
     void CountFile(FileEntry& entry, Language language);
     // Memory ran out in a handler: a box says so and the program goes on with what it has.
     void ReportOutOfMemory();

@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/resource_ids.h"
 #include "app/ui_text.h"
@@ -15,18 +16,18 @@
 namespace kelvane {
 namespace {
 
+// The look of each column, in the order of res::kColumnHeadings.
 struct ColumnSetup {
-    int m_nHeading;
     wxListColumnFormat m_format;
     int m_nWidth;  // pixels
 };
 
 constexpr ColumnSetup kColumns[] = {
-    {res::IDS_COL_NAME, wxLIST_FORMAT_LEFT, 200},    {res::IDS_COL_CODE, wxLIST_FORMAT_RIGHT, 80},
-    {res::IDS_COL_COMMENT, wxLIST_FORMAT_RIGHT, 80}, {res::IDS_COL_BLANK, wxLIST_FORMAT_RIGHT, 60},
-    {res::IDS_COL_TOTAL, wxLIST_FORMAT_RIGHT, 60},
+    {wxLIST_FORMAT_LEFT, 200}, {wxLIST_FORMAT_RIGHT, 80}, {wxLIST_FORMAT_RIGHT, 80},
+    {wxLIST_FORMAT_RIGHT, 60}, {wxLIST_FORMAT_RIGHT, 60},
 };
 constexpr long kColumnCount = 5;
+static_assert(std::size(kColumns) == kColumnCount && res::kColumnHeadings.size() == kColumnCount);
 
 // However narrow the name column gets, some of the name stays readable.
 constexpr int kNameColumnMinWidth = 40;
@@ -40,8 +41,9 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
       m_files(files) {
     SetBackgroundColour(*wxWHITE);
     SetTextColour(wxColour(0, 0, 130));
-    for (const ColumnSetup& column : kColumns) {
-        AppendColumn(UiText(column.m_nHeading), column.m_format, column.m_nWidth);
+    for (std::size_t column = 0; column < std::size(kColumns); ++column) {
+        AppendColumn(UiText(res::kColumnHeadings[column]), kColumns[column].m_format,
+                     kColumns[column].m_nWidth);
     }
     // Where the toolkit draws the rows in a child window of its own (GTK), that child sees the
     // pointer; made at run time, so bound rather than tabled.
@@ -83,7 +85,8 @@ std::int64_t CResultList::EntryOfRow(long row) const {
 wxString CResultList::CopyText() const {
     wxString text;
     for (long column = 0; column < kColumnCount; ++column) {
-        text << (column == 0 ? "" : "\t") << UiText(kColumns[column].m_nHeading);
+        text << (column == 0 ? "" : "\t")
+             << UiText(res::kColumnHeadings[static_cast<std::size_t>(column)]);
     }
     text << "\n";
     const auto appendRow = [&](long row) {

@@ -22,16 +22,22 @@ namespace {
 constexpr std::size_t kColumnCount = 5;
 constexpr std::string_view kColumnGap = "  ";
 
+static_assert(res::kColumnHeadings.size() == kColumnCount);
+
 std::array<std::string_view, kColumnCount> ColumnHeadings() {
-    return {LocalString(res::IDS_COL_NAME), LocalString(res::IDS_COL_CODE),
-            LocalString(res::IDS_COL_COMMENT), LocalString(res::IDS_COL_BLANK),
-            LocalString(res::IDS_COL_TOTAL)};
+    std::array<std::string_view, kColumnCount> headings;
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        headings[c] = LocalString(res::kColumnHeadings[c]);
+    }
+    return headings;
 }
 
 std::array<std::string, 4> SummaryLabels(const FileList& list) {
-    return FormatSummaryLabels(ComputeSummary(list),
-                               {LocalString(res::IDS_FMT_CODE), LocalString(res::IDS_FMT_COMMENT),
-                                LocalString(res::IDS_FMT_BLANK), LocalString(res::IDS_FMT_TOTAL)});
+    std::array<std::string_view, 4> formats;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        formats[i] = LocalString(res::kSummaryFormats[i]);
+    }
+    return FormatSummaryLabels(ComputeSummary(list), formats);
 }
 
 // One table line: the first cell left-aligned, the numbers right-aligned. `cells` are
@@ -123,10 +129,11 @@ void PrintLabels(std::ostream& out, const FileList& list, const ReportOptions& o
 
 void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
     constexpr std::size_t kSummaryColumns = 6;
-    std::array<std::string_view, kSummaryColumns> headings = {
-        Translate(kLanguageHeading),     Translate(kFilesHeading),
-        LocalString(res::IDS_COL_CODE),  LocalString(res::IDS_COL_COMMENT),
-        LocalString(res::IDS_COL_BLANK), LocalString(res::IDS_COL_TOTAL)};
+    // The counts' headings are the file table's, behind the language and its file count.
+    std::array<std::string_view, kSummaryColumns> headings = {Translate(kLanguageHeading),
+                                                              Translate(kFilesHeading)};
+    const std::array<std::string_view, kColumnCount> counts = ColumnHeadings();
+    std::copy(counts.begin() + 1, counts.end(), headings.begin() + 2);
     std::vector<std::array<std::string, kSummaryColumns>> rows;
     const auto add = [&](std::string_view name, std::int64_t files, const LineCounts& counts) {
         rows.push_back({std::string(name), std::to_string(files), std::to_string(counts.m_nCode),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace kelvane::res {
@@ -28,6 +29,16 @@ enum StringId : int {
     IDS_MENU_EXPORT_CSV = 41,
     IDS_EXPORT_TITLE = 42,
 };
+
+// The headings of the result table's columns, in column order: name, code, comment, blank,
+// total. Every table of results, on screen or printed, heads its columns with these.
+inline constexpr std::array<StringId, 5> kColumnHeadings = {
+    IDS_COL_NAME, IDS_COL_CODE, IDS_COL_COMMENT, IDS_COL_BLANK, IDS_COL_TOTAL};
+
+// The formats of the four summary labels, in the order FormatSummaryLabels takes them:
+// code, comment, blank, total.
+inline constexpr std::array<StringId, 4> kSummaryFormats = {IDS_FMT_CODE, IDS_FMT_COMMENT,
+                                                            IDS_FMT_BLANK, IDS_FMT_TOTAL};
 
 // The text of a string as UTF-8; empty for an ID the table does not hold.
 std::string_view LoadString(int id);
