@@ -94,6 +94,23 @@ std::optional<int> ReadListedPaths(const Options& options, std::vector<std::stri
     return std::nullopt;
 }
 
+// Whether all that went to `out` since errno was last cleared reached it; when not, says so
+// on `err`, with the system's reason where one is known.
+bool CheckWritten(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) {
+        return true;
+    }
+    const int error = errno;
+    std::string message = Translate("写标准输出出错");
+    if (error != 0) {
+        message += ": ";
+        message += std::strerror(error);
+    }
+    ReportError(err, message);
+    return false;
+}
+
 // Prints the report of the counted list; false when `out` could not take it (said on `err`).
 bool PrintResults(const Options& options, const FileList& list, std::ostream& out,
                   std::ostream& err, const std::string* outCodeset) {
@@ -114,18 +131,7 @@ bool PrintResults(const Options& options, const FileList& list, std::ostream& ou
         report.m_order = OrderEntries(printed, options.m_sort, options.m_bReverse);
     }
     PrintReport(out, printed, options.m_format, report);
-    out.flush();
-    if (out) {
-        return true;
-    }
-    const int error = errno;
-    std::string message = Translate("写标准输出出错");
-    if (error != 0) {
-        message += ": ";
-        message += std::strerror(error);
-    }
-    ReportError(err, message);
-    return false;
+    return CheckWritten(out, err);
 }
 
 // Collects, counts and reports; the exit code.
@@ -168,13 +174,16 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
                  bool errIsTerminal, const std::string* outCodeset) {
     // On a terminal the help comes in its codeset, as the table does.
     std::ostringstream help;
+    errno = 0;
     const ParsedOptions parsed = ParseOptions(
         argc, argv, outCodeset != nullptr ? static_cast<std::ostream&>(help) : out, err);
     if (outCodeset != nullptr) {
         WriteForTerminal(out, help.view(), *outCodeset);
     }
     if (!parsed.m_options) {
-        return parsed.m_nExitCode;
+        // Help and version are output like a report: lost on the way, they are no success.
+        return CheckWritten(out, err) ? parsed.m_nExitCode
+                                      : std::max(parsed.m_nExitCode, kExitReadError);
     }
     const Options& options = *parsed.m_options;
     std::vector<std::string> listed;

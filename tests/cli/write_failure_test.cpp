@@ -1,0 +1,81 @@
+// Output that never reaches its reader is no success, whatever was asked for: help, version
+// and reports alike end with the same message and status 1.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "cli/run.h"
+
+namespace kelvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Takes nothing: every write fails, as on a full disk or a closed pipe.
+class RefusingBuffer final : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+struct Outcome {
+    int m_nExitCode = -1;
+    std::string m_strErr;
+};
+
+Outcome RunWith(std::vector<std::string> args, std::ostream& out) {
+    args.insert(args.begin(), "kelvane-cli");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    argv.push_back(nullptr);
+    std::ostringstream err;
+    const int code = Run(static_cast<int>(args.size()), argv.data(), out, err);
+    return {code, err.str()};
+}
+
+TEST(WriteFailureTest, EveryOutputChecksItsWrite) {
+    char pattern[] = "/tmp/kelvane-write-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    std::ofstream(root / "a.c") << "x;\n";
+
+    const std::string reportMessage = [&] {
+        RefusingBuffer refusing;
+        std::ostream out(&refusing);
+        return RunWith({root.string()}, out).m_strErr;
+    }();
+    EXPECT_EQ(reportMessage.rfind("kelvane-cli: ", 0), 0u) << reportMessage;
+
+    const std::vector<std::string> cases[] = {
+        {"--help"},
+        {"-h"},
+        {"--version"},
+        {"--format", "csv", root.string()},
+        {"--format", "json", "--summary", root.string()},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        std::ostringstream good;
+        const Outcome written = RunWith(args, good);
+        EXPECT_EQ(written.m_nExitCode, 0) << args[0] << written.m_strErr;
+        EXPECT_EQ(written.m_strErr, "") << args[0];
+
+        RefusingBuffer refusing;
+        std::ostream refused(&refusing);
+        const Outcome lost = RunWith(args, refused);
+        EXPECT_EQ(lost.m_nExitCode, 1) << args[0];
+        EXPECT_EQ(lost.m_strErr, reportMessage) << args[0];
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace kelvane
