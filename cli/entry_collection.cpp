@@ -58,7 +58,8 @@ class EntryCollector {
                 m_collected.m_bAllFound = false;
             }
         } else if (probe.m_kind == PathKind::Folder && fromGit) {
-            if (!CollectGitFiles(path, m_options.m_scan, m_encoding, m_found, m_err)) {
+            if (!CollectGitFiles(path, m_options.m_scan, m_encoding, m_found,
+                                 m_collected.m_excludeHits, m_err)) {
                 m_collected.m_bAllFound = false;
             }
         } else if (probe.m_kind == PathKind::Folder) {
@@ -85,6 +86,7 @@ class EntryCollector {
             m_collected.m_bAllRead = false;
         }
         m_collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
+        AddExcludeHits(m_collected.m_excludeHits, report.m_excludeHits);
     }
 
     const Options& m_options;

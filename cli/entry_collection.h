@@ -9,6 +9,7 @@
 
 #include "cli/options.h"
 #include "core/file_list.h"
+#include "core/folder_scan.h"
 
 namespace kelvane {
 
@@ -18,6 +19,7 @@ struct Collected {
     bool m_bAllRead = true;   // false: a named folder, or part of a tree, could not be read
     // Folders inside the trees passed over because they could not be read, told at the end.
     std::size_t m_nUnreadableFolders = 0;
+    ExcludeHits m_excludeHits;  // which excludes left something out, in every scan and listing
     // The list's indexes in the order the files were found: counted in that order, the files
     // of one folder come one after another.
     std::vector<std::uint32_t> m_countOrder;

@@ -43,7 +43,7 @@ constexpr const char* kGitKeptVariables[] = {
 // the way; it never asks on the terminal, and takes no lock on the index of a tree it only
 // reads.
 bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                     FoundFiles& found, std::ostream& err) {
+                     FoundFiles& found, ExcludeHits& hits, std::ostream& err) {
     ChildCommand command;
     command.m_args = {"git", "-C", folder, "ls-files", "-z"};
     command.m_keptVariables.assign(std::begin(kGitKeptVariables), std::end(kGitKeptVariables));
@@ -73,7 +73,7 @@ bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEnco
         start = end + 1;
         const std::string_view name = FileNameOf(relative, encoding);
         const std::optional<Language> language = LanguageOfName(name, rules.m_languages, encoding);
-        if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding)) {
+        if (relative.empty() || !language || ExcludedPath(rules, relative, '/', encoding, &hits)) {
             continue;
         }
         path.assign(prefix);

@@ -200,12 +200,13 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         ->allow_extra_args(false);
     Options options;
     app.add_option("--exclude-dir", options.m_scan.m_excludeFolders,
-                   Translate("不进入名称与该 shell 模式匹配的文件夹（可重复）"))
+                   Translate("不进入名称与该 shell 模式匹配的文件夹；含 / 的模式如同在 "
+                             ".gitignore 中（可重复）"))
         ->type_name("GLOB")
         ->allow_extra_args(false);
     app.add_option("-e,--exclude", options.m_scan.m_excludes,
-                   Translate("略去名称或在文件夹参数下的路径与该 shell 模式匹配的文件和文件夹"
-                             "（可重复）"))
+                   Translate("略去名称或在文件夹参数下的路径与该 shell 模式匹配的文件和文件夹；"
+                             "含 / 的模式如同在 .gitignore 中（可重复）"))
         ->type_name("GLOB")
         ->allow_extra_args(false);
     bool excludeVcs = false;
@@ -312,6 +313,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         for (std::string_view folder : kVcsFolders) {
             options.m_scan.m_excludeFolders.emplace_back(folder);
         }
+        options.m_nVcsExcludeFolders = std::size(kVcsFolders);
     }
     if (!encoding.empty()) {
         options.m_encoding = encoding == "cp936"         ? NameEncoding::Cp936

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +25,9 @@ struct Options {
     // The languages with their extensions (the row's, then those of --ext), and what a scan
     // leaves out.
     ScanRules m_scan;
+    // How many of m_scan.m_excludeFolders, at its end, --exclude-vcs added: no note is given
+    // when they leave nothing out.
+    std::size_t m_nVcsExcludeFolders = 0;
     OutputFormat m_format = OutputFormat::Table;
     std::optional<NameEncoding> m_encoding;  // none: the system's
     std::vector<std::string> m_paths;        // none only with --files-from or --git

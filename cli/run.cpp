@@ -15,6 +15,7 @@
 #include "cli/entry_collection.h"
 #include "cli/entry_count.h"
 #include "cli/error_report.h"
+#include "cli/exclude_notes.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -160,6 +161,10 @@ int CountAndReport(const Options& options, const std::vector<std::string>& liste
     }
     if (!PrintResults(options, list, out, err, outCodeset)) {
         exitCode = std::max(exitCode, kExitReadError);
+    }
+    if (!options.m_bQuiet) {
+        NoteUnmatchedExcludes(options, collected.m_excludeHits, PathEncoding(list.GetEncoding()),
+                              err);
     }
     if (collected.m_nUnreadableFolders > 0) {
         // Passed over as the desktop program passes over them, but not without a word.

@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/glob_match.h"
+#include "core/exclude_match.h"
 
 namespace kelvane {
 
@@ -46,6 +46,17 @@ void NoteFailure(ScanReport& report, std::string_view path, const FolderFailure&
         report.m_shortages.emplace_back(std::string(path.substr(0, path.size() - 1)), failure);
     } else {
         ++report.m_nUnreadableFolders;
+    }
+}
+
+// The platform's separators in `path` made '/'.
+void ToSlashes(std::string& path, char separator, NameEncoding encoding) {
+    for (std::size_t pos = 0; pos < path.size();) {
+        const std::size_t length = CharLength(path, pos, encoding);
+        if (length == 1 && path[pos] == separator) {
+            path[pos] = '/';
+        }
+        pos += length;
     }
 }
 
@@ -97,41 +108,100 @@ bool HasLanguageExtension(std::string_view fileName, Language language, NameEnco
     return false;
 }
 
-bool ExcludedItem(const ScanRules& rules, std::string_view name, std::string_view relative,
-                  bool isFolder, NameEncoding encoding) {
-    if (isFolder) {
-        for (const std::string& glob : rules.m_excludeFolders) {
-            if (MatchGlob(glob, name, encoding)) {
+namespace {
+
+// Marks hit i, growing the marks to hold it.
+void MarkHit(std::vector<bool>& marks, std::size_t i) {
+    if (marks.size() <= i) {
+        marks.resize(i + 1);
+    }
+    marks[i] = true;
+}
+
+// Whether one of `patterns` leaves the item out. With `marks`, every pattern that does is
+// marked, but those marked already are not tried again once the answer is known.
+bool AnyExcludes(const std::vector<std::string>& patterns, ExcludeOption option,
+                 std::string_view name, std::string_view relative, bool isFolder,
+                 NameEncoding encoding, std::vector<bool>* marks, bool excluded) {
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (excluded && (marks == nullptr || (i < marks->size() && (*marks)[i]))) {
+            if (marks == nullptr) {
                 return true;
+            }
+            continue;
+        }
+        if (MatchExclude(patterns[i], option, name, relative, isFolder, encoding)) {
+            excluded = true;
+            if (marks != nullptr) {
+                MarkHit(*marks, i);
             }
         }
     }
-    for (const std::string& glob : rules.m_excludes) {
-        if (MatchGlob(glob, name, encoding) || MatchGlob(glob, relative, encoding)) {
-            return true;
+    return excluded;
+}
+
+}  // namespace
+
+void AddExcludeHits(ExcludeHits& whole, const ExcludeHits& part) {
+    for (std::size_t i = 0; i < part.m_folders.size(); ++i) {
+        if (part.m_folders[i]) {
+            MarkHit(whole.m_folders, i);
         }
     }
-    return false;
+    for (std::size_t i = 0; i < part.m_items.size(); ++i) {
+        if (part.m_items[i]) {
+            MarkHit(whole.m_items, i);
+        }
+    }
+}
+
+bool ExcludedItem(const ScanRules& rules, std::string_view name, std::string_view relative,
+                  bool isFolder, NameEncoding encoding, ExcludeHits* hits) {
+    const bool excluded =
+        isFolder && AnyExcludes(rules.m_excludeFolders, ExcludeOption::Folder, name, relative, true,
+                                encoding, hits != nullptr ? &hits->m_folders : nullptr, false);
+    if (excluded && hits == nullptr) {
+        return true;
+    }
+    return AnyExcludes(rules.m_excludes, ExcludeOption::Item, name, relative, isFolder, encoding,
+                       hits != nullptr ? &hits->m_items : nullptr, excluded);
 }
 
 bool ExcludedPath(const ScanRules& rules, std::string_view relative, char separator,
-                  NameEncoding encoding) {
+                  NameEncoding encoding, ExcludeHits* hits) {
     if (rules.m_excludeFolders.empty() && rules.m_excludes.empty()) {
         return false;
+    }
+    // The excludes see the parts joined by '/'.
+    std::string joined;
+    if (separator != '/') {
+        joined.reserve(relative.size());
     }
     std::size_t start = 0;
     for (std::size_t pos = 0; pos < relative.size();) {
         const std::size_t length = CharLength(relative, pos, encoding);
-        if (length == 1 && relative[pos] == separator) {
-            if (pos > start && ExcludedItem(rules, relative.substr(start, pos - start),
-                                            relative.substr(0, pos), true, encoding)) {
+        const bool atSeparator = length == 1 && relative[pos] == separator;
+        if (atSeparator && pos > start) {
+            const std::string_view folder =
+                separator == '/' ? relative.substr(0, pos) : std::string_view(joined);
+            if (ExcludedItem(rules, relative.substr(start, pos - start), folder, true, encoding,
+                             hits)) {
+                // With hits, the rest of the path is not looked at either: a walk would not
+                // have entered the folder.
                 return true;
             }
+        }
+        if (separator != '/') {
+            joined.append(atSeparator ? std::string_view("/") : relative.substr(pos, length));
+        }
+        if (atSeparator) {
             start = pos + 1;
         }
         pos += length;
     }
-    return ExcludedItem(rules, relative.substr(start), relative, false, encoding);
+    return ExcludedItem(rules, relative.substr(start),
+                        separator == '/' ? relative : std::string_view(joined), false, encoding,
+                        hits);
 }
 
 namespace {
@@ -205,8 +275,13 @@ class TreeWalk {
             return false;
         }
         m_strRelative.assign(m_strPath, m_nRootLength);
+        const char separator = m_enumerator.Separator();
+        if (separator != '/') {
+            ToSlashes(m_strRelative, separator, m_encoding);
+        }
         m_strRelative += item.m_strName;
-        return ExcludedItem(m_rules, item.m_strName, m_strRelative, isFolder, m_encoding);
+        return ExcludedItem(m_rules, item.m_strName, m_strRelative, isFolder, m_encoding,
+                            &m_report.m_excludeHits);
     }
 
     // A folder that stopped being readable halfway gives up the items it still held.
@@ -266,8 +341,9 @@ class TreeWalk {
         file.m_language = *language;
     }
 
-    std::string m_strPath;      // the innermost folder's path and a separator
-    std::string m_strRelative;  // of the item at hand, built only when there are excludes
+    std::string m_strPath;  // the innermost folder's path and a separator
+    // Of the item at hand, parts joined by '/'; built only when there are excludes.
+    std::string m_strRelative;
     const std::size_t m_nRootLength;
     const ScanRules& m_rules;
     const NameEncoding m_encoding;
@@ -289,6 +365,7 @@ void AddReport(ScanReport& whole, ScanReport&& part) {
     for (auto& shortage : part.m_shortages) {
         whole.m_shortages.push_back(std::move(shortage));
     }
+    AddExcludeHits(whole.m_excludeHits, part.m_excludeHits);
 }
 
 // The path a walk of `folder` starts from: the folder and a separator, never two.
@@ -416,9 +493,13 @@ ScanReport ScanTreeInParallel(
     const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator, unsigned threads,
     FoundFiles& found) {
     const std::unique_ptr<FolderEnumerator> top = makeEnumerator();
-    if (threads <= 1 || folder.empty() || top == nullptr) {
-        return top == nullptr ? ScanReport{false, {}, 0, {}}
-                              : ScanTree(folder, rules, encoding, *top, found);
+    if (top == nullptr) {
+        ScanReport report;
+        report.m_bRootOpened = false;
+        return report;
+    }
+    if (threads <= 1 || folder.empty()) {
+        return ScanTree(folder, rules, encoding, *top, found);
     }
     const std::string root = WalkPath(folder, top->Separator(), encoding);
     const std::size_t before = found.Size();

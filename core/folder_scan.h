@@ -70,6 +70,17 @@ class FolderEnumerator {
     }
 };
 
+// Which excludes of a ScanRules left something out: m_folders[i] for m_excludeFolders[i],
+// m_items[i] for m_excludes[i]; both empty until the first hit, shorter when later ones
+// never hit.
+struct ExcludeHits {
+    std::vector<bool> m_folders;
+    std::vector<bool> m_items;
+};
+
+// Adds the hits of `part` to `whole`.
+void AddExcludeHits(ExcludeHits& whole, const ExcludeHits& part);
+
 // What a scan could not search. Folders that cannot be read are passed over (a sub-folder's
 // whole tree, or the rest of a folder that turned untrustworthy); the caller decides which
 // of these it tells the user.
@@ -80,6 +91,7 @@ struct ScanReport {
     // Below the root, folders not searched, whole or in part, for want of resources: their
     // paths (as the entries' paths would begin) and the failure.
     std::vector<std::pair<std::string, FolderFailure>> m_shortages;
+    ExcludeHits m_excludeHits;  // which excludes left something out of the walk
 };
 
 // A language a scan looks for, with every extension it takes (lower case, without the dot).
@@ -92,9 +104,11 @@ struct LanguageExtensions {
 struct ScanRules {
     // In priority order: a file goes to the first language whose extensions hold its own.
     std::vector<LanguageExtensions> m_languages;
-    std::vector<std::string> m_excludeFolders;  // globs on a folder's name: not entered
+    // Globs on a folder's name (or, holding a '/', on its path below the scanned folder):
+    // not entered.
+    std::vector<std::string> m_excludeFolders;
     // Globs on an item's name or on its path below the scanned folder: a file left out, a
-    // folder not entered.
+    // folder not entered. How each is matched: MatchExclude (core/exclude_match.h).
     std::vector<std::string> m_excludes;
 };
 
@@ -112,14 +126,16 @@ std::optional<Language> LanguageOfName(std::string_view fileName,
                                        NameEncoding encoding);
 
 // Whether the rules leave out an item named `name` whose path below the scanned folder is
-// `relative`.
+// `relative` (parts joined by '/'). With `hits`, every exclude that matches it is marked
+// there, not only the first.
 bool ExcludedItem(const ScanRules& rules, std::string_view name, std::string_view relative,
-                  bool isFolder, NameEncoding encoding);
+                  bool isFolder, NameEncoding encoding, ExcludeHits* hits = nullptr);
 
 // Whether the rules leave out the file at `relative` (below a folder, parts split by
-// `separator`) because of its name or path or those of a folder on the way.
+// `separator`) because of its name or path or those of a folder on the way. With `hits`,
+// the excludes that leave it out are marked there.
 bool ExcludedPath(const ScanRules& rules, std::string_view relative, char separator,
-                  NameEncoding encoding);
+                  NameEncoding encoding, ExcludeHits* hits = nullptr);
 
 // Whether a file name's extension (the part after the last '.', or the whole name when it
 // has none) is one of the language's, without regard to case.

@@ -547,30 +547,57 @@ TEST_F(RunTest, PathsAndExcludes) {
     WriteFile("tree/.git/hook.c", "x;\n");
     WriteFile("tree/sub/a_test.c", "x;\n");
     WriteFile("tree/sub/[x].c", "x;\n");
+    const std::string all[] = {".git/hook.c", "a.c", "sub/a_test.c", "build/deep/gen.c",
+                               "sub/[x].c"};
+    const std::vector<std::string> allRows(std::begin(all), std::end(all));
+    const std::vector<std::string> noDeep = {".git/hook.c", "a.c", "sub/a_test.c", "sub/[x].c"};
+    // An exclude that leaves nothing out in the whole run is told, the --exclude-vcs ones
+    // excepted.
+    const auto unhit = [](const std::string& option) {
+        return "kelvane-cli: " + option + ": 什么也没有略去\n";
+    };
     const struct {
         const char* m_name;
         std::vector<std::string> m_args;
         std::vector<std::string> m_rows;
+        std::string m_err;
     } rows[] = {
-        {"nothing left out",
-         {},
-         {".git/hook.c", "a.c", "sub/a_test.c", "build/deep/gen.c", "sub/[x].c"}},
+        {"nothing left out", {}, allRows, ""},
         {"patterns that match nothing",
          {"--exclude", "*.cpp", "--exclude-dir", "nothing"},
-         {".git/hook.c", "a.c", "sub/a_test.c", "build/deep/gen.c", "sub/[x].c"}},
-        {"vcs", {"--exclude-vcs"}, {"a.c", "sub/a_test.c", "build/deep/gen.c", "sub/[x].c"}},
+         allRows,
+         unhit("--exclude-dir nothing") + unhit("--exclude *.cpp")},
+        {"no notes when quiet", {"--exclude", "*.cpp", "-q"}, allRows, ""},
+        {"vcs", {"--exclude-vcs"}, {"a.c", "sub/a_test.c", "build/deep/gen.c", "sub/[x].c"}, ""},
         {"a folder name",
          {"--exclude-dir", "b*"},
-         {".git/hook.c", "a.c", "sub/a_test.c", "sub/[x].c"}},
+         {".git/hook.c", "a.c", "sub/a_test.c", "sub/[x].c"},
+         ""},
         {"a file name",
          {"--exclude", "*_test.c"},
-         {".git/hook.c", "a.c", "build/deep/gen.c", "sub/[x].c"}},
-        {"a path below the argument",
-         {"--exclude", "build/deep"},
-         {".git/hook.c", "a.c", "sub/a_test.c", "sub/[x].c"}},
+         {".git/hook.c", "a.c", "build/deep/gen.c", "sub/[x].c"},
+         ""},
+        {"a path below the argument", {"--exclude", "build/deep"}, noDeep, ""},
+        {"a path from the argument", {"--exclude", "./build/deep"}, noDeep, ""},
+        {"a folder's path", {"--exclude", "build/deep/"}, noDeep, ""},
+        {"a folder's path for --exclude-dir", {"--exclude-dir", "./build/deep/"}, noDeep, ""},
+        {"a folder's name at any depth", {"--exclude-dir", "deep/"}, noDeep, ""},
+        {"anchored at the argument",
+         {"--exclude-dir", "./deep"},
+         allRows,
+         unhit("--exclude-dir ./deep")},
+        {"a trailing slash takes folders only",
+         {"--exclude", "a.c/"},
+         allRows,
+         unhit("--exclude a.c/")},
+        {"every pattern that leaves something out counts, not only the first",
+         {"--exclude-dir", "build", "--exclude", "build/", "--exclude", "*/gen.c"},
+         noDeep,
+         unhit("--exclude */gen.c")},
         {"an odd name by an escaped pattern",
          {"--exclude", "\\[x].c", "--exclude-vcs"},
-         {"a.c", "sub/a_test.c", "build/deep/gen.c"}},
+         {"a.c", "sub/a_test.c", "build/deep/gen.c"},
+         ""},
     };
     for (const auto& row : rows) {
         std::vector<std::string> args = {"--encoding", "utf-8", "--paths", "--sort", "code"};
@@ -590,6 +617,7 @@ TEST_F(RunTest, PathsAndExcludes) {
         std::vector<std::string> expected = row.m_rows;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(shown, expected) << row.m_name;
+        EXPECT_EQ(result.err, row.m_err) << row.m_name;
     }
     // A file named by itself shows its path as given.
     const Result file = Run({"--paths", At("tree/a.c")});

@@ -645,5 +645,77 @@ TEST(ExcludedPathTest, Table) {
     EXPECT_FALSE(ExcludedPath(ScanRules{}, "node_modules/a.c", '/', NameEncoding::Utf8));
 }
 
+TEST(ExcludedPathTest, PatternsWithASlashAreWrittenAsInGitignore) {
+    ScanRules rules;
+    rules.m_excludeFolders = {"src/thirdparty"};
+    rules.m_excludes = {"./build", "gen/"};
+    const struct {
+        std::string_view m_relative;
+        char m_separator;
+        bool m_bExcluded;
+    } rows[] = {
+        {"src/thirdparty/a.c", '/', true},
+        {"src\\thirdparty\\a.c", '\\', true},
+        {"lib/src/thirdparty/a.c", '/', false},
+        {"build/a.c", '/', true},
+        {"build\\a.c", '\\', true},
+        {"sub/build/a.c", '/', false},
+        {"build", '/', true},
+        {"x/gen/a.c", '/', true},
+        {"x/gen", '/', false},  // a file named gen
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ExcludedPath(rules, row.m_relative, row.m_separator, NameEncoding::Utf8),
+                  row.m_bExcluded)
+            << row.m_relative;
+    }
+}
+
+TEST(ExcludedPathTest, HitsMarkEveryExcludeThatLeavesTheFileOut) {
+    ScanRules rules;
+    rules.m_excludeFolders = {"never", "build", "b*"};
+    rules.m_excludes = {"*.c", "nothing", "build/"};
+    using B = std::vector<bool>;
+    const struct {
+        std::string_view m_relative;
+        bool m_bExcluded;
+        B m_folders;
+        B m_items;
+    } rows[] = {
+        {"a.h", false, B{}, B{}},
+        {"a.c", true, B{}, B{true}},
+        {"build/a.h", true, B{false, true, true}, B{false, false, true}},
+        // The folder leaves the file out: its own name is no longer looked at.
+        {"build/a.c", true, B{false, true, true}, B{false, false, true}},
+    };
+    for (const auto& row : rows) {
+        ExcludeHits hits;
+        EXPECT_EQ(ExcludedPath(rules, row.m_relative, '/', NameEncoding::Utf8, &hits),
+                  row.m_bExcluded)
+            << row.m_relative;
+        EXPECT_EQ(hits.m_folders, row.m_folders) << row.m_relative;
+        EXPECT_EQ(hits.m_items, row.m_items) << row.m_relative;
+    }
+}
+
+TEST(ScanFolderRulesTest, ReportTellsWhichExcludesLeftSomethingOut) {
+    for (const char separator : {'/', '\\'}) {
+        ScanRules rules = RulesOfLanguage(Language::Cpp);
+        rules.m_excludeFolders = {".git", "src/third_party", "nothing"};
+        rules.m_excludes = {"*.cc", "build/", "./main.cpp", "./src/B.H/"};
+        FakeEnumerator fake(ProjectTree(), separator);
+        FoundFiles found;
+        const ScanReport report = ScanTree("/r", rules, NameEncoding::Utf8, fake, found);
+        std::vector<std::string> relative;
+        for (const FileRef& entry : found) {
+            relative.push_back(entry.Path().substr(entry.RelativeStart()));
+        }
+        EXPECT_EQ(relative, std::vector<std::string>{std::string("src") + separator + "B.H"});
+        EXPECT_EQ(report.m_excludeHits.m_folders, (std::vector<bool>{true, true}));
+        // "*.cc" never met a file the languages take.
+        EXPECT_EQ(report.m_excludeHits.m_items, (std::vector<bool>{false, true, true}));
+    }
+}
+
 }  // namespace
 }  // namespace kelvane
