@@ -30,7 +30,9 @@ struct ChildOutput {
     // Running it or holding its output failed for want of memory, descriptors or processes,
     // not for anything about the program itself: the caller reports a read error.
     bool m_bShortage = false;
-    int m_nExitStatus = -1;  // the exit status, or 128 + the signal that ended it
+    // The exit status, or on POSIX 128 + the signal that ended it; on Windows the exit code,
+    // which a crash's NTSTATUS (0xC0000005...) makes negative.
+    int m_nExitStatus = -1;
     std::string m_strOutput;
     std::string m_strError;
 };

@@ -8,8 +8,10 @@
 //   exit N     nothing; it exits with status N
 //   signal N   nothing; it raises signal N
 //   fds        the descriptors open in it (POSIX)
+//   handle N   the path of the file its handle numbered N is open on, or "" (Windows)
 //   signals    "ignored" for each signal it ignores, "blocked" for each it blocks (POSIX)
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,8 +66,16 @@ void PutSelf() {
     Put(kelvane::Utf8FromWide(std::wstring(path, GetModuleFileNameW(nullptr, path, 32768))));
 }
 
-int Posix(const std::string&) {
-    return 2;
+// The commands of this system alone.
+int SystemCommand(const std::string& command, long number) {
+    if (command != "handle") {
+        return 2;
+    }
+    const HANDLE handle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(number));
+    wchar_t path[32768];
+    const DWORD length = GetFinalPathNameByHandleW(handle, path, 32768, FILE_NAME_NORMALIZED);
+    Put(length > 0 && length < 32768 ? kelvane::Utf8FromWide(std::wstring(path, length)) : "");
+    return 0;
 }
 #else
 std::vector<std::string> Arguments(int argc, char** argv) {
@@ -84,7 +94,7 @@ void PutSelf() {
     Put(std::string(path, got > 0 ? static_cast<std::size_t>(got) : 0));
 }
 
-int Posix(const std::string& command) {
+int SystemCommand(const std::string& command, long) {
     if (command == "fds") {
         for (int fd = 0; fd < 1024; ++fd) {
             if (fcntl(fd, F_GETFD) >= 0) {
@@ -159,7 +169,7 @@ int main(int argc, char** argv) {
         std::raise(static_cast<int>(number));
         return 2;
     } else {
-        return Posix(command);
+        return SystemCommand(command, number);
     }
     return std::fflush(stdout) == 0 ? 0 : 2;
 }
