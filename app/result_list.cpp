@@ -183,6 +183,13 @@ void CResultList::OnColumnClick(wxListEvent& event) {
 }
 
 void CResultList::OnContextMenu(wxContextMenuEvent&) {
+    // A row's tip left showing would cover the menu's items until the pointer went into the
+    // menu: GTK hides a tip on a press only once the press is handled, and the menu runs its
+    // loop inside that. The pointer's next move over a row sets the tip again.
+    UnsetToolTip();
+    for (wxWindow* child : GetChildren()) {
+        child->UnsetToolTip();
+    }
     // Its commands travel up to the main window, which carries them out.
     wxMenu menu;
     FillContextMenu(menu);

@@ -1,6 +1,7 @@
 // The result table beyond showing rows: sorting by a heading, copying rows, the context menu
 // with its CSV export, drops on the window and opening a file by a double click.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <sys/resource.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -540,6 +542,74 @@ TEST(ResultTable, ARightClickOpensTheContextMenu) {
     EXPECT_EQ(shown, (std::vector<std::string>{"复制", "导出 CSV…"}));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(rig.m_picker.m_saveTitles.empty()) << "Esc chose no command";
+}
+
+// Whether GTK shows a tip window of this program.
+bool TipShown() {
+    bool shown = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        shown = shown || (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_TOOLTIP &&
+                          gtk_widget_get_mapped(GTK_WIDGET(window)));
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+// The row's path tip, showing when the menu opens, would cover the menu's items: the menu
+// opens without it, and once the menu has closed the pointer's next move brings it back.
+TEST(ResultTable, TheContextMenuOpensWithoutTheRowsTip) {
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    CResultList& list = ResultList(rig);
+    wxRect rect;
+    ASSERT_TRUE(list.GetItemRect(0, rect));
+    const wxPoint onRow(rect.x + 20, rect.y + rect.height / 2);
+    test::MovePointer(list, onRow);
+    wxWindow* rows = wxFindWindowAtPoint(list.ClientToScreen(onRow));
+    ASSERT_NE(rows, nullptr);
+    bool tip = false;
+    for (int i = 0; i < 40 && !tip; ++i) {
+        test::Settle();
+        tip = TipShown();
+    }
+    ASSERT_TRUE(tip) << "the row's tip never showed";
+
+    std::optional<bool> tipOverMenu;
+    std::string tipTextOverMenu;
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        tipOverMenu = TipShown();
+        tipTextOverMenu = rows->GetToolTipText().utf8_string();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    bool closed = false;
+    const auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        look.StartOnce(300);
+    };
+    const auto onClose = [&](wxMenuEvent& event) {
+        event.Skip();
+        closed = true;
+    };
+    list.Bind(wxEVT_MENU_OPEN, onOpen);
+    list.Bind(wxEVT_MENU_CLOSE, onClose);
+    // Should the opening go unseen, the menu is closed all the same and the test fails.
+    wxTimer fallback;
+    fallback.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    fallback.StartOnce(3000);
+    wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    for (int i = 0; i < 20 && !closed; ++i) {
+        test::Settle();
+    }
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(tipOverMenu, std::optional<bool>(false));
+    EXPECT_EQ(tipTextOverMenu, "");
+
+    test::MovePointer(list, onRow + wxPoint(1, 0));
+    EXPECT_EQ(rows->GetToolTipText().utf8_string(), files.m_paths[1]);
 }
 
 }  // namespace
