@@ -1,16 +1,12 @@
 #include "cli/entry_count.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "core/parallel_for.h"
 #include "platform/open_budget.h"
 #include "platform/source_file.h"
 
@@ -19,7 +15,8 @@ namespace kelvane {
 namespace {
 
 // Entries a worker takes at a time: neighbours in the counting order, mostly of one folder,
-// so that each worker opens them by name in the folder it holds.
+// so that each worker opens them by name in the folder it holds. Fewer towards the end, so
+// that a few large files there still go to different workers.
 constexpr std::size_t kBatch = 32;
 
 // How many files ahead an entry, and then its path, are fetched into the cache.
@@ -146,67 +143,29 @@ void CountSerially(CountPlan& plan, ProgressMeter* progress) {
 }
 
 void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress) {
-    const std::size_t size = plan.Size();
+    ParallelPlan parallel;
+    parallel.m_nWorkers = jobs;
+    parallel.m_nBatch = kBatch;
+    parallel.m_bShrinking = true;
+    if (progress != nullptr) {
+        // The meter has a slot for each of the `jobs` workers; this thread only draws.
+        parallel.m_poll = [progress] { progress->Poll(); };
+        parallel.m_pollInterval = kProgressPoll;
+    }
     // Each entry is taken by exactly one worker, which alone writes its counts and status;
-    // join() hands them all to this thread.
-    std::atomic<std::size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    unsigned running = 0;  // guarded by mutex
-    std::atomic<bool> outOfMemory{false};
-    const auto work = [&](unsigned worker) {
-        try {
-            LineCounter counter;
-            FolderOpener opener;
-            std::string path;
-            for (std::size_t start;
-                 (start = next.fetch_add(kBatch, std::memory_order_relaxed)) < size;) {
-                const std::size_t end = std::min(start + kBatch, size);
-                for (std::size_t k = start; k < end; ++k) {
-                    plan.Count(k, counter, opener, path, progress, worker, nullptr);
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            // The others stop too: the run ends with the message either way.
-            outOfMemory.store(true);
-            next.store(size);
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        --running;
-        finished.notify_one();
-    };
-
-    const auto workers = static_cast<unsigned>(std::min<std::size_t>(jobs, size));
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (unsigned w = 0; w < workers; ++w) {
-        const std::lock_guard<std::mutex> lock(mutex);
-        try {
-            threads.emplace_back(work, w);
-            ++running;
-        } catch (const std::system_error&) {
-            break;  // the threads that did start take every entry between them
-        }
-    }
-    if (threads.empty()) {
-        ++running;
-        work(0);
-    }
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (running > 0) {
-            finished.wait_for(lock, kProgressPoll);
-            if (progress != nullptr) {
-                lock.unlock();
-                progress->Poll();
-                lock.lock();
+    // the end of the run hands them all to this thread.
+    const ParallelResult result = ParallelFor(plan.Size(), parallel, [&](WorkShare& share) {
+        LineCounter counter;
+        FolderOpener opener;
+        std::string path;
+        for (IndexRange range; share.Next(range);) {
+            for (std::size_t k = range.m_nBegin; k < range.m_nEnd; ++k) {
+                plan.Count(k, counter, opener, path, progress, share.Worker(), nullptr);
             }
         }
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    if (outOfMemory.load()) {
+    });
+    if (result == ParallelResult::OutOfMemory) {
+        // Every worker has stopped: the run ends with the message either way.
         throw std::bad_alloc();
     }
 }

@@ -17,8 +17,9 @@ struct EntryStatus {
 
 // Counts every entry into its counts, with its language's rule; the result holds each
 // entry's status at the entry's index. With `jobs` 1 the entries are counted one by one on the
-// calling thread; with more, on that many worker threads (fewer when there are fewer files),
-// each with its own counter, while the calling thread keeps `progress` drawn. With `order` (a
+// calling thread; with more, on that many workers (fewer when there are fewer files), each
+// with its own counter: with `progress`, threads of their own while the calling thread keeps
+// it drawn, else the calling thread among them. With `order` (a
 // permutation of the list's indexes) the entries are taken in that order. The results are the
 // same for every number of jobs and every order. Memory running out in a worker is handed on:
 // std::bad_alloc leaves here, on the calling thread, after every worker has stopped.

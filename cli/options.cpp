@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 #include "cli/messages.h"
+#include "core/parallel_for.h"
 #include "res/version.h"
 
 namespace kelvane {
@@ -157,7 +157,7 @@ void TranslateHelpLabels(CLI::App& app) {
 }  // namespace
 
 unsigned DefaultJobs() {
-    return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxJobs);
+    return std::min(HardwareThreads(), kMaxJobs);
 }
 
 ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,

@@ -1,11 +1,10 @@
 #include "cli/parallel_rows.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "core/parallel_for.h"
 
 namespace kelvane {
 
@@ -21,33 +20,15 @@ constexpr std::size_t kChunksPerThread = 2;
 
 void ForEachChunk(std::size_t count, std::size_t chunkSize, unsigned threads,
                   const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
-    const std::size_t chunks = (count + chunkSize - 1) / chunkSize;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> outOfMemory{false};
-    const auto run = [&] {
-        try {
-            for (std::size_t c; (c = next.fetch_add(1)) < chunks;) {
-                work(c * chunkSize, std::min(count, (c + 1) * chunkSize), c);
-            }
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-            next = chunks;
+    ParallelPlan plan;
+    plan.m_nWorkers = threads;
+    plan.m_nBatch = std::max<std::size_t>(chunkSize, 1);
+    const ParallelResult result = ParallelFor(count, plan, [&](WorkShare& share) {
+        for (IndexRange range; share.Next(range);) {
+            work(range.m_nBegin, range.m_nEnd, range.m_nBegin / plan.m_nBatch);
         }
-    };
-    std::vector<std::thread> helpers;
-    const std::size_t wanted = std::min<std::size_t>(std::max(threads, 1U), chunks);
-    for (std::size_t t = 1; t < wanted; ++t) {
-        try {
-            helpers.emplace_back(run);
-        } catch (const std::system_error&) {
-            break;  // the threads that did start, and this one, take every chunk
-        }
-    }
-    run();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-    if (outOfMemory) {
+    });
+    if (result == ParallelResult::OutOfMemory) {
         throw std::bad_alloc();
     }
 }

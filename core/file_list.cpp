@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "core/parallel_for.h"
 
 namespace kelvane {
 
@@ -48,27 +48,13 @@ bool NameLess(const FileRef& a, const FileRef& b, NameEncoding encoding) {
     return CompareFileNames(a.Name(), b.Name(), encoding) < 0;
 }
 
-// Runs task(0) .. task(count - 1), each on a thread of its own where one can be had; the
-// tasks left when no more threads start run on the calling thread.
+// Runs task(0) .. task(count - 1) side by side, on the calling thread and up to count - 1
+// more. The tasks sort and merge in place or into room made beforehand: they allocate
+// nothing, so the run cannot stop on the way.
 template <class Task>
 void RunTasks(std::size_t count, const Task& task) {
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    std::size_t started = 1;  // task 0 is the calling thread's
-    for (; started < count; ++started) {
-        try {
-            threads.emplace_back([&task, started] { task(started); });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    task(0);
-    for (std::size_t i = started; i < count; ++i) {
-        task(i);
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    static_cast<void>(
+        ParallelForEach(count, static_cast<unsigned>(count), [&task](std::size_t i) { task(i); }));
 }
 
 // Below this many positions a run is not worth a thread of its own.

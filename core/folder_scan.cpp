@@ -1,7 +1,6 @@
 #include "core/folder_scan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,11 +8,10 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/exclude_match.h"
+#include "core/parallel_for.h"
 
 namespace kelvane {
 
@@ -398,7 +396,7 @@ ScanReport WalkTop(const std::string& folder, const std::string& root, const Sca
     }
 }
 
-// The deferred folders' trees walked side by side, each thread with its own enumerator; tree
+// The deferred folders' trees walked side by side, each worker with its own enumerator; tree
 // i goes to parts[i] and reports[i]. Memory running out in a worker leaves as it would from a
 // single walk, on this thread.
 void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
@@ -406,12 +404,12 @@ void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
                   const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
                   unsigned threads, std::vector<FoundFiles>& parts,
                   std::vector<ScanReport>& reports) {
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> outOfMemory{false};
-    const auto work = [&] {
-        try {
-            const std::unique_ptr<FolderEnumerator> own = makeEnumerator();
-            for (std::size_t i; (i = next.fetch_add(1)) < deferred.size();) {
+    ParallelPlan plan;
+    plan.m_nWorkers = threads;
+    const ParallelResult result = ParallelFor(deferred.size(), plan, [&](WorkShare& share) {
+        const std::unique_ptr<FolderEnumerator> own = makeEnumerator();
+        for (IndexRange range; share.Next(range);) {
+            for (std::size_t i = range.m_nBegin; i < range.m_nEnd; ++i) {
                 const std::string& path = deferred[i].m_strPath;
                 if (own == nullptr) {
                     reports[i].m_shortages.emplace_back(path, FolderFailure{0, true});
@@ -420,25 +418,9 @@ void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
                 reports[i] = TreeWalk(path, rootLength, rules, encoding, *own, parts[i])
                                  .Run(path.substr(0, path.size() - 1), true);
             }
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-            next = deferred.size();
         }
-    };
-    std::vector<std::thread> workers;
-    const std::size_t count = std::min<std::size_t>(threads, deferred.size());
-    for (std::size_t w = 1; w < count; ++w) {
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads that did start, and this one, take every folder
-        }
-    }
-    work();
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    if (outOfMemory) {
+    });
+    if (result == ParallelResult::OutOfMemory) {
         throw std::bad_alloc();
     }
 }

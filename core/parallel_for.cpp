@@ -1,0 +1,209 @@
+#include "core/parallel_for.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace kelvane {
+
+// What the workers of one run share: the next index to hand out and whether to stop.
+class ParallelRun {
+  public:
+    ParallelRun(std::size_t count, std::size_t batch, unsigned workers, const ParallelPlan& plan)
+        : m_nCount(count), m_nBatch(batch), m_nWorkers(workers), m_plan(plan) {}
+
+    // Hands out [m_nNext, m_nNext + size) with one atomic step, so that no two workers ever
+    // get the same index; the order of the workers' writes reaches the calling thread by the
+    // join, not through m_nNext, which is why relaxed steps do.
+    bool Take(IndexRange& range) {
+        if (m_bStopped.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        std::size_t begin = m_nNext.load(std::memory_order_relaxed);
+        for (;;) {
+            if (begin >= m_nCount) {
+                return false;
+            }
+            const std::size_t left = m_nCount - begin;
+            std::size_t size = std::min(m_nBatch, left);
+            if (m_plan.m_bShrinking) {
+                size = std::clamp<std::size_t>(left / (std::size_t{2} * m_nWorkers), 1, size);
+            }
+            if (m_nNext.compare_exchange_weak(begin, begin + size, std::memory_order_relaxed)) {
+                range = {begin, begin + size};
+                return true;
+            }
+        }
+    }
+
+    void Stop() { m_bStopped.store(true, std::memory_order_relaxed); }
+    bool Stopped() const { return m_bStopped.load(std::memory_order_relaxed); }
+    const ParallelPlan& Plan() const { return m_plan; }
+
+    // Runs one worker's part; memory running out in it ends the whole run.
+    void Work(const std::function<void(WorkShare&)>& work, unsigned worker, bool polls) {
+        WorkShare share(*this, worker, polls);
+        try {
+            work(share);
+        } catch (const std::bad_alloc&) {
+            Stop();
+        }
+    }
+
+  private:
+    const std::size_t m_nCount;
+    const std::size_t m_nBatch;  // >= 1
+    const unsigned m_nWorkers;   // >= 1
+    const ParallelPlan& m_plan;
+    std::atomic<std::size_t> m_nNext{0};  // every index below it has been handed out
+    std::atomic<bool> m_bStopped{false};  // memory ran out somewhere
+};
+
+bool WorkShare::Next(IndexRange& range) {
+    if (m_bPolls) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastPoll >= m_run.Plan().m_pollInterval) {
+            m_lastPoll = now;
+            m_run.Plan().m_poll();
+        }
+    }
+    return m_run.Take(range);
+}
+
+namespace {
+
+// Starts `worker` of the run on a thread of its own into `threads`, whose capacity has room
+// for it; false when the system gives no thread.
+template <class Body>
+bool Launch(const ParallelPlan& plan, std::vector<std::thread>& threads, const Body& body,
+            unsigned worker) {
+    try {
+        if (plan.m_launch) {
+            threads.push_back(plan.m_launch([&body, worker] { body(worker); }));
+        } else {
+            threads.emplace_back([&body, worker] { body(worker); });
+        }
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Reserves room for `count` threads, so that keeping a started one never allocates (a
+// started thread that could not be kept would end the program); false when there is none.
+bool ReserveThreads(std::vector<std::thread>& threads, std::size_t count) {
+    try {
+        threads.reserve(count);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void JoinAll(std::vector<std::thread>& threads) {
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// The calling thread works beside the threads.
+void RunAlongside(ParallelRun& run, unsigned workers, const std::function<void(WorkShare&)>& work) {
+    std::vector<std::thread> threads;
+    const auto body = [&](unsigned worker) { run.Work(work, worker, false); };
+    if (workers > 1 && ReserveThreads(threads, workers - 1)) {
+        for (unsigned w = 1; w < workers && Launch(run.Plan(), threads, body, w); ++w) {
+        }
+    }
+    body(0);
+    JoinAll(threads);
+}
+
+// The calling thread polls while the threads work; it works only when none started.
+void RunAndPoll(ParallelRun& run, unsigned workers, const std::function<void(WorkShare&)>& work) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    unsigned running = 0;  // guarded by mutex: threads started and not yet through
+    const auto body = [&](unsigned worker) {
+        run.Work(work, worker, false);
+        const std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        finished.notify_one();
+    };
+    std::vector<std::thread> threads;
+    if (ReserveThreads(threads, workers)) {
+        for (unsigned w = 0; w < workers; ++w) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                ++running;
+            }
+            if (!Launch(run.Plan(), threads, body, w)) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                --running;
+                break;
+            }
+        }
+    }
+    if (threads.empty()) {
+        run.Work(work, 0, true);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    while (running > 0) {
+        finished.wait_for(lock, run.Plan().m_pollInterval);
+        lock.unlock();
+        try {
+            run.Plan().m_poll();
+        } catch (const std::bad_alloc&) {
+            run.Stop();
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    JoinAll(threads);
+}
+
+}  // namespace
+
+ParallelResult ParallelFor(std::size_t count, const ParallelPlan& plan,
+                           const std::function<void(WorkShare&)>& work) {
+    if (count == 0) {
+        return ParallelResult::Done;
+    }
+    const std::size_t batch = std::max<std::size_t>(plan.m_nBatch, 1);
+    const std::size_t ranges = plan.m_bShrinking ? count : count / batch + (count % batch != 0);
+    const auto workers =
+        static_cast<unsigned>(std::min<std::size_t>(std::max(plan.m_nWorkers, 1U), ranges));
+    ParallelRun run(count, batch, workers, plan);
+    if (plan.m_poll) {
+        RunAndPoll(run, workers, work);
+    } else {
+        RunAlongside(run, workers, work);
+    }
+    return run.Stopped() ? ParallelResult::OutOfMemory : ParallelResult::Done;
+}
+
+ParallelResult ParallelForEach(std::size_t count, unsigned workers,
+                               const std::function<void(std::size_t)>& each) {
+    ParallelPlan plan;
+    plan.m_nWorkers = workers;
+    return ParallelFor(count, plan, [&each](WorkShare& share) {
+        for (IndexRange range; share.Next(range);) {
+            for (std::size_t i = range.m_nBegin; i < range.m_nEnd; ++i) {
+                each(i);
+            }
+        }
+    });
+}
+
+unsigned HardwareThreads() {
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
+}  // namespace kelvane
