@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/decoding_source.h"
 #include "core/line_counter_ledger.h"
 #include "core/line_counter_window.h"
 #include "core/line_rules.h"
@@ -197,8 +198,8 @@ class StepBackPoints {
 template <class Rule>
 class TextReader {
   public:
-    TextReader(ByteSource& source, char* readArea, std::size_t capacity, std::uint64_t* lineFeeds,
-               std::uint32_t* lineEnds, ProgressSink* progress)
+    TextReader(DecodingSource& source, char* readArea, std::size_t capacity,
+               std::uint64_t* lineFeeds, std::uint32_t* lineEnds, ProgressSink* progress)
         : m_source(source),
           m_window(readArea, capacity),
           m_pLineFeeds(lineFeeds),
@@ -432,7 +433,7 @@ class TextReader {
         }
     }
 
-    ByteSource& m_source;
+    DecodingSource& m_source;
     BufferWindow m_window;
     std::uint64_t* m_pLineFeeds;  // a span's bit map
     std::uint32_t* m_pLineEnds;   // room for the LFs of a span and kListSlack more
@@ -462,11 +463,12 @@ FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink
     const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.data()) + kWindowHeadRoom;
     char* const readArea = m_buffer.data() + kWindowHeadRoom +
                            (kWindowPageSize - base % kWindowPageSize) % kWindowPageSize;
+    DecodingSource text(source, m_units);
     // The rule family picks the reader.
     return WithRuleOf(row->m_family, [&](auto tag) {
         using Rule = typename decltype(tag)::Type;
-        return TextReader<Rule>(source, readArea, m_nBlockSize, m_lineFeeds.data(),
-                                m_lineEnds.data(), progress)
+        return TextReader<Rule>(text, readArea, m_nBlockSize, m_lineFeeds.data(), m_lineEnds.data(),
+                                progress)
             .Run();
     });
 }

@@ -45,13 +45,16 @@ struct FileCount {
 
 // Counts files with the growing-buffer text reader's exact results, without its cost: each
 // byte is scanned a bounded number of times, and memory stays at one block buffer whatever
-// the length of a line. One counter serves many files in turn (one per thread).
+// the length of a line (and one more for the code units of a UTF-16 file). One counter serves
+// many files in turn (one per thread).
 class LineCounter {
   public:
     static constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;
 
     explicit LineCounter(std::size_t blockSize = kDefaultBlockSize);
 
+    // A byte-order mark at the start is no part of the text, and a UTF-16 file is counted
+    // as its UTF-8 form (DecodingSource).
     FileCount Count(ByteSource& source, Language language, ProgressSink* progress = nullptr);
 
   private:
@@ -61,6 +64,7 @@ class LineCounter {
     std::vector<char> m_buffer;
     std::vector<std::uint64_t> m_lineFeeds;  // bit map of the LFs of the span being counted
     std::vector<std::uint32_t> m_lineEnds;   // the same LFs as a list of indexes
+    std::vector<char> m_units;  // a UTF-16 file's code units; empty until the first such file
 };
 
 }  // namespace kelvane

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/line_counter.h"
+#include "core/decoding_source.h"
 
 namespace kelvane {
 
@@ -44,7 +44,7 @@ class BufferWindow {
     // a page boundary: the system copies into a buffer a few bytes past one up to four times
     // slower (measured on x86-64 for reads from the page cache), and a window nearly always
     // ends in the middle of a line.
-    bool Refill(ByteSource& source) {
+    bool Refill(DecodingSource& source) {
         const std::size_t keep = m_nLen - m_nAt;
         char* const start = m_pRead - std::min(keep, kWindowHeadRoom);
         if (keep > 0 && start != m_pBuf + m_nAt) {
