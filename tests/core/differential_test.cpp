@@ -1,7 +1,8 @@
 // The engine against the literal reader model: the known cases, then seeded random files
-// built from the bytes the reader and the rules treat specially, read whole, in small
-// blocks, in short reads and with a read error. A failure names the seed that rebuilds its
-// file: KELVANE_DIFF_SEED=<seed> KELVANE_DIFF_FILES=1 runs that file alone.
+// built from the bytes the reader and the rules treat specially, some behind a UTF-8 mark or
+// as UTF-16, read whole, in small blocks, in short reads and with a read error. A failure
+// names the seed that rebuilds its file: KELVANE_DIFF_SEED=<seed> KELVANE_DIFF_FILES=1 runs
+// that file alone.
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ class FileGenerator {
         if (Chance(5)) {
             file.insert(Below(file.size() + 1), 1, '\x1A');
         }
-        return file;
+        return WithStart(file);
     }
 
     // Where a read error is put: anywhere (past the end: none), in place of the end, or at
@@ -178,6 +179,59 @@ class FileGenerator {
                                                  "x", "ab", "int a;", ":",    "0",  "\r\r"};
     static constexpr std::size_t kLongLengths[] = {253, 254, 255, 256, 257, 509, 510,
                                                    511, 512, 513, 765, 766, 767, 768};
+
+    // The file as it is, or behind a UTF-8 byte-order mark, or as UTF-16 behind its mark in
+    // either byte order: each byte a code unit, other code units strewn in (surrogates paired
+    // and not, characters of two and three UTF-8 bytes, the mark again), now and then an odd
+    // last byte.
+    std::string WithStart(const std::string& file) {
+        const int start = static_cast<int>(Below(100));
+        if (start < 70) {
+            return file;
+        }
+        if (start < 80) {
+            return "\xEF\xBB\xBF" + file;
+        }
+        const bool bigEndian = start >= 90;
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        const auto put = [&](std::size_t unit) {
+            const auto high = static_cast<char>(unit >> 8);
+            const auto low = static_cast<char>(unit & 0xFF);
+            out += bigEndian ? high : low;
+            out += bigEndian ? low : high;
+        };
+        for (const char c : file) {
+            if (Chance(3)) {
+                StrayUnits(put);
+            }
+            put(static_cast<unsigned char>(c));
+        }
+        if (Chance(10)) {
+            StrayUnits(put);
+        }
+        if (Chance(15)) {
+            out += static_cast<char>(Below(256));
+        }
+        return out;
+    }
+
+    template <class Put>
+    void StrayUnits(Put put) {
+        static constexpr std::size_t kUnits[] = {0xE9, 0x4E2D, 0xFEFF, 0xFFFD, 0xFFFF};
+        const int kind = static_cast<int>(Below(5));
+        if (kind == 0) {
+            put(0xD800 + Below(0x400));  // a high surrogate, and its partner
+            put(0xDC00 + Below(0x400));
+        } else if (kind == 1) {
+            put(0xD800 + Below(0x400));
+        } else if (kind == 2) {
+            put(0xDC00 + Below(0x400));
+        } else if (kind == 3) {
+            put(kUnits[Below(std::size(kUnits))]);
+        } else {
+            put(Below(0x10000));
+        }
+    }
 
     std::string_view Piece() {
         if (Chance(2)) {

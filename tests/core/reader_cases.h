@@ -51,9 +51,34 @@ inline std::string Repeat(std::string_view piece, std::size_t times) {
     return out;
 }
 
+inline std::u16string Repeat(std::u16string_view piece, std::size_t times) {
+    std::u16string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A UTF-16 file: its byte-order mark, then `units` in that byte order.
+inline std::string Utf16(std::u16string_view units, bool bigEndian = false) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
 inline const std::vector<ReaderCase>& ReaderCases() {
     using namespace std::string_literals;
+    using namespace std::string_view_literals;
     using F = CaseFamily;
+    const std::string bom(kUtf8Bom);
+    const std::u16string_view cFile = u"/* a\r\n b */\r\nint a;\r\n\r\n";
     static const std::vector<ReaderCase> kCases = {
         // The reader and its text mode, for both rule families.
         {"EmptyFile", ""s, F::Both, {0, 0, 0}, 1},
@@ -148,6 +173,124 @@ inline const std::vector<ReaderCase>& ReaderCases() {
          0,
          CountStatus::ReadError,
          255},
+
+        // A UTF-8 byte-order mark at the start is no part of the first line; anywhere else
+        // it is text.
+        {"Utf8BomBeforeBlockComment", bom + "/* c */\n", F::CFamily, {0, 1, 1}, 2},
+        {"Utf8BomBeforeLineComment", bom + "// c\nint a;\n", F::CFamily, {1, 1, 1}, 3},
+        {"Utf8BomBeforeLicenceHeader",
+         bom + "/*\n * Copyright (c) 2024 Example\n *\n * Permission is hereby granted\n"
+               " * to any person obtaining a copy\n * of this software.\n */\n\n"
+               "#include <stdio.h>\n\nint main(void)\n{\n    // greet\n"
+               "    printf(\"hi\\n\");\n    return 0;\n}\n",
+         F::CFamily,
+         {6, 8, 3},
+         17},
+        {"Utf8BomBeforeApostrophe", bom + "' c\nx = 1\n", F::Basic, {1, 1, 1}, 3},
+        {"Utf8BomBeforeRem", bom + "rem x\r\n", F::Basic, {0, 1, 1}, 2},
+        {"Utf8BomOnly", bom, F::Both, {0, 0, 0}, 1},
+        {"Utf8BomThenLf", bom + "\n", F::Both, {0, 0, 2}, 2},
+        {"Utf8BomThenCtrlZ",
+         bom + "\x1A"
+               "a\n",
+         F::Both,
+         {0, 0, 0},
+         1},
+        {"Utf8BomTakesNoRoomInLine", bom + Repeat("x", 254) + "\n", F::Both, {1, 0, 1}, 2},
+        {"Utf8BomInTheMiddle", "a\n" + bom + "// c\n" + bom, F::Both, {3, 0, 0}, 4},
+        {"Utf8BomTwice", bom + bom + "' c\n", F::Both, {1, 0, 1}, 2},
+        {"PartOfUtf8Bom",
+         "\xEF\xBB"
+         "' c\n"s,
+         F::Both,
+         {1, 0, 1},
+         2},
+        {"PartOfUtf8BomOnly", "\xEF\xBB"s, F::Both, {1, 0, 0}, 2},
+        {"EightBytesWithoutMark", "int a;\r\n"s, F::Both, {1, 0, 1}, 2},
+        {"ErrorInUtf8Bom", bom + "a\n", F::Both, {0, 0, 0}, 1, 0, CountStatus::ReadError, 2},
+        {"ErrorBehindUtf8Bom", bom + "a\n", F::Both, {0, 0, 0}, 1, 0, CountStatus::ReadError, 3},
+        // A file that starts with a UTF-16 mark counts as its UTF-8 form would: CR LF, a lone
+        // CR, Ctrl-Z and NUL are characters, and the buffer limits hold for the UTF-8 bytes.
+        {"Utf16LeCFile", Utf16(cFile), F::CFamily, {1, 2, 2}, 5},
+        {"Utf16BeCFile", Utf16(cFile, true), F::CFamily, {1, 2, 2}, 5},
+        {"Utf16LeBasicFile", Utf16(u"' c\r\nrem x\r\nx = 1\r\n"), F::Basic, {1, 2, 1}, 4},
+        {"Utf16BeBasicFile", Utf16(u"' c\r\nrem x\r\nx = 1\r\n", true), F::Basic, {1, 2, 1}, 4},
+        {"Utf16MarkOnly", "\xFF\xFE"s, F::Both, {0, 0, 0}, 1},
+        {"Utf16BeMarkOnly", "\xFE\xFF"s, F::Both, {0, 0, 0}, 1},
+        {"Utf16LoneCrIsOrdinary", Utf16(u"\r\r\n"), F::Both, {1, 0, 1}, 2},
+        {"Utf16CtrlZEndsText",
+         Utf16(u"a\n\x1A"
+               u"b\n"),
+         F::Both,
+         {1, 0, 1},
+         2},
+        {"Utf16BeCtrlZEndsText",
+         Utf16(u"a\n\x1A"
+               u"b\n",
+               true),
+         F::Both,
+         {1, 0, 1},
+         2},
+        {"Utf16NulCutsLine", Utf16(u"a\0b\nc\n"sv), F::Both, {2, 0, 1}, 3},
+        {"Utf16Line254Fits", Utf16(Repeat(u"x", 254) + u"\r\n"), F::Both, {1, 0, 1}, 2},
+        // 85 three-byte characters and the LF need a limit of 256; 127 pairs, four bytes
+        // each, one of 509.
+        {"Utf16ThreeByteCharacters", Utf16(Repeat(u"\x4E2D", 85) + u"\n"), F::Both, {1, 0, 1}, 3},
+        {"Utf16SurrogatePairs", Utf16(Repeat(u"\xD83D\xDE00", 127) + u"\n"), F::Both, {1, 0, 1}, 3},
+        {"Utf16MarkAgainIsText", Utf16(u"\xFEFF// c\n"), F::CFamily, {1, 0, 1}, 2},
+        {"Utf16OddLength", Utf16(u"a\n") + "x", F::Both, {2, 0, 0}, 3},
+        {"Utf16OddByteOnly",
+         "\xFF\xFE"
+         "x"s,
+         F::Both,
+         {1, 0, 0},
+         2},
+        {"Utf16LoneHighSurrogate", Utf16(u"\xD800\n"), F::Both, {1, 0, 1}, 2},
+        {"Utf16HighSurrogateLast", Utf16(u"\n\xD800"), F::Both, {1, 0, 1}, 3},
+        {"Utf16HighSurrogateThenOddByte", Utf16(u"\n\xD800") + "x", F::Both, {1, 0, 1}, 3},
+        {"Utf16LoneLowSurrogate", Utf16(u"\xDC00// c\n"), F::CFamily, {1, 0, 1}, 2},
+        {"Utf16ReversedPair", Utf16(u"\xDE00\xD83D\n"), F::Both, {1, 0, 1}, 2},
+        {"Utf16ManyBlocks",
+         Utf16(Repeat(u"// comment line\r\n", 5000)),
+         F::CFamily,
+         {0, 5000, 1},
+         5001,
+         50},
+        {"ErrorInUtf16Mark",
+         "\xFF\xFE"
+         "a\0\n\0"s,
+         F::Both,
+         {0, 0, 0},
+         1,
+         0,
+         CountStatus::ReadError,
+         1},
+        {"ErrorInUtf16Unit", Utf16(u"a\nb\n"), F::Both, {0, 0, 0}, 1, 0, CountStatus::ReadError, 5},
+        {"ErrorOnSecondUtf16Line",
+         Utf16(u"a\nb\n"),
+         F::Both,
+         {1, 0, 1},
+         2,
+         0,
+         CountStatus::ReadError,
+         6},
+        {"ErrorInsteadOfUtf16End",
+         Utf16(u"a\nb\n"),
+         F::Both,
+         {2, 0, 1},
+         3,
+         0,
+         CountStatus::ReadError,
+         10},
+        // Whether a last high surrogate has a partner only the end tells.
+        {"ErrorBehindUtf16HighSurrogate",
+         Utf16(u"a\n\xD800"),
+         F::Both,
+         {1, 0, 1},
+         2,
+         0,
+         CountStatus::ReadError,
+         8},
 
         // The C-family rule.
         {"LineComment", "// c\nint a;\n"s, F::CFamily, {1, 1, 1}, 3},

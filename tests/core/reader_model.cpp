@@ -18,26 +18,114 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == kLf;
 }
 
+// The file's text before text mode sees it: its bytes less a UTF-8 byte-order mark at the
+// start, or for a file that starts with a UTF-16 mark its code units decoded to UTF-8, with
+// U+FFFD for a surrogate without its partner and for an odd last byte. m_nNeed[t] is the raw
+// offset that must have been read before m_bytes[t] is known: the last byte of the code units
+// of its character, or of the unit behind a surrogate that turned out to have no partner, or
+// for what only the end of the file tells (the size), the size.
+struct DecodedText {
+    std::string m_bytes;
+    std::vector<std::size_t> m_nNeed;
+    std::size_t m_nEndNeed = 0;  // raw offset read to find the end: the size
+};
+
+void AppendUtf8(DecodedText& text, std::uint32_t c, std::size_t need) {
+    std::string bytes;
+    if (c <= 0x7F) {
+        bytes += static_cast<char>(c);
+    } else if (c <= 0x7FF) {
+        bytes += static_cast<char>(0xC0 + c / 64);
+        bytes += static_cast<char>(0x80 + c % 64);
+    } else if (c <= 0xFFFF) {
+        bytes += static_cast<char>(0xE0 + c / 4096);
+        bytes += static_cast<char>(0x80 + c / 64 % 64);
+        bytes += static_cast<char>(0x80 + c % 64);
+    } else {
+        bytes += static_cast<char>(0xF0 + c / 262144);
+        bytes += static_cast<char>(0x80 + c / 4096 % 64);
+        bytes += static_cast<char>(0x80 + c / 64 % 64);
+        bytes += static_cast<char>(0x80 + c % 64);
+    }
+    for (char b : bytes) {
+        text.m_bytes.push_back(b);
+        text.m_nNeed.push_back(need);
+    }
+}
+
+DecodedText Decode(std::string_view raw) {
+    DecodedText text;
+    text.m_nEndNeed = raw.size();
+    const bool littleEndian = raw.substr(0, 2) == "\xFF\xFE";
+    const bool bigEndian = raw.substr(0, 2) == "\xFE\xFF";
+    if (!littleEndian && !bigEndian) {
+        const std::size_t start = raw.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+        for (std::size_t i = start; i < raw.size(); ++i) {
+            text.m_bytes.push_back(raw[i]);
+            text.m_nNeed.push_back(i);
+        }
+        return text;
+    }
+    const auto unitAt = [&](std::size_t i) -> std::uint32_t {
+        const auto first = static_cast<unsigned char>(raw[i]);
+        const auto second = static_cast<unsigned char>(raw[i + 1]);
+        return bigEndian ? first * 256 + second : second * 256 + first;
+    };
+    const auto isHigh = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto isLow = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    std::size_t i = 2;
+    while (i < raw.size()) {
+        if (i + 1 == raw.size()) {
+            AppendUtf8(text, 0xFFFD, raw.size());  // an odd last byte
+            break;
+        }
+        const std::uint32_t unit = unitAt(i);
+        if (isHigh(unit)) {
+            if (i + 3 >= raw.size()) {
+                AppendUtf8(text, 0xFFFD, raw.size());  // no unit behind it: the end tells
+            } else if (isLow(unitAt(i + 2))) {
+                AppendUtf8(text, 0x10000 + (unit - 0xD800) * 1024 + (unitAt(i + 2) - 0xDC00),
+                           i + 3);
+                i += 4;
+                continue;
+            } else {
+                AppendUtf8(text, 0xFFFD, i + 3);
+            }
+        } else if (isLow(unit)) {
+            AppendUtf8(text, 0xFFFD, i + 1);
+        } else {
+            AppendUtf8(text, unit, i + 1);
+        }
+        i += 2;
+    }
+    return text;
+}
+
 // The file as text mode delivers it. m_nNeed[t] is the raw offset that must have been read
-// before m_text[t] can be handed out: the byte itself, or for a CR kept as an ordinary byte
-// the byte after it, which decided that it is not part of a CR LF.
+// before m_text[t] can be handed out: the byte's own, or for a CR kept as an ordinary byte
+// that of the byte after it, which decided that it is not part of a CR LF.
 struct TextStream {
     std::string m_text;
     std::vector<std::size_t> m_nNeed;
-    std::size_t m_nEndNeed = 0;  // raw offset read to find the end: the Ctrl-Z, or the size
+    std::size_t m_nEndNeed = 0;  // raw offset read to find the end: the Ctrl-Z's, or the size
 };
 
 TextStream Translate(std::string_view raw) {
+    const DecodedText decoded = Decode(raw);
+    const std::string& bytes = decoded.m_bytes;
+    const auto needOf = [&](std::size_t i) {
+        return i < bytes.size() ? decoded.m_nNeed[i] : decoded.m_nEndNeed;
+    };
     TextStream stream;
     std::size_t i = 0;
-    for (; i < raw.size() && raw[i] != kCtrlZ; ++i) {
-        if (raw[i] == kCr && i + 1 < raw.size() && raw[i + 1] == kLf) {
+    for (; i < bytes.size() && bytes[i] != kCtrlZ; ++i) {
+        if (bytes[i] == kCr && i + 1 < bytes.size() && bytes[i + 1] == kLf) {
             continue;  // dropped; the LF that follows carries the line end
         }
-        stream.m_text.push_back(raw[i]);
-        stream.m_nNeed.push_back(raw[i] == kCr ? i + 1 : i);
+        stream.m_text.push_back(bytes[i]);
+        stream.m_nNeed.push_back(bytes[i] == kCr ? needOf(i + 1) : needOf(i));
     }
-    stream.m_nEndNeed = i;
+    stream.m_nEndNeed = needOf(i);
     return stream;
 }
 

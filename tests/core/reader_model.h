@@ -1,6 +1,7 @@
 #pragma once
 
-// A deliberately literal, slow model of counting one file: a text-mode stream read with
+// A deliberately literal, slow model of counting one file: its byte-order mark taken off (a
+// UTF-8 one dropped, a UTF-16 file decoded whole to UTF-8), a text-mode stream read with
 // fgets-style requests into a growing line buffer, and the two line rules applied to that
 // buffer with their byte positions. It exists only to check the fast engine against; it
 // copies, re-reads and re-scans exactly as the reader it imitates would.
@@ -25,8 +26,8 @@ struct ModelCount {
     friend bool operator==(const ModelCount&, const ModelCount&) = default;
 };
 
-// Counts the raw bytes of one file. With `errorAt` the file delivers the bytes before that
-// offset and then fails (an offset equal to the size fails instead of reporting the end);
+// Counts the raw bytes of one file. With `errorAt` the file delivers the raw bytes before
+// that offset and then fails (an offset equal to the size fails instead of reporting the end);
 // a request that needs any byte at or beyond it fails. Offsets past the size mean no error.
 ModelCount ModelCountFile(std::string_view raw, Language language,
                           std::optional<std::size_t> errorAt = std::nullopt);
