@@ -62,13 +62,20 @@ std::size_t PutUtf8(char32_t c, char* out) {
 }  // namespace
 
 TextForm TextFormOf(const char* head, std::size_t size, bool whole) {
-    const std::string_view bytes(head, size);
     bool begun = false;
     for (const ByteOrderMark& mark : kMarks) {
-        if (bytes.starts_with(mark.m_bytes)) {
-            return mark.m_form;
+        const std::string_view bytes = mark.m_bytes;
+        // Nearly every file is told by its first byte, which begins no mark.
+        if (size > 0 && head[0] != bytes[0]) {
+            continue;
         }
-        begun = begun || mark.m_bytes.starts_with(bytes);
+        const std::size_t n = std::min(size, bytes.size());
+        if (std::string_view(head, n) == bytes.substr(0, n)) {
+            if (n == bytes.size()) {
+                return mark.m_form;
+            }
+            begun = true;
+        }
     }
     return begun && !whole ? TextForm::Unknown : TextForm::Bytes;
 }
@@ -95,13 +102,14 @@ std::int64_t DecodingSource::ReadStart(char* buffer, std::size_t size) {
     const std::size_t room = small ? kLongestMark : size;
     std::size_t got = 0;
     TextForm form = TextForm::Unknown;
-    while ((form = TextFormOf(target, got, m_bEnd || m_bError)) == TextForm::Unknown) {
+    do {
         const std::int64_t read = m_source.Read(target + got, room - got);
         Note(read);
         if (read > 0) {
             got += std::min(static_cast<std::size_t>(read), room - got);
         }
-    }
+        form = TextFormOf(target, got, m_bEnd || m_bError);
+    } while (form == TextForm::Unknown);
     switch (form) {
         case TextForm::Utf16Le:
         case TextForm::Utf16Be: {

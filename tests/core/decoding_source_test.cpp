@@ -150,7 +150,7 @@ TEST(DecodingSourceTest, LongUtf16FileKeepsEveryCharacter) {
         std::vector<char> units;
         DecodingSource text(file, units);
         EXPECT_EQ(ReadAll(text, size), std::optional<std::string>(expected)) << size;
-        EXPECT_LE(units.size(), std::max<std::size_t>(raw.size(), 64 * 1024));
+        EXPECT_LE(units.size(), std::max(raw.size(), std::size_t{64} * 1024));
     }
 }
 
