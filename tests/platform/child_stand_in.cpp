@@ -10,6 +10,8 @@
 //   fds        the descriptors open in it (POSIX)
 //   handle N   the path of the file its handle numbered N is open on, or "" (Windows)
 //   signals    "ignored" for each signal it ignores, "blocked" for each it blocks (POSIX)
+// and, as git would be run for --git, "-C F ls-files ..." writes the bytes of the file
+// F/tracked-files, which the test writes as `git ls-files -z` would list.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +63,10 @@ void PutEnvironment() {
     FreeEnvironmentStringsW(block);
 }
 
+std::FILE* OpenForReading(const std::string& path) {
+    return _wfopen(kelvane::WideFromUtf8(path).c_str(), L"rb");
+}
+
 void PutSelf() {
     wchar_t path[32768];
     Put(kelvane::Utf8FromWide(std::wstring(path, GetModuleFileNameW(nullptr, path, 32768))));
@@ -86,6 +92,10 @@ void PutEnvironment() {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         Put(*entry);
     }
+}
+
+std::FILE* OpenForReading(const std::string& path) {
+    return std::fopen(path.c_str(), "rb");
 }
 
 void PutSelf() {
@@ -121,6 +131,19 @@ int SystemCommand(const std::string& command, long) {
 }
 #endif
 
+int ListTracked(const std::string& folder) {
+    std::FILE* file = OpenForReading(folder + "/tracked-files");
+    if (file == nullptr) {
+        return 128;
+    }
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        std::fwrite(buffer, 1, got, stdout);
+    }
+    std::fclose(file);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +161,9 @@ int main(int argc, char** argv) {
     }
     const std::string& command = args[1];
     const long number = args.size() > 2 ? std::strtol(args[2].c_str(), nullptr, 10) : 0;
+    if (command == "-C" && args.size() > 3 && args[3] == "ls-files") {
+        return ListTracked(args[2]);
+    }
     if (command == "args") {
         for (std::size_t i = 2; i < args.size(); ++i) {
             Put(args[i]);

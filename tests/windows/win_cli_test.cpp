@@ -11,6 +11,8 @@
 namespace kelvane {
 namespace {
 
+using namespace std::literals;
+
 struct RunResult {
     DWORD m_nExitCode = 0;
     std::string m_strOut;
@@ -161,6 +163,38 @@ TEST(WinCliTest, PathColumnStartsBelowTheFolderNamed) {
     // The table shows a backslash doubled.
     EXPECT_NE(run.m_strOut.find(std::string("\n") + "sub\\\\" + kChinese), std::string::npos)
         << run.m_strOut;
+}
+
+// --git with a stand-in for git.exe on PATH, which lists the folder's tracked-files as git
+// would: the counter finds it on PATH and hands it the folder whole.
+TEST(WinCliTest, GitIsFoundOnPath) {
+    const WinTestFolder folder;
+    folder.Write("a.c", kSource);
+    folder.Write(std::string("sub\\") + kChinese, kSource);
+    folder.Write("untracked.c", kSource);
+    folder.Write("tracked-files", "a.c\0sub/"s + kChinese + "\0notes.txt\0"s);
+    const std::string bin = folder.MakeFolder("bin dir");
+    const std::wstring tests = CounterPath().substr(0, CounterPath().rfind(L"\\bin\\"));
+    ASSERT_TRUE(CopyFileW((tests + L"\\tests\\child_stand_in.exe").c_str(),
+                          WideFromUtf8(bin + "\\git.exe").c_str(), FALSE));
+    const std::string empty = folder.MakeFolder("empty");
+    wchar_t saved[32768];
+    const DWORD savedSize = GetEnvironmentVariableW(L"PATH", saved, 32768);
+
+    SetEnvironmentVariableW(L"PATH", WideFromUtf8(empty + ";" + bin).c_str());
+    const RunResult found = RunCounter({"--git", "--format", "csv", folder.Path()});
+    SetEnvironmentVariableW(L"PATH", WideFromUtf8(empty).c_str());
+    const RunResult missing = RunCounter({"--git", folder.Path()});
+    SetEnvironmentVariableW(L"PATH", savedSize > 0 ? saved : nullptr);
+
+    EXPECT_EQ(found.m_nExitCode, 0U) << found.m_strErr;
+    EXPECT_EQ(found.m_strErr, "");
+    EXPECT_NE(found.m_strOut.find(",a.c,1,1,1,3\n"), std::string::npos) << found.m_strOut;
+    EXPECT_NE(found.m_strOut.find(","s + kChinese + ",1,1,1,3\n"), std::string::npos)
+        << found.m_strOut;
+    EXPECT_EQ(found.m_strOut.find("untracked"), std::string::npos) << found.m_strOut;
+    EXPECT_EQ(missing.m_nExitCode, 2U);
+    EXPECT_NE(missing.m_strErr.find("git"), std::string::npos) << missing.m_strErr;
 }
 
 }  // namespace
