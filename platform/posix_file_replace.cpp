@@ -51,7 +51,7 @@ std::string TemporaryName(const std::string& name) {
     static std::atomic<std::uint64_t> counter{0};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    std::uint64_t mix =
+    const std::uint64_t mix =
         (static_cast<std::uint64_t>(::getpid()) << 40) ^ static_cast<std::uint64_t>(now.tv_nsec) ^
         (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ (counter++ * 0x9E3779B97F4A7C15U);
     char suffix[24];
@@ -60,6 +60,19 @@ std::string TemporaryName(const std::string& name) {
     std::string temp(1, '.');
     temp.append(name, 0, kMaxNameInTemporary).append(suffix);
     return temp;
+}
+
+// The folder to make the new file in and rename it within.
+int OpenFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    // A folder one may write in but not list takes the file all the same; only its flush to
+    // the disk, which is a courtesy, is lost.
+    if (fd < 0 && errno == EACCES) {
+        return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+#endif
+    return fd;
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -116,7 +129,7 @@ int ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     if (name.empty() || name == "." || name == "..") {
         return EISDIR;
     }
-    const Fd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd folderFd(OpenFolder(folder));
     if (folderFd.m_nFd < 0) {
         return errno;
     }
