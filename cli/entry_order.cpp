@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/row_order.h"
+#include "core/word_lookup.h"
 
 namespace kelvane {
 
@@ -40,12 +41,8 @@ std::span<const SortKeyRow> SortKeyTable() {
 }
 
 std::optional<SortKey> ParseSortKey(std::string_view name) {
-    for (const SortKeyRow& row : kSortKeys) {
-        if (row.m_strName == name) {
-            return row.m_key;
-        }
-    }
-    return std::nullopt;
+    const SortKeyRow* row = FindRowByWord(SortKeyTable(), name, &SortKeyRow::m_strName);
+    return row != nullptr ? std::optional(row->m_key) : std::nullopt;
 }
 
 std::vector<std::int64_t> OrderEntries(const FileList& list, SortKey key, bool reverse) {

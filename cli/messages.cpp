@@ -18,9 +18,13 @@ const char* TranslateCount(const char* source, const char* plural, unsigned long
 }
 
 std::string FillIn(std::string_view text, std::initializer_list<std::string_view> values) {
+    return FillInList(text, std::span(values.begin(), values.size()));
+}
+
+std::string FillInList(std::string_view text, std::span<const std::string_view> values) {
     std::string filled;
     filled.reserve(text.size());
-    const std::string_view* next = values.begin();
+    auto next = values.begin();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char following = i + 1 < text.size() ? text[i + 1] : '\0';
         if (text[i] == '%' && following == '%') {

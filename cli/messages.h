@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ const char* TranslateCount(const char* source, const char* plural, unsigned long
 // `text` with each "%s" replaced by the next of `values` and "%%" by '%'; a "%s" beyond the
 // values is left out. Translations keep their "%s" in any order of words around them.
 std::string FillIn(std::string_view text, std::initializer_list<std::string_view> values);
+std::string FillInList(std::string_view text, std::span<const std::string_view> values);
 
 // The locale's form of a string-table text.
 std::string_view LocalString(int id);

@@ -8,6 +8,7 @@
 
 #include "cli/entry_order.h"
 #include "cli/output.h"
+#include "cli/typed_arguments.h"
 #include "core/folder_scan.h"
 #include "core/language.h"
 #include "core/text_encoding.h"
@@ -57,8 +58,25 @@ struct ParsedOptions {
     int m_nExitCode = kExitOk;
 };
 
-// Parses the command line. Help and version go to `out`; a usage error goes to `err` with
-// the usage text.
+// What is wrong with a command line that parsed: the option it concerns ("--ext"; empty for
+// none) and the locale's text.
+struct OptionError {
+    std::string m_strOption;
+    std::string m_strText;
+};
+
+struct ResolvedOptions {
+    std::optional<Options> m_options;  // none: m_error says why
+    OptionError m_error;
+};
+
+// Makes the options of the arguments as typed: languages with their extensions, scan rules,
+// formats and keys. Fails when no PATH, list or --git names what to count, or an --ext is
+// wrong.
+ResolvedOptions ResolveOptions(const TypedArguments& typed);
+
+// Parses the command line and resolves it. Help and version go to `out`; a usage error goes to
+// `err` with the usage text.
 ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace kelvane

@@ -13,6 +13,7 @@
 #include "core/csv_report.h"
 #include "core/report.h"
 #include "core/text_encoding.h"
+#include "core/word_lookup.h"
 #include "res/string_table.h"
 
 namespace kelvane {
@@ -405,14 +406,9 @@ std::span<const OutputFormatRow> OutputFormatTable() {
 }
 
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name) {
-    for (const OutputFormatRow& row : kOutputFormats) {
-        if (name.size() == row.m_strName.size() &&
-            std::equal(name.begin(), name.end(), row.m_strName.begin(),
-                       [](char a, char b) { return FoldAsciiLetter(a) == b; })) {
-            return row.m_format;
-        }
-    }
-    return std::nullopt;
+    const OutputFormatRow* row =
+        FindRowByWord(OutputFormatTable(), name, &OutputFormatRow::m_strName);
+    return row != nullptr ? std::optional(row->m_format) : std::nullopt;
 }
 
 void PrintReport(std::ostream& out, const FileList& list, OutputFormat format,

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "core/text_encoding.h"
+#include "core/word_lookup.h"
 
 namespace kelvane {
 
@@ -36,18 +36,6 @@ constexpr bool RowsInEnumOrder() {
 }
 static_assert(RowsInEnumOrder(), "row i of the language table must describe Language(i)");
 
-bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view name) {
-    if (text.size() != name.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (FoldAsciiLetter(text[i]) != FoldAsciiLetter(name[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::span<const LanguageRow> LanguageTable() {
@@ -60,17 +48,9 @@ const LanguageRow* FindLanguageRow(Language language) {
 }
 
 std::optional<Language> ParseLanguage(std::string_view text) {
-    for (const LanguageRow& row : kLanguages) {
-        if (EqualsIgnoringAsciiCase(text, row.m_strComboText)) {
-            return row.m_language;
-        }
-        for (std::string_view name : row.m_names) {
-            if (EqualsIgnoringAsciiCase(text, name)) {
-                return row.m_language;
-            }
-        }
-    }
-    return std::nullopt;
+    const LanguageRow* row =
+        FindRowByWord(LanguageTable(), text, &LanguageRow::m_strComboText, &LanguageRow::m_names);
+    return row != nullptr ? std::optional(row->m_language) : std::nullopt;
 }
 
 }  // namespace kelvane

@@ -1,8 +1,19 @@
 #include "core/text_encoding.h"
 
+#include "core/word_lookup.h"
+
 namespace kelvane {
 
 namespace {
+
+constexpr std::string_view kUtf8Names[] = {"utf-8", "utf8"};
+constexpr std::string_view kCp936Names[] = {"cp936"};
+constexpr std::string_view kSingleByteNames[] = {"single-byte"};
+constexpr NameEncodingRow kNameEncodings[] = {
+    {NameEncoding::Utf8, kUtf8Names},
+    {NameEncoding::Cp936, kCp936Names},
+    {NameEncoding::SingleByte, kSingleByteNames},
+};
 
 unsigned char ByteAt(std::string_view text, std::size_t pos) {
     return static_cast<unsigned char>(text[pos]);
@@ -150,6 +161,16 @@ char32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t lengt
     return codePoint;
 }
 
+std::span<const NameEncodingRow> NameEncodingTable() {
+    return kNameEncodings;
+}
+
+std::optional<NameEncoding> ParseNameEncoding(std::string_view name) {
+    const NameEncodingRow* row =
+        FindRowByWord(NameEncodingTable(), name, &NameEncodingRow::m_names);
+    return row != nullptr ? std::optional(row->m_encoding) : std::nullopt;
+}
+
 NameEncoding NameEncodingFromCodeset(std::string_view codeset) {
     char folded[16] = {};
     std::string_view name;
@@ -163,9 +184,9 @@ NameEncoding NameEncodingFromCodeset(std::string_view codeset) {
     // GB18030's two-byte characters are GBK's; its four-byte ones have digits as second and
     // fourth bytes, which are no trail bytes, so they fall apart into bytes that stand alone
     // (shown escaped) and never hide a '.' or a separator.
-    constexpr std::string_view kCp936Names[] = {"gbk",   "gb2312", "cp936",   "936",
-                                                "ms936", "euccn",  "gb18030", "54936"};
-    for (const std::string_view cp936 : kCp936Names) {
+    constexpr std::string_view kCp936Codesets[] = {"gbk",   "gb2312", "cp936",   "936",
+                                                   "ms936", "euccn",  "gb18030", "54936"};
+    for (const std::string_view cp936 : kCp936Codesets) {
         if (name == cp936) {
             return NameEncoding::Cp936;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace kelvane {
@@ -14,6 +16,19 @@ enum class NameEncoding {
     Utf8,        // a well-formed UTF-8 sequence is one character; any other byte stands alone
     SingleByte,  // every byte is one character (ISO 8859, KOI8, Windows 125x and the like)
 };
+
+// An encoding a person may name (--encoding): a new one is a row of its table.
+struct NameEncodingRow {
+    NameEncoding m_encoding;
+    // The names it goes by, lower case; the first is the one help shows.
+    std::span<const std::string_view> m_names;
+};
+
+// The encodings in the order help lists them.
+std::span<const NameEncodingRow> NameEncodingTable();
+
+// An encoding by one of its names, without regard to ASCII case.
+std::optional<NameEncoding> ParseNameEncoding(std::string_view name);
 
 // One character of a name as the walk finds it.
 struct NameChar {
