@@ -35,8 +35,8 @@ const OptionRow kOptions[] = {
      .m_strPlaceholder = "LANG[,LANG...]",
      .m_pszHelp = "语言，先匹配者优先：%s（也可写作 %s），多个以逗号分隔，或 all",
      .m_strSummary = "languages to count, comma-separated, or all",
-     .m_strManual = R"(The languages to count: %s, several separated by commas (or the option
-repeated), or \fBall\fR.
+     .m_strManual = R"(The languages to count: %s,
+several separated by commas (or the option repeated), or \fBall\fR.
 Default: C/C++.)"},
     {.m_strLong = "ext",
      .m_binding = &A::m_extensions,
@@ -56,7 +56,7 @@ VB6 projects: \fB\-\-lang basic \-\-ext bas,ctl\fR.)"},
      .m_strPlaceholder = "GLOB",
      .m_pszHelp =
          "不进入名称与该 shell 模式匹配的文件夹；含 / 的模式如同在 .gitignore 中（可重复）",
-     .m_strSummary = "do not enter folders whose name matches",
+     .m_strSummary = "do not enter folders whose name (or path, with a /) matches",
      .m_strManual = "A folder whose name matches the shell pattern is not entered. Repeatable."},
     {.m_strLong = "exclude",
      .m_chShort = 'e',
@@ -69,7 +69,14 @@ VB6 projects: \fB\-\-lang basic \-\-ext bas,ctl\fR.)"},
      .m_strManual =
          R"(A file or folder whose name, or whose path below the folder argument, matches the shell
 pattern is left out. Patterns follow fnmatch(3) without flags: \fB*\fR matches \fB/\fR too.
-Repeatable.)"},
+Repeatable.
+.IP
+For both options, a pattern holding a \fB/\fR is written as in a \fB.gitignore\fR file: a
+trailing \fB/\fR takes folders only (\fBbuild/\fR: a folder named build at any depth), a
+leading \fB./\fR or \fB/\fR anchors it at the folder argument (\fB./build\fR), and a pattern
+with a \fB/\fR before its end is matched against the path below the argument
+(\fBsrc/thirdparty\fR). An exclude that left nothing out in the whole run is told on
+standard error.)"},
     {.m_strLong = "exclude-vcs",
      .m_binding = &A::m_bExcludeVcs,
      .m_pszHelp = "不进入 .git、.hg、.svn 和 .bzr 文件夹",

@@ -1,4 +1,5 @@
 # bash completion for kelvane-cli
+# Made from cli/option_table.cpp by kelvane-option-docs: edit the table, not this.
 _kelvane_cli() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
@@ -19,23 +20,24 @@ _kelvane_cli() {
             COMPREPLY=($(compgen -W "utf-8 utf8 cp936 single-byte" -- "$cur"))
             return
             ;;
-        -s|--sort)
-            COMPREPLY=($(compgen -W "name path code comment blank total" -- "$cur"))
-            return
-            ;;
         --files-from)
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
-        --ext|-e|--exclude|--exclude-dir|-j|--jobs)
+        -s|--sort)
+            COMPREPLY=($(compgen -W "name path code comment blank total" -- "$cur"))
+            return
+            ;;
+        --ext|--exclude-dir|-e|--exclude|-j|--jobs)
+            # Free text: nothing to offer.
             return
             ;;
     esac
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "-h --help --version -l --lang --ext --exclude-dir -e --exclude
-            --exclude-vcs -f --format --encoding -j --jobs --no-progress --files-from -0 --null
-            --git --others --recurse-submodules --gitignore -q --quiet --summary -s --sort
-            -r --reverse --paths" -- "$cur"))
+        COMPREPLY=($(compgen -W "-h --help --version -l --lang --ext --exclude-dir -e
+            --exclude --exclude-vcs -f --format --encoding -j --jobs --no-progress
+            --files-from -0 --null --git --others --recurse-submodules --gitignore -q
+            --quiet --summary -s --sort -r --reverse --paths" -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -1,10 +1,23 @@
 #!/bin/sh
-# Every option that kelvane-cli --help lists is in the manual page, in both shell
-# completions and in the README, and every value it names for an option in both completions.
-#   help_sync_test.sh PROGRAM SOURCE_DIR
+# The committed completions and manual page are what the option table makes now (MADE_DIR
+# holds what the build made), every option that kelvane-cli --help lists is in the manual
+# page, in both shell completions and in the README, and every value it names for an option
+# in both completions.
+#   help_sync_test.sh PROGRAM MADE_DIR SOURCE_DIR
 set -eu
 program=$1
-source=$2
+made=$2
+source=$3
+
+status=0
+for committed in completions/kelvane-cli.bash completions/_kelvane-cli docs/man/kelvane-cli.1; do
+    if ! cmp -s "$made/${committed##*/}" "$source/$committed"; then
+        echo "$committed is not what the option table makes:" \
+            "cmake --build <build> --target update_option_docs" >&2
+        diff -u "$source/$committed" "$made/${committed##*/}" >&2 || true
+        status=1
+    fi
+done
 
 # The options of the help text: the "-x,--name" words that open its option lines.
 options=$("$program" --help | sed -n 's/^  \(-[^ ]*\).*/\1/p' | tr ',' '\n' | grep -e '^-')
@@ -13,7 +26,6 @@ options=$("$program" --help | sed -n 's/^  \(-[^ ]*\).*/\1/p' | tr ',' '\n' | gr
 # The manual page with troff's escapes and fonts taken off: \- is -, \fB...\fR are fonts.
 man=$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' "$source/docs/man/kelvane-cli.1")
 
-status=0
 for option in $options; do
     for file in man "$source/completions/kelvane-cli.bash" "$source/completions/_kelvane-cli" \
         "$source/README.md"; do

@@ -438,5 +438,80 @@ TEST(ParseOptionsTest, UsageErrorShowsTheUsage) {
         << outcome.err;
 }
 
+// The arguments as typed, resolved without a parse: each row's arguments beside the option an
+// error concerns and its text (the source texts, as the C locale shows them), or none.
+TEST(ResolveOptionsTest, Errors) {
+    const auto typed = [](auto fill) {
+        TypedArguments arguments;
+        fill(arguments);
+        return arguments;
+    };
+    const struct {
+        const char* name;
+        TypedArguments typed;
+        std::optional<OptionError> error;
+    } cases[] = {
+        {"nothing to count", {}, OptionError{"", "缺少 PATH"}},
+        {"a list is something to count", typed([](TypedArguments& a) { a.m_filesFrom = ""; }),
+         std::nullopt},
+        {"so is git", typed([](TypedArguments& a) { a.m_bGit = true; }), std::nullopt},
+        {"no PATH comes before a wrong --ext",
+         typed([](TypedArguments& a) { a.m_extensions = {"cobol=cob"}; }),
+         OptionError{"", "缺少 PATH"}},
+        {"extension for a language not counted", typed([](TypedArguments& a) {
+             a.m_paths = {"a"};
+             a.m_extensions = {"hpp", "java=jav"};
+         }),
+         OptionError{"--ext", "java 不在 --lang 的语言之中"}},
+        {"the first wrong --ext is reported", typed([](TypedArguments& a) {
+             a.m_paths = {"a"};
+             a.m_extensions = {"x.y", "cobol=cob"};
+         }),
+         OptionError{"--ext", "x.y 中有不是扩展名的部分"}},
+        {"an unknown language before the '='", typed([](TypedArguments& a) {
+             a.m_paths = {"a"};
+             a.m_extensions = {"cobol=cob"};
+         }),
+         OptionError{"--ext", "cobol=cob 中的语言未知"}},
+        {"a trailing comma leaves an empty extension", typed([](TypedArguments& a) {
+             a.m_paths = {"a"};
+             a.m_extensions = {"java=jav,"};
+             a.m_languages = {"java"};
+         }),
+         OptionError{"--ext", "java=jav, 中有不是扩展名的部分"}},
+    };
+    for (const auto& c : cases) {
+        const ResolvedOptions resolved = ResolveOptions(c.typed);
+        EXPECT_EQ(resolved.m_options.has_value(), !c.error.has_value()) << c.name;
+        if (c.error) {
+            EXPECT_EQ(resolved.m_error.m_strOption, c.error->m_strOption) << c.name;
+            EXPECT_EQ(resolved.m_error.m_strText, c.error->m_strText) << c.name;
+        }
+    }
+}
+
+// Words are looked up without regard to case, and what was not typed keeps its default.
+TEST(ResolveOptionsTest, Words) {
+    TypedArguments typed;
+    typed.m_paths = {"a"};
+    Options options = *ResolveOptions(typed).m_options;
+    EXPECT_EQ(options.m_format, OutputFormat::Table);
+    EXPECT_EQ(options.m_sort, SortKey::Name);
+    EXPECT_EQ(options.m_encoding, std::nullopt);
+    EXPECT_EQ(options.m_nJobs, DefaultJobs());
+
+    typed.m_format = "Csv";
+    typed.m_sort = "COMMENT";
+    typed.m_encoding = "UTF8";
+    typed.m_nJobs = 3;
+    typed.m_languages = {"BASIC", "c++"};
+    options = *ResolveOptions(typed).m_options;
+    EXPECT_EQ(options.m_format, OutputFormat::Csv);
+    EXPECT_EQ(options.m_sort, SortKey::Comment);
+    EXPECT_EQ(options.m_encoding, NameEncoding::Utf8);
+    EXPECT_EQ(options.m_nJobs, 3u);
+    EXPECT_EQ(options.m_languages, (std::vector<Language>{Language::Basic, Language::Cpp}));
+}
+
 }  // namespace
 }  // namespace kelvane

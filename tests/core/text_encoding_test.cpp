@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -184,6 +185,27 @@ TEST(NameEncodingFromCodesetTest, Table) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(NameEncodingFromCodeset(row.m_codeset), row.m_expected) << row.m_codeset;
+    }
+}
+
+// What a person types after --encoding: any ASCII case, the whole word, nothing else.
+TEST(ParseNameEncodingTest, Table) {
+    const struct {
+        std::string_view m_name;
+        std::optional<NameEncoding> m_expected;
+    } rows[] = {
+        {"utf-8", NameEncoding::Utf8},
+        {"UTF8", NameEncoding::Utf8},
+        {"Cp936", NameEncoding::Cp936},
+        {"SINGLE-BYTE", NameEncoding::SingleByte},
+        {"", std::nullopt},
+        {"utf-", std::nullopt},
+        {"utf-8 ", std::nullopt},
+        {"gbk", std::nullopt},  // a codeset, not a name of the table
+        {"single_byte", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ParseNameEncoding(row.m_name), row.m_expected) << row.m_name;
     }
 }
 
