@@ -94,7 +94,8 @@ TEST(OptionDocsTest, ZshSpecs) {
         {"lang",
          "'*'{-l+,--lang=}'[languages to count, comma-separated, or all]"
          ":LANG[,LANG...]:_kelvane_cli_languages'"},
-        {"exclude-dir", "'*--exclude-dir=[do not enter folders whose name matches]:GLOB: '"},
+        {"exclude-dir",
+         "'*--exclude-dir=[do not enter folders whose name (or path, with a /) matches]:GLOB: '"},
         {"format", "'(-f --format)'{-f+,--format=}'[output format]:FORMAT:(table csv json)'"},
         {"files-from",
          "'--files-from=[count the paths listed in a file, - for standard input]:FILE:_files'"},
