@@ -51,7 +51,7 @@ class EntryCollector {
     void CollectPath(const std::string& path, bool fromGit) {
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
-            ReportPathError(m_err, path, ProbeErrorText(probe));
+            ReportPathError(m_err, path, m_encoding, ProbeErrorText(probe));
             if (probe.m_bShortage) {
                 m_collected.m_bAllRead = false;
             } else {
@@ -78,11 +78,11 @@ class EntryCollector {
             path, m_options.m_scan, m_encoding, MakeFolderEnumerator, m_options.m_nJobs, m_found);
         if (!report.m_bRootOpened) {
             // A folder the user named is no part of a tree to pass over quietly.
-            ReportPathError(m_err, path, ErrorText(report.m_rootFailure.m_nError));
+            ReportPathError(m_err, path, m_encoding, ErrorText(report.m_rootFailure.m_nError));
             m_collected.m_bAllRead = false;
         }
         for (const auto& [folder, failure] : report.m_shortages) {
-            ReportPathError(m_err, folder, ErrorText(failure.m_nError));
+            ReportPathError(m_err, folder, m_encoding, ErrorText(failure.m_nError));
             m_collected.m_bAllRead = false;
         }
         m_collected.m_nUnreadableFolders += report.m_nUnreadableFolders;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "cli/messages.h"
+#include "cli/text_escape.h"
+#include "platform/file_names.h"
 
 namespace kelvane {
 
@@ -19,8 +21,26 @@ void ReportError(std::ostream& err, std::string_view message) {
     err << kProgramName << ": " << message << '\n';
 }
 
-void ReportPathError(std::ostream& err, std::string_view path, std::string_view message) {
-    err << kProgramName << ": " << path << ": " << message << '\n';
+std::string MessageForm(std::string_view text, NameEncoding encoding) {
+    std::string shown;
+    AppendDisplayText(shown, text, encoding);
+    return shown;
+}
+
+void ReportPathError(std::ostream& err, std::string_view path, NameEncoding encoding,
+                     std::string_view message) {
+    err << kProgramName << ": " << MessageForm(path, encoding) << ": " << message << '\n';
+}
+
+void ReportParserText(std::ostream& err, std::string_view text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        err << MessageForm(text.substr(start, end - start), NameEncoding::Utf8) << '\n';
+        start = end + 1;
+    }
 }
 
 const char* NoSuchFileText() {
@@ -41,13 +61,14 @@ const char* ProbeErrorText(const PathProbe& probe) {
 bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& statuses,
                        std::ostream& err) {
     bool allRead = true;
+    const NameEncoding encoding = PathEncoding(list.GetEncoding());
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         const CountStatus status = statuses[i].m_status;
         if (status != CountStatus::ReadError && status != CountStatus::NoResources) {
             continue;
         }
         const std::string path = list.GetAt(static_cast<std::int64_t>(i)).Path();
-        ReportPathError(err, path,
+        ReportPathError(err, path, encoding,
                         status == CountStatus::ReadError ? "Read file error"
                                                          : std::strerror(statuses[i].m_nError));
         allRead = false;

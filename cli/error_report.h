@@ -1,11 +1,13 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/entry_count.h"
 #include "core/file_list.h"
+#include "core/text_encoding.h"
 #include "platform/path_probe.h"
 
 namespace kelvane {
@@ -15,8 +17,18 @@ inline constexpr const char* kProgramName = "kelvane-cli";
 // "kelvane-cli: MESSAGE", a line on standard error.
 void ReportError(std::ostream& err, std::string_view message);
 
-// "kelvane-cli: PATH: MESSAGE".
-void ReportPathError(std::ostream& err, std::string_view path, std::string_view message);
+// `text`, a path or an argument a message quotes, as the message shows it: escaped in
+// `encoding` as the table escapes names (AppendDisplayText), so that nothing in a name moves
+// the cursor, retitles or recolours the terminal, or turns the rest of the line round.
+std::string MessageForm(std::string_view text, NameEncoding encoding);
+
+// "kelvane-cli: PATH: MESSAGE", the path in its message form; `encoding` is the path's.
+void ReportPathError(std::ostream& err, std::string_view path, NameEncoding encoding,
+                     std::string_view message);
+
+// Writes what the option parser said, which quotes arguments as they were given: line by
+// line in the message form. The parser's texts are UTF-8, so its lines are read as UTF-8.
+void ReportParserText(std::ostream& err, std::string_view text);
 
 // The usual reason for a path that is not there, in the catalogs' words for the locale.
 const char* NoSuchFileText();

@@ -54,7 +54,7 @@ bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEnco
                                     ? FillIn(Translate("git ls-files 失败，退出状态 %s"),
                                              {std::to_string(git.m_nExitStatus)})
                                     : FillIn(Translate("无法运行 git：%s"), {git.m_strError});
-        ReportPathError(err, folder, why.c_str());
+        ReportPathError(err, folder, encoding, why);
         return false;
     }
     // git names files with '/' on every system.

@@ -77,19 +77,20 @@ std::optional<int> ReadListedPaths(const Options& options, std::vector<std::stri
         return std::nullopt;
     }
     const std::string& source = *options.m_filesFrom;
+    const NameEncoding encoding = PathEncoding(options.m_encoding.value_or(SystemNameEncoding()));
     bool read = false;
     if (source == "-") {
         read = ReadPathList(std::cin, options.m_bNullSeparated, listed);
     } else {
         std::ifstream file(source, std::ios::binary);
         if (!file.is_open()) {
-            ReportPathError(err, source, std::strerror(errno));
+            ReportPathError(err, source, encoding, std::strerror(errno));
             return kExitUsage;
         }
         read = ReadPathList(file, options.m_bNullSeparated, listed);
     }
     if (!read) {
-        ReportPathError(err, source, Translate("无法读取文件列表"));
+        ReportPathError(err, source, encoding, Translate("无法读取文件列表"));
         return kExitReadError;
     }
     return std::nullopt;
@@ -179,12 +180,14 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
                  bool errIsTerminal, const std::string* outCodeset) {
     // On a terminal the help comes in its codeset, as the table does.
     std::ostringstream help;
+    std::ostringstream parserText;
     errno = 0;
     const ParsedOptions parsed = ParseOptions(
-        argc, argv, outCodeset != nullptr ? static_cast<std::ostream&>(help) : out, err);
+        argc, argv, outCodeset != nullptr ? static_cast<std::ostream&>(help) : out, parserText);
     if (outCodeset != nullptr) {
         WriteForTerminal(out, help.view(), *outCodeset);
     }
+    ReportParserText(err, parserText.view());
     if (!parsed.m_options) {
         // Help and version are output like a report: lost on the way, they are no success.
         return CheckWritten(out, err) ? parsed.m_nExitCode

@@ -144,10 +144,21 @@ ShownForm ShownFormOf(std::string_view name, std::size_t pos, NameChar ch, NameE
         const bool c1 = encoding == NameEncoding::SingleByte && byte >= 0x80 && byte <= 0x9F;
         return IsControlByte(byte) || c1 ? ShownForm::ByteEscapes : ShownForm::AsIs;
     }
+    if (encoding != NameEncoding::Utf8) {
+        return ShownForm::AsIs;
+    }
     // U+0080..U+009F, the C1 controls, are the two-byte sequences C2 80..C2 9F.
-    if (encoding == NameEncoding::Utf8 && ch.m_nLength == 2 && byte == 0xC2 &&
-        ByteAt(name, pos + 1) <= 0x9F) {
+    if (ch.m_nLength == 2 && byte == 0xC2 && ByteAt(name, pos + 1) <= 0x9F) {
         return ShownForm::ByteEscapes;
+    }
+    if (ch.m_nLength == 3 && byte == 0xE2) {
+        const char32_t codePoint = Utf8CodePoint(name, pos, ch.m_nLength);
+        const bool separates = codePoint == 0x2028 || codePoint == 0x2029;
+        const bool reorders = (codePoint >= 0x202A && codePoint <= 0x202E) ||
+                              (codePoint >= 0x2066 && codePoint <= 0x2069);
+        if (separates || reorders) {
+            return ShownForm::ByteEscapes;
+        }
     }
     return ShownForm::AsIs;
 }

@@ -51,7 +51,9 @@ std::size_t FindLastChar(std::string_view text, char ch, NameEncoding encoding);
 
 // How a character of a name is shown to a person: as it is, as "\\" (a backslash, doubled so
 // that no name can pass for an escape), or as "\xNN" for each of its bytes (a byte that is no
-// character, or a control character, which would move the cursor or break the row).
+// character; a control character, which would move the cursor or break the row; a bidi
+// embedding, override or isolate, U+202A..U+202E and U+2066..U+2069, or the line and
+// paragraph separators U+2028 and U+2029, which would turn round or break what follows).
 enum class ShownForm { AsIs, Backslash, ByteEscapes };
 
 ShownForm ShownFormOf(std::string_view name, std::size_t pos, NameChar ch, NameEncoding encoding);
