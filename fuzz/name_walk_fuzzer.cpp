@@ -1,7 +1,8 @@
 // Walks arbitrary names the way the name order, the extension, the separator search and the
 // escapes for showing do, and stops where one of them breaks its promise: a character that
 // reaches past the name, a code page 936 pair whose second byte is no trail byte, a shown
-// name that does not read back to its bytes or holds a control byte, an order that is not
+// name that does not read back to its bytes or holds a control byte (on a terminal of UTF-8 or
+// GB18030 as well), a bidi control or line separator shown as it is, an order that is not
 // antisymmetric. Byte 0 chooses the encoding (value % 3); the rest is split at its first NUL
 // byte into two names.
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/terminal_text.h"
 #include "cli/text_escape.h"
 #include "core/file_list.h"
 #include "core/text_encoding.h"
@@ -56,15 +58,54 @@ void CheckWalk(std::string_view name, NameEncoding encoding) {
     }
 }
 
-void CheckShown(std::string_view name, NameEncoding encoding) {
-    std::string shown;
-    kelvane::AppendDisplayText(shown, name, encoding);
+void CheckNoControlByte(std::string_view shown, std::string_view name) {
     for (const char ch : shown) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte == 0x7F) {
             Fail("a control byte is shown", name);
         }
     }
+}
+
+// Text meant for a UTF-8 reader holds no C1 control, bidi embedding, override or isolate,
+// and no line or paragraph separator.
+void CheckNoActiveCodePoint(std::string_view shown, std::string_view name) {
+    for (std::size_t pos = 0; pos < shown.size();) {
+        const NameChar ch = kelvane::NextNameChar(shown, pos, NameEncoding::Utf8);
+        if (ch.m_bValid && ch.m_nLength > 1) {
+            const char32_t c = kelvane::Utf8CodePoint(shown, pos, ch.m_nLength);
+            if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+                (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+                Fail("a C1 control, bidi control or separator is shown", name);
+            }
+        }
+        pos += ch.m_nLength;
+    }
+}
+
+void CheckOnTerminals(std::string_view name, NameEncoding encoding) {
+    static kelvane::TerminalText utf8Terminal("UTF-8");
+    static kelvane::TerminalText gbTerminal("GB18030");
+    std::string shown;
+    utf8Terminal.Append(shown, name, encoding);
+    CheckNoControlByte(shown, name);
+    if (encoding != NameEncoding::SingleByte) {
+        // Single-byte names are taken to be in the terminal's codeset already.
+        CheckNoActiveCodePoint(shown, name);
+    }
+    shown.clear();
+    gbTerminal.Append(shown, name, encoding);
+    CheckNoControlByte(shown, name);
+}
+
+void CheckShown(std::string_view name, NameEncoding encoding) {
+    std::string shown;
+    kelvane::AppendDisplayText(shown, name, encoding);
+    CheckNoControlByte(shown, name);
+    if (encoding == NameEncoding::Utf8) {
+        CheckNoActiveCodePoint(shown, name);
+    }
+    CheckOnTerminals(name, encoding);
     if (kelvane::test::ReadShownName(shown, encoding) != name) {
         Fail("the shown name does not read back", name);
     }
