@@ -237,6 +237,7 @@ struct RunResult {
 RunResult RunInProcess(std::vector<std::string> args, const std::string* terminal = nullptr) {
     args.insert(args.begin(), "kelvane-cli");
     std::vector<const char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }

@@ -33,6 +33,7 @@ struct Outcome {
 Outcome RunWith(std::vector<std::string> args, std::ostream& out) {
     args.insert(args.begin(), "kelvane-cli");
     std::vector<const char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }
