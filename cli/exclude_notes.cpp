@@ -7,7 +7,6 @@
 
 #include "cli/error_report.h"
 #include "cli/messages.h"
-#include "cli/text_escape.h"
 
 namespace kelvane {
 
@@ -19,10 +18,11 @@ void NoteUnhit(std::string_view option, const std::vector<std::string>& patterns
         if (i < marks.size() && marks[i]) {
             continue;
         }
-        std::string shown(option);
-        shown += ' ';
-        AppendDisplayText(shown, patterns[i], encoding);
-        ReportPathError(err, shown, Translate("什么也没有略去"));
+        // The option's name is ASCII: escaped with the pattern, it stays as it is.
+        std::string quoted(option);
+        quoted += ' ';
+        quoted += patterns[i];
+        ReportPathError(err, quoted, encoding, Translate("什么也没有略去"));
     }
 }
 
