@@ -12,7 +12,8 @@ namespace kelvane {
 // GIT_DIR, say) reaches it.
 struct ChildCommand {
     // m_args[0] is the program's bare name ("git"), looked up on this process's PATH, or an
-    // absolute path. The rest reach it byte for byte: no shell ever sees them.
+    // absolute path. The rest reach it byte for byte (on Windows, UTF-8 as its wide form), and
+    // no shell ever sees them; one holding a NUL cannot be passed and fails the run.
     std::vector<std::string> m_args;
     // Names passed through when set here (matched without regard to case on Windows, as the
     // system matches them). A kept PATH loses its empty and relative elements, which would name
