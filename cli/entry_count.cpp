@@ -15,8 +15,9 @@ namespace kelvane {
 namespace {
 
 // Entries a worker takes at a time: neighbours in the counting order, mostly of one folder,
-// so that each worker opens them by name in the folder it holds. Fewer towards the end, so
-// that a few large files there still go to different workers.
+// so that each worker opens them by name in the folder it holds. Fewer towards the end, and
+// an idle worker takes half of what a busy one still holds, so that large files side by side
+// still go to different workers.
 constexpr std::size_t kBatch = 32;
 
 // How many files ahead an entry, and then its path, are fetched into the cache.
@@ -147,6 +148,7 @@ void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress) {
     parallel.m_nWorkers = jobs;
     parallel.m_nBatch = kBatch;
     parallel.m_bShrinking = true;
+    parallel.m_bStealing = true;
     if (progress != nullptr) {
         // The meter has a slot for each of the `jobs` workers; this thread only draws.
         parallel.m_poll = [progress] { progress->Poll(); };

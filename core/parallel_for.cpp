@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -11,34 +12,46 @@
 
 namespace kelvane {
 
-// What the workers of one run share: the next index to hand out and whether to stop.
+// What the workers of one run share: the next index to hand out and whether to stop, and
+// with stealing, what each worker holds of the batch it took.
 class ParallelRun {
   public:
     ParallelRun(std::size_t count, std::size_t batch, unsigned workers, const ParallelPlan& plan)
-        : m_nCount(count), m_nBatch(batch), m_nWorkers(workers), m_plan(plan) {}
+        : m_nCount(count), m_nBatch(batch), m_nWorkers(workers), m_plan(plan) {
+        if (plan.m_bStealing) {
+            try {
+                m_holds = std::make_unique<Hold[]>(workers);
+            } catch (const std::bad_alloc&) {
+                // Whole batches then: the same indices, only shared out less evenly.
+            }
+        }
+    }
 
-    // Hands out [m_nNext, m_nNext + size) with one atomic step, so that no two workers ever
-    // get the same index; the order of the workers' writes reaches the calling thread by the
-    // join, not through m_nNext, which is why relaxed steps do.
-    bool Take(IndexRange& range) {
+    bool Take(unsigned worker, IndexRange& range) {
         if (m_bStopped.load(std::memory_order_relaxed)) {
             return false;
         }
-        std::size_t begin = m_nNext.load(std::memory_order_relaxed);
-        for (;;) {
-            if (begin >= m_nCount) {
-                return false;
-            }
-            const std::size_t left = m_nCount - begin;
-            std::size_t size = std::min(m_nBatch, left);
-            if (m_plan.m_bShrinking) {
-                size = std::clamp<std::size_t>(left / (std::size_t{2} * m_nWorkers), 1, size);
-            }
-            if (m_nNext.compare_exchange_weak(begin, begin + size, std::memory_order_relaxed)) {
-                range = {begin, begin + size};
+        if (m_holds == nullptr) {
+            return TakeBatch(range);
+        }
+        Hold& own = m_holds[worker];
+        {
+            const std::lock_guard<std::mutex> lock(own.m_mutex);
+            if (own.m_nBegin < own.m_nEnd) {
+                range = {own.m_nBegin, own.m_nBegin + 1};
+                ++own.m_nBegin;
                 return true;
             }
         }
+        IndexRange batch;
+        if (!TakeBatch(batch) && !Steal(worker, batch)) {
+            return false;
+        }
+        const std::lock_guard<std::mutex> lock(own.m_mutex);
+        own.m_nBegin = batch.m_nBegin + 1;
+        own.m_nEnd = batch.m_nEnd;
+        range = {batch.m_nBegin, batch.m_nBegin + 1};
+        return true;
     }
 
     void Stop() { m_bStopped.store(true, std::memory_order_relaxed); }
@@ -56,12 +69,76 @@ class ParallelRun {
     }
 
   private:
+    // The rest of a worker's batch, [m_nBegin, m_nEnd), guarded by m_mutex. Every index not
+    // yet handed out is in the pool (from m_nNext on) or in one hold, or on its way from one
+    // hold to its thief's, so a worker that finds the pool and every hold empty may stop:
+    // what is left is in the hands of a worker still running.
+    struct alignas(64) Hold {
+        std::mutex m_mutex;
+        std::size_t m_nBegin = 0;
+        std::size_t m_nEnd = 0;
+    };
+
+    // Hands out [m_nNext, m_nNext + size) with one atomic step, so that no two workers ever
+    // get the same index; the order of the workers' writes reaches the calling thread by the
+    // join, not through m_nNext, which is why relaxed steps do.
+    bool TakeBatch(IndexRange& range) {
+        std::size_t begin = m_nNext.load(std::memory_order_relaxed);
+        for (;;) {
+            if (begin >= m_nCount) {
+                return false;
+            }
+            const std::size_t left = m_nCount - begin;
+            std::size_t size = std::min(m_nBatch, left);
+            if (m_plan.m_bShrinking) {
+                size = std::clamp<std::size_t>(left / (std::size_t{2} * m_nWorkers), 1, size);
+            }
+            if (m_nNext.compare_exchange_weak(begin, begin + size, std::memory_order_relaxed)) {
+                range = {begin, begin + size};
+                return true;
+            }
+        }
+    }
+
+    // Takes the later half (rounded up) of the largest hold of another worker; false when
+    // every hold is empty.
+    bool Steal(unsigned thief, IndexRange& range) {
+        for (;;) {
+            unsigned victim = thief;
+            std::size_t most = 0;
+            for (unsigned w = 0; w < m_nWorkers; ++w) {
+                if (w == thief) {
+                    continue;
+                }
+                const std::lock_guard<std::mutex> lock(m_holds[w].m_mutex);
+                const std::size_t held = m_holds[w].m_nEnd - m_holds[w].m_nBegin;
+                if (held > most) {
+                    most = held;
+                    victim = w;
+                }
+            }
+            if (most == 0) {
+                return false;
+            }
+            Hold& hold = m_holds[victim];
+            const std::lock_guard<std::mutex> lock(hold.m_mutex);
+            const std::size_t held = hold.m_nEnd - hold.m_nBegin;
+            if (held == 0) {
+                continue;  // taken meanwhile: look again
+            }
+            range = {hold.m_nEnd - (held + 1) / 2, hold.m_nEnd};
+            hold.m_nEnd = range.m_nBegin;
+            return true;
+        }
+    }
+
     const std::size_t m_nCount;
     const std::size_t m_nBatch;  // >= 1
     const unsigned m_nWorkers;   // >= 1
     const ParallelPlan& m_plan;
-    std::atomic<std::size_t> m_nNext{0};  // every index below it has been handed out
+    std::atomic<std::size_t> m_nNext{0};  // every index below it has left the pool
     std::atomic<bool> m_bStopped{false};  // memory ran out somewhere
+    std::unique_ptr<Hold[]> m_holds;      // one per worker, with stealing
 };
 
 bool WorkShare::Next(IndexRange& range) {
@@ -72,7 +149,7 @@ bool WorkShare::Next(IndexRange& range) {
             m_run.Plan().m_poll();
         }
     }
-    return m_run.Take(range);
+    return m_run.Take(m_nWorker, range);
 }
 
 namespace {
@@ -177,7 +254,8 @@ ParallelResult ParallelFor(std::size_t count, const ParallelPlan& plan,
         return ParallelResult::Done;
     }
     const std::size_t batch = std::max<std::size_t>(plan.m_nBatch, 1);
-    const std::size_t ranges = plan.m_bShrinking ? count : count / batch + (count % batch != 0);
+    const std::size_t ranges =
+        plan.m_bShrinking || plan.m_bStealing ? count : count / batch + (count % batch != 0);
     const auto workers =
         static_cast<unsigned>(std::min<std::size_t>(std::max(plan.m_nWorkers, 1U), ranges));
     ParallelRun run(count, batch, workers, plan);

@@ -24,7 +24,9 @@ using ThreadLauncher = std::function<std::thread(std::function<void()>)>;
 
 // How a run shares out its indices, and what the calling thread does meanwhile.
 struct ParallelPlan {
-    unsigned m_nWorkers = 1;  // at most; 0 counts as 1; never more than there are ranges
+    // At most; 0 counts as 1; never more than there are batches, or indices when they
+    // shrink or are stolen.
+    unsigned m_nWorkers = 1;
     // Indices a worker takes at a time (0 counts as 1): without shrinking, the ranges are
     // [k * m_nBatch, min(count, (k + 1) * m_nBatch)). Neighbours go to one worker, so that
     // what it writes per index shares no cache line with another worker's, and what it reads
@@ -34,6 +36,11 @@ struct ParallelPlan {
     // m_nBatch and at least one index, so that a few long indices at the end still go to
     // different workers.
     bool m_bShrinking = false;
+    // A worker takes its batch one index at a time, and one that finds no batch left takes
+    // the later half of what another still holds (the most held): long indices anywhere,
+    // even side by side in one batch, still go to different workers. Neighbours stay
+    // together but for those split off.
+    bool m_bStealing = false;
     // Without it, the calling thread is worker 0 and m_nWorkers - 1 threads join it. With it,
     // m_nWorkers threads do the work while the calling thread calls m_poll every
     // m_pollInterval (and whenever a worker finishes) until all have stopped; when no thread

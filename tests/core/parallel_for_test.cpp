@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -24,15 +26,21 @@ struct ShareRow {
     unsigned m_nWorkers;
     std::size_t m_nBatch;
     bool m_bShrinking;
+    bool m_bStealing;
     bool m_bPoll;  // the calling thread polls instead of working
 };
 
 const ShareRow kShareRows[] = {
-    {0, 4, 1, false, false},       {1, 4, 1, false, false},     {1, 4, 32, true, true},
-    {2, 1, 1, false, false},       {7, 3, 2, false, false},     {31, 4, 32, false, true},
-    {32, 4, 32, false, false},     {33, 4, 32, true, false},    {100, 0, 0, false, false},
-    {1000, 16, 1, false, true},    {1000, 64, 7, true, false},  {4097, 7, 32, true, true},
-    {10007, 15, 32, false, false}, {65536, 8, 32, true, false}, {100003, 3, 1000, true, true},
+    {0, 4, 1, false, false, false},       {1, 4, 1, false, false, false},
+    {1, 4, 32, true, false, true},        {2, 1, 1, false, false, false},
+    {7, 3, 2, false, false, false},       {31, 4, 32, false, false, true},
+    {32, 4, 32, false, false, false},     {33, 4, 32, true, false, false},
+    {100, 0, 0, false, false, false},     {1000, 16, 1, false, false, true},
+    {1000, 64, 7, true, false, false},    {4097, 7, 32, true, false, true},
+    {10007, 15, 32, false, false, false}, {65536, 8, 32, true, false, false},
+    {100003, 3, 1000, true, false, true}, {1, 4, 32, false, true, false},
+    {40, 16, 32, false, true, true},      {1000, 64, 1000, false, true, false},
+    {10007, 15, 32, true, true, false},   {100003, 4, 4096, false, true, true},
 };
 
 // Every index goes to one worker, once, within [0, count); no range is empty or larger than
@@ -47,6 +55,7 @@ TEST(ParallelForTest, EveryIndexOnceForAnySizeAndWorkers) {
         plan.m_nWorkers = row.m_nWorkers;
         plan.m_nBatch = row.m_nBatch;
         plan.m_bShrinking = row.m_bShrinking;
+        plan.m_bStealing = row.m_bStealing;
         if (row.m_bPoll) {
             plan.m_poll = [] {};
             plan.m_pollInterval = std::chrono::milliseconds(1);
@@ -67,9 +76,10 @@ TEST(ParallelForTest, EveryIndexOnceForAnySizeAndWorkers) {
                 }
             }
         });
-        const std::string name = std::to_string(row.m_nCount) + " indices, " +
-                                 std::to_string(row.m_nWorkers) + " workers, batch " +
-                                 std::to_string(row.m_nBatch);
+        const std::string name =
+            std::to_string(row.m_nCount) + " indices, " + std::to_string(row.m_nWorkers) +
+            " workers, batch " + std::to_string(row.m_nBatch) +
+            (row.m_bShrinking ? ", shrinking" : "") + (row.m_bStealing ? ", stealing" : "");
         EXPECT_EQ(result, ParallelResult::Done) << name;
         EXPECT_FALSE(badRange) << name;
         std::size_t once = 0;
@@ -151,6 +161,42 @@ TEST(ParallelForTest, ShrinkingBatchesEndInSingleIndices) {
     for (std::size_t r = ranges.size() - 8; r < ranges.size(); ++r) {
         EXPECT_EQ(ranges[r].m_nEnd - ranges[r].m_nBegin, 1U) << r;
     }
+}
+
+// Long indices side by side in one batch go to different workers: each of the first four
+// waits until all four have begun, which only four workers at once can bring about.
+TEST(ParallelForTest, StealingSpreadsLongIndicesOfOneBatch) {
+    constexpr std::size_t kLong = 4;
+    std::mutex mutex;
+    std::condition_variable begun;
+    std::size_t begunCount = 0;  // guarded by mutex
+    bool gaveUp = false;
+    std::set<unsigned> longWorkers;
+    ParallelPlan plan;
+    plan.m_nWorkers = kLong;
+    plan.m_nBatch = 32;
+    plan.m_bStealing = true;
+    const ParallelResult result = ParallelFor(40, plan, [&](WorkShare& share) {
+        for (IndexRange range; share.Next(range);) {
+            for (std::size_t i = range.m_nBegin; i < range.m_nEnd; ++i) {
+                if (i >= kLong) {
+                    continue;
+                }
+                std::unique_lock<std::mutex> lock(mutex);
+                longWorkers.insert(share.Worker());
+                ++begunCount;
+                begun.notify_all();
+                // A failure here would otherwise hang: past a minute, the test fails instead.
+                if (!begun.wait_for(lock, std::chrono::minutes(1),
+                                    [&] { return begunCount >= kLong; })) {
+                    gaveUp = true;
+                }
+            }
+        }
+    });
+    ASSERT_EQ(result, ParallelResult::Done);
+    EXPECT_FALSE(gaveUp);
+    EXPECT_EQ(longWorkers.size(), kLong);
 }
 
 // A launcher that starts `limit` threads and then has none to give.
