@@ -47,10 +47,10 @@ struct OptionRow {
     unsigned m_nMost = 0;                // a Number's largest value; the least is 1
     std::string_view m_strNeeds = {};  // the long name of an option without which this one is wrong
     // The help line's source text, for Translate(); each "%s" gets a list of the values in
-    // words (HelpValueLists).
+    // words ("c、java 或 basic"; for --lang then the combo texts).
     const char* m_pszHelp = "";
     std::string_view m_strSummary = {};  // a few English words for the zsh completion
-    // The man page's paragraph (troff, English); a "%s" gets the values (ManValueList).
+    // The man page's paragraph (troff, English); a "%s" gets the values, in bold.
     std::string_view m_strManual = {};
 };
 
