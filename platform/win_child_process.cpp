@@ -482,6 +482,11 @@ ChildOutput Run(const ChildCommand& command) {
     startup.StartupInfo.hStdError = errors.Get();
     startup.lpAttributeList = inherited.Get();
     DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+    // With no console here the system would open a window for a console program; its
+    // standard handles are given, so it needs none.
+    if (GetConsoleWindow() == nullptr) {
+        flags |= CREATE_NO_WINDOW;
+    }
     if (inherited.Get() != nullptr) {
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
