@@ -1,11 +1,11 @@
 // Output that never reaches its reader is no success, whatever was asked for: help, version
 // and reports alike end with the same message and status 1.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -44,9 +44,12 @@ Outcome RunWith(std::vector<std::string> args, std::ostream& out) {
 }
 
 TEST(WriteFailureTest, EveryOutputChecksItsWrite) {
-    char pattern[] = "/tmp/kelvane-write-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    // Made the same way on every system: the Windows build runs this test too.
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("kelvane-write-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(fs::create_directory(root));
     std::ofstream(root / "a.c") << "x;\n";
 
     const std::string reportMessage = [&] {
