@@ -7,17 +7,7 @@
 namespace kelvane {
 namespace {
 
-struct ByteOrderMark {
-    std::string_view m_bytes;
-    TextForm m_form;
-};
-
-constexpr ByteOrderMark kMarks[] = {
-    {"\xEF\xBB\xBF", TextForm::Utf8Bom},
-    {"\xFF\xFE", TextForm::Utf16Le},
-    {"\xFE\xFF", TextForm::Utf16Be},
-};
-constexpr std::size_t kLongestMark = 3;
+constexpr std::size_t kUtf8MarkSize = 3;
 constexpr std::size_t kUtf16MarkSize = 2;
 
 // Code units read from the file at once, unless its first read brought more.
@@ -63,7 +53,7 @@ std::size_t PutUtf8(char32_t c, char* out) {
 
 TextForm TextFormOf(const char* head, std::size_t size, bool whole) {
     bool begun = false;
-    for (const ByteOrderMark& mark : kMarks) {
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
         const std::string_view bytes = mark.m_bytes;
         // Nearly every file is told by its first byte, which begins no mark.
         if (size > 0 && head[0] != bytes[0]) {
@@ -80,73 +70,59 @@ TextForm TextFormOf(const char* head, std::size_t size, bool whole) {
     return begun && !whole ? TextForm::Unknown : TextForm::Bytes;
 }
 
-std::int64_t DecodingSource::ReadSlowly(char* buffer, std::size_t size) {
+DecodingSource::DecodingSource(ByteSource& source, std::vector<char>& units, std::string_view first)
+    : m_source(source), m_units(units), m_nUnitLen(first.size()) {
+    if (m_units.size() < std::max(kUnitBlock, first.size())) {
+        m_units.resize(std::max(kUnitBlock, first.size()));
+    }
+    std::memcpy(m_units.data(), first.data(), first.size());
+}
+
+std::int64_t DecodingSource::Read(char* buffer, std::size_t size) {
+    if (m_mode == Mode::Start) {
+        Begin();
+    }
     switch (m_mode) {
         case Mode::Start:
-            return ReadStart(buffer, size);
         case Mode::Held:
             return ReadHeld(buffer, size);
-        case Mode::Decode:
-            return ReadDecoded(buffer, size);
         case Mode::Through:
             break;
+        case Mode::Decode:
+            return ReadDecoded(buffer, size);
     }
     return m_source.Read(buffer, size);
 }
 
-std::int64_t DecodingSource::ReadStart(char* buffer, std::size_t size) {
-    // The start is read into the caller's buffer, so that a file without a mark has its first
-    // read as the caller asked for it; only a buffer too small to hold a mark takes m_out.
-    const bool small = size < kLongestMark;
-    char* const target = small ? m_out : buffer;
-    const std::size_t room = small ? kLongestMark : size;
-    std::size_t got = 0;
+void DecodingSource::Begin() {
     TextForm form = TextForm::Unknown;
-    do {
-        const std::int64_t read = m_source.Read(target + got, room - got);
-        Note(read);
-        if (read > 0) {
-            got += std::min(static_cast<std::size_t>(read), room - got);
-        }
-        form = TextFormOf(target, got, m_bEnd || m_bError);
-    } while (form == TextForm::Unknown);
+    while ((form = TextFormOf(m_units.data(), m_nUnitLen, m_bEnd || m_bError)) ==
+           TextForm::Unknown) {
+        ReadUnits();
+    }
     switch (form) {
         case TextForm::Utf16Le:
-        case TextForm::Utf16Be: {
+        case TextForm::Utf16Be:
             m_bBigEndian = form == TextForm::Utf16Be;
-            const std::size_t units = got - kUtf16MarkSize;
-            if (m_units.size() < std::max(kUnitBlock, units)) {
-                m_units.resize(std::max(kUnitBlock, units));
-            }
-            std::memcpy(m_units.data(), target + kUtf16MarkSize, units);
-            m_nUnitAt = 0;
-            m_nUnitLen = units;
+            m_nUnitAt = kUtf16MarkSize;
             m_mode = Mode::Decode;
-            return ReadDecoded(buffer, size);
-        }
+            return;
         case TextForm::Utf8Bom:
-            got -= kMarks[0].m_bytes.size();
-            std::memmove(target, target + kMarks[0].m_bytes.size(), got);
+            m_nUnitAt = kUtf8MarkSize;
             break;
         case TextForm::Unknown:
         case TextForm::Bytes:
             break;
     }
-    if (small) {
-        m_nOutLen = got;
-        m_mode = Mode::Held;
-    } else {
-        m_mode = m_bEnd || m_bError ? Mode::Held : Mode::Through;
-        if (got > 0) {
-            return static_cast<std::int64_t>(got);
-        }
-    }
-    return Read(buffer, size);
+    m_mode = Mode::Held;
 }
 
 std::int64_t DecodingSource::ReadHeld(char* buffer, std::size_t size) {
-    if (m_nOutAt < m_nOutLen) {
-        return static_cast<std::int64_t>(TakeOut(buffer, size));
+    if (m_nUnitAt < m_nUnitLen) {
+        const std::size_t n = std::min(size, m_nUnitLen - m_nUnitAt);
+        std::memcpy(buffer, m_units.data() + m_nUnitAt, n);
+        m_nUnitAt += n;
+        return static_cast<std::int64_t>(n);
     }
     if (m_bError) {
         return -1;
@@ -229,7 +205,8 @@ void DecodingSource::ReadUnits() {
     m_nUnitLen = left;
     const std::size_t room = m_units.size() - left;
     const std::int64_t got = m_source.Read(m_units.data() + left, room);
-    Note(got);
+    m_bError = got < 0;
+    m_bEnd = got == 0;
     if (got > 0) {
         m_nUnitLen += std::min(static_cast<std::size_t>(got), room);
     }
@@ -240,11 +217,6 @@ std::size_t DecodingSource::TakeOut(char* buffer, std::size_t size) {
     std::memcpy(buffer, m_out + m_nOutAt, n);
     m_nOutAt += n;
     return n;
-}
-
-void DecodingSource::Note(std::int64_t got) {
-    m_bError = m_bError || got < 0;
-    m_bEnd = m_bEnd || got == 0;
 }
 
 }  // namespace kelvane

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/line_counter.h"
@@ -19,46 +20,60 @@ enum class TextForm {
     Utf16Be,  // FE FF, then UTF-16 code units, high byte first
 };
 
+struct ByteOrderMark {
+    std::string_view m_bytes;
+    TextForm m_form;
+};
+
+inline constexpr ByteOrderMark kByteOrderMarks[] = {
+    {"\xEF\xBB\xBF", TextForm::Utf8Bom},
+    {"\xFF\xFE", TextForm::Utf16Le},
+    {"\xFE\xFF", TextForm::Utf16Be},
+};
+
 // The form named by the first `size` bytes of a file; `whole` says that the file holds no more,
 // so that the start of a mark is only bytes.
 TextForm TextFormOf(const char* head, std::size_t size, bool whole);
 
+// Whether a file whose first byte is `first` is plain bytes, as nearly every file is.
+constexpr bool BeginsNoMark(char first) {
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (mark.m_bytes[0] == first) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A file's bytes with its byte-order mark taken off: the text the text-mode reader is to see.
 //  - A UTF-8 mark at the very start is dropped: a Windows editor puts it there, and it is no
 //    part of the first line. A file of only the mark is an empty file.
-//  - A file that starts with a UTF-16 mark is decoded to UTF-8 as it is read, so that CR, LF,
-//    Ctrl-Z and NUL keep their meaning as characters. A surrogate without its partner and an
-//    odd last byte stand for no character; each becomes U+FFFD, as UTF-8 readers show them,
-//    so a line holding one is not empty.
-//  - Any other file passes through untouched: each Read is one Read of the file, into the
-//    caller's buffer.
+//  - A file that starts with a UTF-16 one (FF FE little-endian, FE FF big-endian) is decoded
+//    to UTF-8 as it is read, so that CR, LF, Ctrl-Z and NUL keep their meaning as characters.
+//    A surrogate without its partner and an odd last byte stand for no character; each
+//    becomes U+FFFD, as UTF-8 readers show them, so a line holding one is not empty.
+//  - Any other file gives its bytes as they are: after its first bytes, the file's own reads.
 // A mark anywhere but at the start is text. A read error comes after the text read before it;
 // a character whose code units (or whose end) did not all come before the error is lost
 // with it.
 class DecodingSource final : public ByteSource {
   public:
-    // `units` keeps a UTF-16 file's code units between reads; its size stays from file to
-    // file, at most a block.
-    DecodingSource(ByteSource& source, std::vector<char>& units)
-        : m_source(source), m_units(units) {}
+    // `first`: bytes already read from the start of the file, which come before those that
+    // `source` still gives; they are copied. `units` holds the bytes read and not yet handed
+    // out; it keeps its size from file to file, at most a block.
+    DecodingSource(ByteSource& source, std::vector<char>& units, std::string_view first = {});
 
-    std::int64_t Read(char* buffer, std::size_t size) override {
-        if (m_mode == Mode::Through) {
-            return m_source.Read(buffer, size);
-        }
-        return ReadSlowly(buffer, size);
-    }
+    std::int64_t Read(char* buffer, std::size_t size) override;
 
   private:
     enum class Mode {
-        Start,    // nothing read yet
-        Through,  // the file's own reads, nothing held
-        Held,     // bytes of the file's start in m_out, or its end or error, before Through
+        Start,    // the form is not known yet
+        Held,     // the file's start, in m_units, is handed out before its own reads
+        Through,  // the file's own reads
         Decode,   // UTF-16
     };
 
-    std::int64_t ReadSlowly(char* buffer, std::size_t size);
-    std::int64_t ReadStart(char* buffer, std::size_t size);
+    void Begin();
     std::int64_t ReadHeld(char* buffer, std::size_t size);
     std::int64_t ReadDecoded(char* buffer, std::size_t size);
     // Writes the next character's UTF-8 bytes (at most 4) to `out`; 0 when the code units at
@@ -66,7 +81,6 @@ class DecodingSource final : public ByteSource {
     std::size_t DecodeNext(char* out);
     void ReadUnits();
     std::size_t TakeOut(char* buffer, std::size_t size);
-    void Note(std::int64_t got);
 
     static constexpr std::size_t kMaxUtf8 = 4;
 
@@ -74,11 +88,12 @@ class DecodingSource final : public ByteSource {
     std::vector<char>& m_units;
     Mode m_mode = Mode::Start;
     bool m_bBigEndian = false;
-    // [m_nUnitAt, m_nUnitLen) of m_units are code unit bytes read but not yet decoded.
+    // [m_nUnitAt, m_nUnitLen) of m_units are bytes read but not yet handed out: the file's
+    // start, or code units not yet decoded.
     std::size_t m_nUnitAt = 0;
     std::size_t m_nUnitLen = 0;
-    // [m_nOutAt, m_nOutLen) of m_out are text bytes to hand out before any other: of a
-    // character that did not fit the caller's buffer, or of a start too short to hold a mark.
+    // [m_nOutAt, m_nOutLen) of m_out are the rest of a character that did not fit the
+    // caller's buffer, to hand out before any other.
     char m_out[kMaxUtf8] = {};
     std::size_t m_nOutAt = 0;
     std::size_t m_nOutLen = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/decoding_source.h"
@@ -198,9 +200,10 @@ class StepBackPoints {
 template <class Rule>
 class TextReader {
   public:
-    TextReader(DecodingSource& source, char* readArea, std::size_t capacity,
+    TextReader(ByteSource& file, std::vector<char>& units, char* readArea, std::size_t capacity,
                std::uint64_t* lineFeeds, std::uint32_t* lineEnds, ProgressSink* progress)
-        : m_source(source),
+        : m_file(file),
+          m_units(units),
           m_window(readArea, capacity),
           m_pLineFeeds(lineFeeds),
           m_pLineEnds(lineEnds),
@@ -210,8 +213,7 @@ class TextReader {
         FileCount result;
         m_rule.BeginFile();
         for (;;) {
-            if (m_window.At() == m_window.Len() && !m_window.AtEnd() &&
-                !m_window.Refill(m_source)) {
+            if (m_window.At() == m_window.Len() && !m_window.AtEnd() && !Refill()) {
                 m_ledger.Add(1);  // the request that met the error found nothing
                 result.m_status = CountStatus::ReadError;
                 break;
@@ -280,6 +282,25 @@ class TextReader {
         m_window.MoveTo(at);
         m_ledger.Set(limit, requests);
         m_rule.File() = state;
+    }
+
+    // Reads more into the window. False on a read error.
+    bool Refill() {
+        if (m_pSource != nullptr) {
+            return m_window.Refill(*m_pSource);
+        }
+        // The file's first read goes straight into the window. Only a file whose first byte
+        // may begin a byte-order mark is read through a DecodingSource, which takes over the
+        // bytes of that read.
+        char* const target = m_window.Prepare();
+        const std::int64_t got = m_file.Read(target, m_window.Room());
+        if (got > 0 && !BeginsNoMark(target[0])) {
+            const std::size_t size = std::min(static_cast<std::size_t>(got), m_window.Room());
+            m_pSource = &m_text.emplace(m_file, m_units, std::string_view(target, size));
+            return m_window.Refill(*m_pSource);
+        }
+        m_pSource = &m_file;
+        return m_window.Take(got);
     }
 
     // The slow path: one accepted line with the rests its step backs bring back. False on a
@@ -351,7 +372,7 @@ class TextReader {
                 line.m_end = TextEnd::Eof;
                 return;
             }
-            if (!m_window.Refill(m_source)) {
+            if (!Refill()) {
                 line.m_end = TextEnd::Error;
                 return;
             }
@@ -424,7 +445,7 @@ class TextReader {
             }
             // The last byte stays in the window, so that a CR at the edge can be judged.
             m_window.MoveTo(scanEnd - 1);
-            if (!m_window.Refill(m_source)) {
+            if (!Refill()) {
                 const std::size_t len = m_window.Len();
                 available = m_window.Abs(len) - (m_window.Data()[len - 1] == '\r' ? 1 : 0);
                 return false;
@@ -433,7 +454,12 @@ class TextReader {
         }
     }
 
-    DecodingSource& m_source;
+    ByteSource& m_file;
+    std::vector<char>& m_units;
+    std::optional<DecodingSource> m_text;
+    // Null before the first read; then m_file, or m_text for a file that may start with a
+    // byte-order mark.
+    ByteSource* m_pSource = nullptr;
     BufferWindow m_window;
     std::uint64_t* m_pLineFeeds;  // a span's bit map
     std::uint32_t* m_pLineEnds;   // room for the LFs of a span and kListSlack more
@@ -463,12 +489,11 @@ FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink
     const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.data()) + kWindowHeadRoom;
     char* const readArea = m_buffer.data() + kWindowHeadRoom +
                            (kWindowPageSize - base % kWindowPageSize) % kWindowPageSize;
-    DecodingSource text(source, m_units);
     // The rule family picks the reader.
     return WithRuleOf(row->m_family, [&](auto tag) {
         using Rule = typename decltype(tag)::Type;
-        return TextReader<Rule>(text, readArea, m_nBlockSize, m_lineFeeds.data(), m_lineEnds.data(),
-                                progress)
+        return TextReader<Rule>(source, m_units, readArea, m_nBlockSize, m_lineFeeds.data(),
+                                m_lineEnds.data(), progress)
             .Run();
     });
 }

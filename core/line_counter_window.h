@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/decoding_source.h"
+#include "core/line_counter.h"
 
 namespace kelvane {
 
@@ -44,7 +44,14 @@ class BufferWindow {
     // a page boundary: the system copies into a buffer a few bytes past one up to four times
     // slower (measured on x86-64 for reads from the page cache), and a window nearly always
     // ends in the middle of a line.
-    bool Refill(DecodingSource& source) {
+    bool Refill(ByteSource& source) {
+        char* const target = Prepare();
+        return Take(source.Read(target, Room()));
+    }
+
+    // Refill in two halves, for a caller that makes the read itself: Prepare keeps
+    // [At(), Len()) and returns where the read goes, Room() bytes; Take takes what it gave.
+    char* Prepare() {
         const std::size_t keep = m_nLen - m_nAt;
         char* const start = m_pRead - std::min(keep, kWindowHeadRoom);
         if (keep > 0 && start != m_pBuf + m_nAt) {
@@ -56,7 +63,12 @@ class BufferWindow {
         m_nLen = keep;
         m_nNul = kUnknown;
         m_nLf = kUnknown;
-        const std::int64_t got = source.Read(m_pBuf + keep, m_nCap - keep);
+        return m_pBuf + keep;
+    }
+
+    std::size_t Room() const { return m_nCap - m_nLen; }
+
+    bool Take(std::int64_t got) {
         if (got < 0) {
             return false;
         }
@@ -64,6 +76,7 @@ class BufferWindow {
             m_bEnd = true;
             return true;
         }
+        const std::size_t keep = m_nLen;
         std::size_t count = std::min(static_cast<std::size_t>(got), m_nCap - keep);
         if (const void* z = std::memchr(m_pBuf + keep, kCtrlZ, count)) {
             count = static_cast<std::size_t>(static_cast<const char*>(z) - (m_pBuf + keep));

@@ -117,17 +117,22 @@ std::optional<std::string> ReadAll(ByteSource& source, std::size_t size) {
     }
 }
 
-// Every read size, down to one byte, and one-byte reads of the file: a mark, a code unit or
-// a pair split over reads, a character split over the reader's buffers.
+// Every read size, down to one byte, one-byte reads of the file, and the first bytes handed
+// in, up to all of them: a mark, a code unit or a pair split over reads, a character split
+// over the reader's buffers.
 TEST(DecodingSourceTest, HandsOutTheText) {
     for (const TextRow& row : kTextRows) {
-        for (std::size_t size : {1, 2, 3, 4, 5, 7, 4096}) {
-            for (std::size_t maxRead : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
-                MemoryByteSource file(row.m_raw, std::nullopt, std::nullopt, maxRead);
-                std::vector<char> units;
-                DecodingSource text(file, units);
-                EXPECT_EQ(ReadAll(text, size), std::optional<std::string>(row.m_text))
-                    << row.m_szName << ", reads of " << size << ", file reads of " << maxRead;
+        for (std::size_t first = 0; first <= std::min<std::size_t>(row.m_raw.size(), 5); ++first) {
+            for (std::size_t size : {1, 2, 3, 4, 5, 7, 4096}) {
+                for (std::size_t maxRead : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
+                    MemoryByteSource file(row.m_raw.substr(first), std::nullopt, std::nullopt,
+                                          maxRead);
+                    std::vector<char> units;
+                    DecodingSource text(file, units, row.m_raw.substr(0, first));
+                    EXPECT_EQ(ReadAll(text, size), std::optional<std::string>(row.m_text))
+                        << row.m_szName << ", " << first << " bytes handed in, reads of " << size
+                        << ", file reads of " << maxRead;
+                }
             }
         }
     }
@@ -152,22 +157,6 @@ TEST(DecodingSourceTest, LongUtf16FileKeepsEveryCharacter) {
         EXPECT_EQ(ReadAll(text, size), std::optional<std::string>(expected)) << size;
         EXPECT_LE(units.size(), std::max(raw.size(), std::size_t{64} * 1024));
     }
-}
-
-// The file's reads, one for one, with nothing in between: a plain file's bytes land where
-// the reader asked for them.
-TEST(DecodingSourceTest, PlainFileIsReadAsAsked) {
-    const std::string_view raw = "int a;\n// b\n"sv;
-    MemoryByteSource file(raw, std::nullopt, std::nullopt, 5);
-    std::vector<char> units;
-    DecodingSource text(file, units);
-    char buffer[64];
-    EXPECT_EQ(text.Read(buffer, sizeof buffer), 5);
-    EXPECT_EQ(std::string_view(buffer, 5), raw.substr(0, 5));
-    EXPECT_EQ(text.Read(buffer, sizeof buffer), 5);
-    EXPECT_EQ(text.Read(buffer, sizeof buffer), 2);
-    EXPECT_EQ(text.Read(buffer, sizeof buffer), 0);
-    EXPECT_TRUE(units.empty());
 }
 
 struct ErrorRow {
