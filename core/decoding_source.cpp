@@ -70,8 +70,15 @@ TextForm TextFormOf(const char* head, std::size_t size, bool whole) {
     return begun && !whole ? TextForm::Unknown : TextForm::Bytes;
 }
 
-DecodingSource::DecodingSource(ByteSource& source, std::vector<char>& units, std::string_view first)
-    : m_source(source), m_units(units), m_nUnitLen(first.size()) {
+void DecodingSource::Start(ByteSource& source, std::string_view first) {
+    m_pSource = &source;
+    m_mode = Mode::Start;
+    m_nUnitAt = 0;
+    m_nUnitLen = first.size();
+    m_nOutAt = 0;
+    m_nOutLen = 0;
+    m_bEnd = false;
+    m_bError = false;
     if (m_units.size() < std::max(kUnitBlock, first.size())) {
         m_units.resize(std::max(kUnitBlock, first.size()));
     }
@@ -80,7 +87,7 @@ DecodingSource::DecodingSource(ByteSource& source, std::vector<char>& units, std
 
 std::int64_t DecodingSource::Read(char* buffer, std::size_t size) {
     if (m_mode == Mode::Start) {
-        Begin();
+        TellForm();
     }
     switch (m_mode) {
         case Mode::Start:
@@ -91,10 +98,10 @@ std::int64_t DecodingSource::Read(char* buffer, std::size_t size) {
         case Mode::Decode:
             return ReadDecoded(buffer, size);
     }
-    return m_source.Read(buffer, size);
+    return m_pSource->Read(buffer, size);
 }
 
-void DecodingSource::Begin() {
+void DecodingSource::TellForm() {
     TextForm form = TextForm::Unknown;
     while ((form = TextFormOf(m_units.data(), m_nUnitLen, m_bEnd || m_bError)) ==
            TextForm::Unknown) {
@@ -131,7 +138,7 @@ std::int64_t DecodingSource::ReadHeld(char* buffer, std::size_t size) {
         return 0;
     }
     m_mode = Mode::Through;
-    return m_source.Read(buffer, size);
+    return m_pSource->Read(buffer, size);
 }
 
 std::int64_t DecodingSource::ReadDecoded(char* buffer, std::size_t size) {
@@ -204,7 +211,7 @@ void DecodingSource::ReadUnits() {
     m_nUnitAt = 0;
     m_nUnitLen = left;
     const std::size_t room = m_units.size() - left;
-    const std::int64_t got = m_source.Read(m_units.data() + left, room);
+    const std::int64_t got = m_pSource->Read(m_units.data() + left, room);
     m_bError = got < 0;
     m_bEnd = got == 0;
     if (got > 0) {

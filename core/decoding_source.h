@@ -2,12 +2,13 @@
 
 // The text of a file as the line rules are to read it, whatever form its first bytes name.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "core/line_counter.h"
+#include "core/byte_source.h"
 
 namespace kelvane {
 
@@ -35,14 +36,18 @@ inline constexpr ByteOrderMark kByteOrderMarks[] = {
 // so that the start of a mark is only bytes.
 TextForm TextFormOf(const char* head, std::size_t size, bool whole);
 
-// Whether a file whose first byte is `first` is plain bytes, as nearly every file is.
-constexpr bool BeginsNoMark(char first) {
+// The lowest first byte of a mark: a file whose first byte is below it (any ASCII text) is
+// plain bytes, told with one comparison.
+inline constexpr unsigned char kLowestMarkLead = [] {
+    unsigned char lowest = 0xFF;
     for (const ByteOrderMark& mark : kByteOrderMarks) {
-        if (mark.m_bytes[0] == first) {
-            return false;
-        }
+        lowest = std::min(lowest, static_cast<unsigned char>(mark.m_bytes[0]));
     }
-    return true;
+    return lowest;
+}();
+
+constexpr bool BeginsNoMark(char first) {
+    return static_cast<unsigned char>(first) < kLowestMarkLead;
 }
 
 // A file's bytes with its byte-order mark taken off: the text the text-mode reader is to see.
@@ -58,10 +63,9 @@ constexpr bool BeginsNoMark(char first) {
 // with it.
 class DecodingSource final : public ByteSource {
   public:
-    // `first`: bytes already read from the start of the file, which come before those that
-    // `source` still gives; they are copied. `units` holds the bytes read and not yet handed
-    // out; it keeps its size from file to file, at most a block.
-    DecodingSource(ByteSource& source, std::vector<char>& units, std::string_view first = {});
+    // Starts on a file: `source` gives its bytes behind `first`, those already read from its
+    // start, which are copied. One DecodingSource serves file after file.
+    void Start(ByteSource& source, std::string_view first = {});
 
     std::int64_t Read(char* buffer, std::size_t size) override;
 
@@ -73,7 +77,7 @@ class DecodingSource final : public ByteSource {
         Decode,   // UTF-16
     };
 
-    void Begin();
+    void TellForm();
     std::int64_t ReadHeld(char* buffer, std::size_t size);
     std::int64_t ReadDecoded(char* buffer, std::size_t size);
     // Writes the next character's UTF-8 bytes (at most 4) to `out`; 0 when the code units at
@@ -84,8 +88,10 @@ class DecodingSource final : public ByteSource {
 
     static constexpr std::size_t kMaxUtf8 = 4;
 
-    ByteSource& m_source;
-    std::vector<char>& m_units;
+    ByteSource* m_pSource = nullptr;
+    // The bytes read and not yet handed out; its size stays from file to file, at most a
+    // block.
+    std::vector<char> m_units;
     Mode m_mode = Mode::Start;
     bool m_bBigEndian = false;
     // [m_nUnitAt, m_nUnitLen) of m_units are bytes read but not yet handed out: the file's

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -200,10 +199,10 @@ class StepBackPoints {
 template <class Rule>
 class TextReader {
   public:
-    TextReader(ByteSource& file, std::vector<char>& units, char* readArea, std::size_t capacity,
+    TextReader(ByteSource& file, DecodingSource& text, char* readArea, std::size_t capacity,
                std::uint64_t* lineFeeds, std::uint32_t* lineEnds, ProgressSink* progress)
         : m_file(file),
-          m_units(units),
+          m_text(text),
           m_window(readArea, capacity),
           m_pLineFeeds(lineFeeds),
           m_pLineEnds(lineEnds),
@@ -296,8 +295,9 @@ class TextReader {
         const std::int64_t got = m_file.Read(target, m_window.Room());
         if (got > 0 && !BeginsNoMark(target[0])) {
             const std::size_t size = std::min(static_cast<std::size_t>(got), m_window.Room());
-            m_pSource = &m_text.emplace(m_file, m_units, std::string_view(target, size));
-            return m_window.Refill(*m_pSource);
+            m_text.Start(m_file, std::string_view(target, size));
+            m_pSource = &m_text;
+            return m_window.Refill(m_text);
         }
         m_pSource = &m_file;
         return m_window.Take(got);
@@ -455,8 +455,7 @@ class TextReader {
     }
 
     ByteSource& m_file;
-    std::vector<char>& m_units;
-    std::optional<DecodingSource> m_text;
+    DecodingSource& m_text;
     // Null before the first read; then m_file, or m_text for a file that may start with a
     // byte-order mark.
     ByteSource* m_pSource = nullptr;
@@ -492,7 +491,7 @@ FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink
     // The rule family picks the reader.
     return WithRuleOf(row->m_family, [&](auto tag) {
         using Rule = typename decltype(tag)::Type;
-        return TextReader<Rule>(source, m_units, readArea, m_nBlockSize, m_lineFeeds.data(),
+        return TextReader<Rule>(source, m_text, readArea, m_nBlockSize, m_lineFeeds.data(),
                                 m_lineEnds.data(), progress)
             .Run();
     });

@@ -5,20 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/byte_source.h"
+#include "core/decoding_source.h"
 #include "core/language.h"
 #include "core/line_counts.h"
 
 namespace kelvane {
-
-// A file's bytes, read front to back. Implementations: the platform's files, and in-memory
-// stand-ins for tests.
-class ByteSource {
-  public:
-    virtual ~ByteSource() = default;
-    // Reads up to `size` bytes into `buffer`: the number read, 0 at the end, -1 on a read
-    // error.
-    virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
-};
 
 // Told once per 100 line requests within a file; the GUI turns its dial with it.
 class ProgressSink {
@@ -64,7 +56,7 @@ class LineCounter {
     std::vector<char> m_buffer;
     std::vector<std::uint64_t> m_lineFeeds;  // bit map of the LFs of the span being counted
     std::vector<std::uint32_t> m_lineEnds;   // the same LFs as a list of indexes
-    std::vector<char> m_units;  // a UTF-16 file's code units; empty until the first such file
+    DecodingSource m_text;                   // for the files that may start with a byte-order mark
 };
 
 }  // namespace kelvane

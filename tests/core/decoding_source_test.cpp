@@ -127,8 +127,8 @@ TEST(DecodingSourceTest, HandsOutTheText) {
                 for (std::size_t maxRead : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
                     MemoryByteSource file(row.m_raw.substr(first), std::nullopt, std::nullopt,
                                           maxRead);
-                    std::vector<char> units;
-                    DecodingSource text(file, units, row.m_raw.substr(0, first));
+                    DecodingSource text;
+                    text.Start(file, row.m_raw.substr(0, first));
                     EXPECT_EQ(ReadAll(text, size), std::optional<std::string>(row.m_text))
                         << row.m_szName << ", " << first << " bytes handed in, reads of " << size
                         << ", file reads of " << maxRead;
@@ -152,11 +152,26 @@ TEST(DecodingSourceTest, LongUtf16FileKeepsEveryCharacter) {
     }
     for (std::size_t size : {std::size_t{5}, std::size_t{4096}, std::size_t{1} << 20}) {
         MemoryByteSource file(raw);
-        std::vector<char> units;
-        DecodingSource text(file, units);
+        DecodingSource text;
+        text.Start(file);
         EXPECT_EQ(ReadAll(text, size), std::optional<std::string>(expected)) << size;
-        EXPECT_LE(units.size(), std::max(raw.size(), std::size_t{64} * 1024));
     }
+}
+
+// Nothing of one file reaches the next: neither its form nor a character half handed out.
+TEST(DecodingSourceTest, ServesFileAfterFile) {
+    DecodingSource text;
+    MemoryByteSource utf16("\xFE\xFF\x4E\x2D\x4E\x2D\xD8\x3D"sv);
+    text.Start(utf16);
+    char byte = 0;
+    EXPECT_EQ(text.Read(&byte, 1), 1);
+    EXPECT_EQ(byte, '\xE4');
+    MemoryByteSource plain("\xFF.c\n"sv);
+    text.Start(plain, "a"sv);
+    EXPECT_EQ(ReadAll(text, 4096), std::optional<std::string>("a\xFF.c\n"));
+    MemoryByteSource marked("\xFE\xFF\0a"sv);
+    text.Start(marked);
+    EXPECT_EQ(ReadAll(text, 2), std::optional<std::string>("a"));
 }
 
 struct ErrorRow {
@@ -201,8 +216,8 @@ TEST(DecodingSourceTest, ReadErrorComesAfterTheTextBeforeIt) {
     for (const ErrorRow& row : rows) {
         for (std::size_t maxRead : {std::size_t{1}, SIZE_MAX}) {
             MemoryByteSource file(row.m_raw, row.m_nErrorAt, std::nullopt, maxRead);
-            std::vector<char> units;
-            DecodingSource text(file, units);
+            DecodingSource text;
+            text.Start(file);
             std::string got;
             char buffer[16];
             std::int64_t n = 0;

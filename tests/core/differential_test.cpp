@@ -118,11 +118,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineCasesTest, testing::ValuesIn(CaseRows()),
                              return CaseRowName(info.param);
                          });
 
-// One counter serves file after file: neither an open block comment nor a grown buffer
-// may reach the next file.
+// One counter serves file after file: neither an open block comment, a grown buffer nor a
+// file's form may reach the next file.
 TEST(EngineStateTest, NothingCarriesOverToTheNextFile) {
     const std::string longLine(300, 'x');
-    const std::string files[] = {"/* a\n", "x\n", longLine + "\n", std::string(255, 'y') + "\n"};
+    const std::string files[] = {"/* a\n",
+                                 "x\n",
+                                 longLine + "\n",
+                                 std::string(255, 'y') + "\n",
+                                 Utf16(u"/* \x4E2D\xD83D"),
+                                 "\xFF\xFE",
+                                 "// b\n",
+                                 std::string(kUtf8Bom) + "/* c",
+                                 "x"};
     for (const EngineSetup& setup : kSetups) {
         LineCounter counter(setup.m_nBlockSize);
         for (const std::string& file : files) {
