@@ -20,20 +20,34 @@ struct Collected {
     // Folders inside the trees passed over because they could not be read, told at the end.
     std::size_t m_nUnreadableFolders = 0;
     ExcludeHits m_excludeHits;  // which excludes left something out, in every scan and listing
+    // What --git listings left out, told at the end in a note.
+    std::size_t m_nNotInWorkTree = 0;
+    std::size_t m_nSubmodules = 0;
+    bool m_bRecursedSubmodules = false;
+    // Files passed over whose extension a counted language commonly uses: m_watched[i]'s
+    // extension m_watchedCounts[i] times (shorter when the last ones had none).
+    std::vector<WatchedExtension> m_watched;
+    std::vector<std::size_t> m_watchedCounts;
+    Language m_extLanguage = Language::Cpp;  // the one --ext without "L=" adds to
     // The list's indexes in the order the files were found: counted in that order, the files
     // of one folder come one after another.
     std::vector<std::uint32_t> m_countOrder;
 };
 
-// Reads a list of paths, one a line or NUL-separated; empty ones are passed over. False when
-// reading failed.
+// Reads a list of paths, one a line or NUL-separated; empty ones are passed over. A line's
+// CR before its LF is dropped, as a list written on Windows has one. False when reading
+// failed.
 bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths);
 
 // Puts every file of the options' paths and of `listed` into `list` in one sorted insertion:
-// a folder's matching files in discovery order (with --git, the matching files git tracks
-// under it), a file whatever its type. Arguments that cannot be used, and folders not
-// searched for want of resources, are reported to `err` at once.
+// a folder's matching files in discovery order (with --git, the matching files git lists
+// under it); a file argument whatever its type, "-" being standard input; a listed file as a
+// scan would take it, by the languages' extensions and the excludes. Arguments that cannot be
+// used, and folders not searched for want of resources, are reported to `err` at once.
 Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
                          FileList& list, std::ostream& err);
+
+// The notes on what collecting passed over or left out, one line each on `err`.
+void ReportCollectionNotes(const Collected& collected, std::ostream& err);
 
 }  // namespace kelvane

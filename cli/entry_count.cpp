@@ -64,7 +64,13 @@ void CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, F
     FileCount count;
     path.clear();
     entry.AppendPath(path);
-    OpenedSource opened = opener.Open(path, entry.m_bRegular);
+    // A pipe, a FIFO or "-" named by the user is read as a stream; found ones never are.
+    OpenedSource opened =
+        entry.m_bNamed && path == "-" ? OpenNamedStream(path) : opener.Open(path, entry.m_bRegular);
+    if (opened.m_source == nullptr && entry.m_bNamed && path != "-" && opened.m_nError == 0 &&
+        opened.m_nShortage == 0) {
+        opened = OpenNamedStream(path);
+    }
     if (opened.m_source == nullptr) {
         count = UnopenedCount(opened);
     } else if (meter == nullptr) {

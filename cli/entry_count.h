@@ -9,7 +9,9 @@
 
 namespace kelvane {
 
-// How counting one entry went; m_nError is the system's error code behind NoResources.
+// How counting one entry went; m_nError is the system's error code behind NoResources, or
+// behind NotCounted when the entry could not be looked at or opened (0: it is there, but no
+// file to read).
 struct EntryStatus {
     CountStatus m_status = CountStatus::Ok;
     int m_nError = 0;

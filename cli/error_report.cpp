@@ -64,13 +64,21 @@ bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& sta
     const NameEncoding encoding = PathEncoding(list.GetEncoding());
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         const CountStatus status = statuses[i].m_status;
-        if (status != CountStatus::ReadError && status != CountStatus::NoResources) {
+        const FileEntry& entry = list.GetAt(static_cast<std::int64_t>(i));
+        const char* why = nullptr;
+        if (status == CountStatus::ReadError) {
+            why = "Read file error";
+        } else if (status == CountStatus::NoResources) {
+            why = std::strerror(statuses[i].m_nError);
+        } else if (status == CountStatus::NotCounted && statuses[i].m_nError != 0) {
+            // Its 0, 0, 0 would pass for an empty file.
+            why = ErrorText(statuses[i].m_nError);
+        } else if (status == CountStatus::NotCounted && entry.m_bNamed) {
+            why = Translate("不是普通文件，未读取");
+        } else {
             continue;
         }
-        const std::string path = list.GetAt(static_cast<std::int64_t>(i)).Path();
-        ReportPathError(err, path, encoding,
-                        status == CountStatus::ReadError ? "Read file error"
-                                                         : std::strerror(statuses[i].m_nError));
+        ReportPathError(err, entry.Path(), encoding, why);
         allRead = false;
     }
     return allRead;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/folder_scan.h"
 #include "core/found_files.h"
@@ -9,10 +11,40 @@
 
 namespace kelvane {
 
-// The files git tracks under `folder`, taken as a folder scan takes them: by the languages'
-// extensions and the excludes, whose hits are marked in `hits`. False when git could not list
-// them; the reason went to `err`.
-bool CollectGitFiles(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
-                     FoundFiles& found, ExcludeHits& hits, std::ostream& err);
+// Which files of a work tree git lists.
+struct GitRequest {
+    bool m_bOthers = false;             // untracked files that git does not ignore too
+    bool m_bRecurseSubmodules = false;  // the files that checked-out submodules track too
+};
+
+// What the listings of a run left out, added up over every folder listed.
+struct GitTally {
+    // Tracked, but not in the work tree: deleted there, or outside a sparse checkout.
+    std::size_t m_nNotInWorkTree = 0;
+    // Submodules whose files were not listed: all of them without m_bRecurseSubmodules,
+    // those not checked out with it.
+    std::size_t m_nSubmodules = 0;
+    // Listed files no language takes, by the rules' watched extension, as ScanReport's.
+    std::vector<std::size_t> m_watchedCounts;
+};
+
+enum class GitListing {
+    Listed,
+    Unusable,  // no work tree of git there, or git failed; said on the error stream
+    Shortage,  // git could not be run or read for want of memory, descriptors or processes
+};
+
+// The files git lists under `folder`, taken as a folder scan takes them: by the languages'
+// extensions and the excludes (on paths below `folder`), whose hits are marked in `hits`.
+// Nothing in the repository, its configuration or the environment can make this run any
+// program but git itself.
+GitListing CollectGitFiles(const std::string& folder, const GitRequest& request,
+                           const ScanRules& rules, NameEncoding encoding, FoundFiles& found,
+                           GitTally& tally, ExcludeHits& hits, std::ostream& err);
+
+// git's arguments for the subcommand `subcommand` run in `folder`: every setting that could
+// name a program or a hook overridden on the command line, before the subcommand.
+std::vector<std::string> GitCommandLine(const std::string& folder,
+                                        const std::vector<std::string>& subcommand);
 
 }  // namespace kelvane

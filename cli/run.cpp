@@ -173,6 +173,9 @@ int CountAndReport(const Options& options, const std::vector<std::string>& liste
         ReportError(err, FillIn(TranslateCount("%s 个文件夹无法读取", "%s 个文件夹无法读取", count),
                                 {std::to_string(count)}));
     }
+    if (!options.m_bQuiet) {
+        ReportCollectionNotes(collected, err);
+    }
     return exitCode;
 }
 
@@ -194,6 +197,11 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
                                       : std::max(parsed.m_nExitCode, kExitReadError);
     }
     const Options& options = *parsed.m_options;
+    if (options.m_filesFrom == "-" &&
+        std::find(options.m_paths.begin(), options.m_paths.end(), "-") != options.m_paths.end()) {
+        ReportError(err, Translate("标准输入不能既是 --files-from - 的列表又是要统计的文件 -"));
+        return kExitUsage;
+    }
     std::vector<std::string> listed;
     if (const std::optional<int> failed = ReadListedPaths(options, listed, err)) {
         return *failed;

@@ -191,6 +191,7 @@ FileEntry& FileList::InsertAt(std::int64_t i, const FileEntry& original) {
     entry.m_counts = original.m_counts;
     entry.m_language = original.m_language;
     entry.m_bRegular = original.m_bRegular;
+    entry.m_bNamed = original.m_bNamed;
     return Insert(i, entry);
 }
 

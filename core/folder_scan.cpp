@@ -92,6 +92,42 @@ std::optional<Language> LanguageOfName(std::string_view fileName,
     return std::nullopt;
 }
 
+void WatchRelatedExtensions(ScanRules& rules, NameEncoding encoding) {
+    rules.m_watched.clear();
+    for (const LanguageExtensions& counted : rules.m_languages) {
+        const LanguageRow* row = FindLanguageRow(counted.m_language);
+        if (row == nullptr) {
+            continue;
+        }
+        for (std::string_view related : row->m_relatedExtensions) {
+            if (!LanguageOfName(related, rules.m_languages, encoding)) {
+                rules.m_watched.push_back({counted.m_language, std::string(related)});
+            }
+        }
+    }
+}
+
+std::optional<std::size_t> WatchedIndexOf(std::string_view fileName, const ScanRules& rules,
+                                          NameEncoding encoding) {
+    const std::string_view extension = ExtensionOf(fileName, encoding);
+    if (extension.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < rules.m_watched.size(); ++i) {
+        if (CompareFileNames(extension, rules.m_watched[i].m_strExtension, encoding) == 0) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void CountWatched(std::vector<std::size_t>& counts, std::size_t index, const ScanRules& rules) {
+    if (counts.size() < rules.m_watched.size()) {
+        counts.resize(rules.m_watched.size());
+    }
+    ++counts[index];
+}
+
 bool HasLanguageExtension(std::string_view fileName, Language language, NameEncoding encoding) {
     const std::string_view extension = ExtensionOf(fileName, encoding);
     const LanguageRow* row = FindLanguageRow(language);
@@ -328,7 +364,13 @@ class TreeWalk {
     void TakeFile(const FolderItem& item) {
         const std::optional<Language> language =
             LanguageOfName(item.m_strName, m_rules.m_languages, m_encoding);
-        if (!language || Excluded(item, false)) {
+        if (!language) {
+            if (!m_rules.m_watched.empty()) {
+                TakeWatched(item);
+            }
+            return;
+        }
+        if (Excluded(item, false)) {
             return;
         }
         if (m_pFolder == nullptr) {
@@ -337,6 +379,15 @@ class TreeWalk {
         FileRef& file = m_found.Add(m_pFolder, item.m_strName);
         file.m_bRegular = item.m_bRegular;
         file.m_language = *language;
+    }
+
+    // A file no language takes: counted when its extension is watched and no exclude has it.
+    void TakeWatched(const FolderItem& item) {
+        const std::optional<std::size_t> index =
+            WatchedIndexOf(item.m_strName, m_rules, m_encoding);
+        if (index && !Excluded(item, false)) {
+            CountWatched(m_report.m_watchedCounts, *index, m_rules);
+        }
     }
 
     std::string m_strPath;  // the innermost folder's path and a separator
@@ -364,6 +415,12 @@ void AddReport(ScanReport& whole, ScanReport&& part) {
         whole.m_shortages.push_back(std::move(shortage));
     }
     AddExcludeHits(whole.m_excludeHits, part.m_excludeHits);
+    if (whole.m_watchedCounts.size() < part.m_watchedCounts.size()) {
+        whole.m_watchedCounts.resize(part.m_watchedCounts.size());
+    }
+    for (std::size_t i = 0; i < part.m_watchedCounts.size(); ++i) {
+        whole.m_watchedCounts[i] += part.m_watchedCounts[i];
+    }
 }
 
 // The path a walk of `folder` starts from: the folder and a separator, never two.

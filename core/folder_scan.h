@@ -92,12 +92,22 @@ struct ScanReport {
     // paths (as the entries' paths would begin) and the failure.
     std::vector<std::pair<std::string, FolderFailure>> m_shortages;
     ExcludeHits m_excludeHits;  // which excludes left something out of the walk
+    // Files passed over whose extension is the rules' m_watched[i]: how many at i (excluded
+    // files not among them); empty when there were none.
+    std::vector<std::size_t> m_watchedCounts;
 };
 
 // A language a scan looks for, with every extension it takes (lower case, without the dot).
 struct LanguageExtensions {
     Language m_language = Language::Cpp;
     std::vector<std::string> m_extensions;
+};
+
+// An extension that files of a counted language commonly have, though no counted language
+// takes it.
+struct WatchedExtension {
+    Language m_language = Language::Cpp;
+    std::string m_strExtension;  // lower case, without the dot
 };
 
 // What a scan keeps and what it leaves out.
@@ -110,6 +120,9 @@ struct ScanRules {
     // Globs on an item's name or on its path below the scanned folder: a file left out, a
     // folder not entered. How each is matched: MatchExclude (core/exclude_match.h).
     std::vector<std::string> m_excludes;
+    // Passed-over files with one of these extensions are counted in the report, so that the
+    // user can be told what more --ext would count; none for a desktop folder pick.
+    std::vector<WatchedExtension> m_watched{};
 };
 
 // The rules of a desktop folder pick: the language's row, nothing left out.
@@ -124,6 +137,19 @@ std::string_view ExtensionOf(std::string_view fileName, NameEncoding encoding);
 std::optional<Language> LanguageOfName(std::string_view fileName,
                                        const std::vector<LanguageExtensions>& languages,
                                        NameEncoding encoding);
+
+// Fills rules.m_watched with the related extensions of the rules' languages (language table
+// order) that no language of the rules takes.
+void WatchRelatedExtensions(ScanRules& rules, NameEncoding encoding);
+
+// The index in rules.m_watched of the file name's extension, without regard to case; none
+// when it is not watched.
+std::optional<std::size_t> WatchedIndexOf(std::string_view fileName, const ScanRules& rules,
+                                          NameEncoding encoding);
+
+// Counts one passed-over file of the watched extension at `index` into `counts`, which is
+// sized to the rules' m_watched at the first one.
+void CountWatched(std::vector<std::size_t>& counts, std::size_t index, const ScanRules& rules);
 
 // Whether the rules leave out an item named `name` whose path below the scanned folder is
 // `relative` (parts joined by '/'). With `hits`, every exclude that matches it is marked

@@ -37,6 +37,9 @@ struct FileRef {
     // A folder listing gave it as a regular file, so counting may open it without a stat
     // first; false says nothing.
     bool m_bRegular = false;
+    // Named by itself on the command line: a pipe or FIFO is read to its end ("-" being
+    // standard input), and a file that cannot be read is never shown as an empty one.
+    bool m_bNamed = false;
     bool m_bNameEndsPath = true;
 
     // m_nNameLength of a name kept through a std::string_view.

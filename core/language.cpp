@@ -11,18 +11,24 @@ namespace {
 
 constexpr std::string_view kCppNames[] = {"c", "cpp", "c++"};
 constexpr std::string_view kCppExtensions[] = {"cpp", "c", "h"};
+constexpr std::string_view kCppRelated[] = {"hpp", "hh", "hxx", "cc", "cxx", "inl", "ipp"};
 constexpr std::string_view kJavaNames[] = {"java"};
 constexpr std::string_view kJavaExtensions[] = {"java"};
+// The 8.3 form of .java, from DOS and old Windows tools. Kotlin, Groovy, Scala and JSP are
+// languages of their own, whose lines the Java rule would misread.
+constexpr std::string_view kJavaRelated[] = {"jav"};
 constexpr std::string_view kBasicNames[] = {"basic"};
 constexpr std::string_view kBasicExtensions[] = {"frm", "cls"};
+// VB6 modules, user controls, designers, property pages and user documents.
+constexpr std::string_view kBasicRelated[] = {"bas", "ctl", "dsr", "pag", "dob"};
 
 // The open filters keep the program's own texts, "Filess" included.
 constexpr LanguageRow kLanguages[kLanguageCount] = {
-    {Language::Cpp, "C/C++", kCppNames, kCppExtensions,
+    {Language::Cpp, "C/C++", kCppNames, kCppExtensions, kCppRelated,
      "C/C++ Filess (*.c; *.cpp; *.h)|*.c;*.cpp;*.h", RuleFamily::CFamily},
-    {Language::Java, "JAVA", kJavaNames, kJavaExtensions, "JAVA Filess (*.java)|*.java",
-     RuleFamily::CFamily},
-    {Language::Basic, "Basic", kBasicNames, kBasicExtensions,
+    {Language::Java, "JAVA", kJavaNames, kJavaExtensions, kJavaRelated,
+     "JAVA Filess (*.java)|*.java", RuleFamily::CFamily},
+    {Language::Basic, "Basic", kBasicNames, kBasicExtensions, kBasicRelated,
      "Basic Filess (*.frm; *.cls)|*.frm;*.cls", RuleFamily::Basic},
 };
 

@@ -25,6 +25,10 @@ struct LanguageRow {
     std::span<const std::string_view> m_names;
     // A folder scan keeps the files whose extension is one of these (lower case, no dot).
     std::span<const std::string_view> m_extensions;
+    // Extensions the language's files commonly have besides m_extensions (lower case, no
+    // dot): a scan still passes over them, but the counter says how many it passed over.
+    // None of them is in any row's m_extensions.
+    std::span<const std::string_view> m_relatedExtensions;
     std::string_view m_strOpenFilter;  // the file-open dialog's filter: "text|patterns"
     RuleFamily m_family;
 };

@@ -109,6 +109,8 @@ OpenedSource OpenUnderBudget(int folderFd, const std::string& name, bool knownRe
         if (!budget.GiveWay(error, pauses)) {
             if (IsResourceShortage(error)) {
                 opened.m_nShortage = error;
+            } else {
+                opened.m_nError = error;
             }
             return opened;
         }
@@ -129,6 +131,39 @@ OpenedSource OpenSourceFile(const std::string& path, bool knownRegular) {
         return {};
     }
     return OpenUnderBudget(AT_FDCWD, path, knownRegular);
+}
+
+OpenedSource OpenNamedStream(const std::string& path) {
+    OpenedSource opened;
+    OpenBudget& budget = OpenBudget::Shared();
+    budget.Acquire();
+    int fd = -1;
+    int error = 0;
+    if (path == "-") {
+        fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        error = fd < 0 ? errno : 0;
+    } else {
+        // Blocking, unlike a counted file's open: a FIFO the user named waits for its writer.
+        struct stat st;
+        error = StatAnyPath(path, st);
+        if (error == 0 && S_ISFIFO(st.st_mode)) {
+            fd = OpenAnyPath(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+            error = fd < 0 ? errno : 0;
+        }
+        // It may have been swapped for a device between the look and the open.
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        budget.Release();
+        (IsResourceShortage(error) ? opened.m_nShortage : opened.m_nError) = error;
+        return opened;
+    }
+    // A pipe has no size to stop at: it is read until a read gives nothing.
+    opened.m_source = std::make_unique<FdSource>(fd, -1);
+    return opened;
 }
 
 struct FolderOpener::HeldFolder {

@@ -5,7 +5,7 @@ namespace kelvane {
 FileCount UnopenedCount(const OpenedSource& opened) {
     FileCount none;
     none.m_status = opened.m_nShortage != 0 ? CountStatus::NoResources : CountStatus::NotCounted;
-    none.m_nError = opened.m_nShortage;
+    none.m_nError = opened.m_nShortage != 0 ? opened.m_nShortage : opened.m_nError;
     return none;
 }
 

@@ -10,10 +10,13 @@ namespace kelvane {
 
 // A file opened for counting, or why not: m_source is null when the file is not a regular
 // file or cannot be opened; then m_nShortage is the error code when the cause was a want of
-// descriptors or memory that waiting did not cure, else 0.
+// descriptors or memory that waiting did not cure, else 0, and m_nError the error code of a
+// file that could not be looked at or opened (a dangling link, no access), 0 for one that is
+// there but no regular file, or when the platform does not tell.
 struct OpenedSource {
     std::unique_ptr<ByteSource> m_source;
     int m_nShortage = 0;
+    int m_nError = 0;
 };
 
 // Opens a file for counting. Only regular files are opened: a folder, a FIFO, a socket or a
@@ -22,6 +25,12 @@ struct OpenedSource {
 // opening; the check after opening catches an entry that changed since. Paths longer than
 // the system's limit are opened a piece at a time. Opens share OpenBudget::Shared().
 OpenedSource OpenSourceFile(const std::string& path, bool knownRegular = false);
+
+// Opens a pipe or FIFO that the user named, to be read to its end as any reader of a pipe
+// reads it (the open waits for a writer), or, for "-", standard input, whatever it is. Null,
+// with m_nError as OpenSourceFile gives it, for anything else: devices and sockets are never
+// read. Opens share OpenBudget::Shared().
+OpenedSource OpenNamedStream(const std::string& path);
 
 // Opens files for counting by their name within a folder whose descriptor it keeps from the
 // file before, so that a run of files of one folder costs one lookup each rather than one per
@@ -48,7 +57,7 @@ class FolderOpener {
 };
 
 // The count of a file that did not open: 0, 0, 0 and NoResources (with the error code) when
-// the cause was a want of resources, else NotCounted.
+// the cause was a want of resources, else NotCounted, with the open's m_nError.
 FileCount UnopenedCount(const OpenedSource& opened);
 
 // Counts the file at `path`: 0, 0, 0 and NotCounted when it cannot be opened, NoResources

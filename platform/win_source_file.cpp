@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/source_file.h"
@@ -65,6 +66,23 @@ OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/) {
         return {};
     }
     return {std::make_unique<HandleSource>(file), 0};
+}
+
+OpenedSource OpenNamedStream(const std::string& path) {
+    // Only standard input: a named pipe lives in the device namespace, which is never opened.
+    if (path != "-") {
+        return {};
+    }
+    HANDLE process = GetCurrentProcess();
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE own = nullptr;
+    if (input == nullptr || input == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(process, input, process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        OpenedSource opened;
+        opened.m_nError = EBADF;  // as the C library's words say it
+        return opened;
+    }
+    return {std::make_unique<HandleSource>(own), 0};
 }
 
 // Windows opens by the whole path: no folder is held.

@@ -286,11 +286,11 @@ TEST_F(RunTest, FilesFromAList) {
         std::string m_out;
         std::string m_err;
     } rows[] = {
-        {"lines, a name with a blank, a file of any type",
+        {"lines, a name with a blank, a file the language does not take",
          {"--files-from", "-"},
          At("tree/b c.c") + "\n" + At("notes.txt") + "\n",
          0,
-         header + At("tree/b c.c") + ",b c.c,0,1,1,2\n" + At("notes.txt") + ",notes.txt,1,0,1,2\n",
+         header + At("tree/b c.c") + ",b c.c,0,1,1,2\n",
          ""},
         {"NUL-separated, a name with a line feed, no final NUL",
          {"--files-from", "-", "--null"},
@@ -338,7 +338,8 @@ TEST_F(RunTest, FilesFromAFileThatIsNotThere) {
     EXPECT_EQ(result.err, "kelvane-cli: " + At("no-list") + ": No such file or directory\n");
 }
 
-// git ls-files -z piped in gives one JSON document, whatever the names.
+// git ls-files -z piped in gives one JSON document, whatever the names, of the files the
+// language takes.
 TEST_F(RunTest, GitListPipedInIsOneJsonDocument) {
     WriteFile("tree/a.c", "x;\n");
     WriteFile("tree/sub/b.h", "// b\n");
@@ -348,9 +349,9 @@ TEST_F(RunTest, GitListPipedInIsOneJsonDocument) {
     const Result result = RunWithInput({"--format", "json", "--files-from", "-", "--null"}, list);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const nlohmann::json json = nlohmann::json::parse(result.out);
-    EXPECT_EQ(json["files"].size(), 3u);
-    EXPECT_EQ(json["summary"]["files"], 3);
-    EXPECT_EQ(json["summary"]["total"], 6);
+    EXPECT_EQ(json["files"].size(), 2u);
+    EXPECT_EQ(json["summary"]["files"], 2);
+    EXPECT_EQ(json["summary"]["total"], 4);
 }
 
 TEST_F(RunTest, GitTrackedFiles) {
@@ -400,7 +401,7 @@ TEST_F(RunTest, GitTrackedFiles) {
 
     const Result outside = Run({"--git", At("")});
     EXPECT_EQ(outside.exitCode, 2);
-    EXPECT_NE(outside.err.find("git ls-files failed"), std::string::npos) << outside.err;
+    EXPECT_NE(outside.err.find("git rev-parse failed"), std::string::npos) << outside.err;
 }
 
 TEST_F(RunTest, SummaryPerLanguageWithFileCounts) {
@@ -717,13 +718,13 @@ TEST_F(RunTest, ReadErrorKeepsTheCountsAndExitsOne) {
     EXPECT_EQ(alsoMissing.exitCode, 2);
 }
 
-TEST_F(RunTest, UnopenableFileArgumentsCountAsZero) {
-    // A FIFO would block a reader that opened it; it is listed with zeros instead.
-    ASSERT_EQ(::mkfifo(At("pipe.c").c_str(), 0600), 0);
-    const Result result = Run({"--format", "csv", At("pipe.c")});
+TEST_F(RunTest, FifoInATreeCountsAsZero) {
+    // A FIFO found by a scan would block a reader that opened it; it is listed with zeros.
+    ASSERT_EQ(::mkfifo(At("tree/pipe.c").c_str(), 0600), 0);
+    const Result result = Run({"--format", "csv", At("tree")});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
-              "path,name,code,comment,blank,total\n" + At("pipe.c") + ",pipe.c,0,0,0,0\n");
+              "path,name,code,comment,blank,total\n" + At("tree/pipe.c") + ",pipe.c,0,0,0,0\n");
 }
 
 TEST_F(RunTest, FailedWriteIsReported) {
