@@ -126,12 +126,14 @@ locale's codeset.)"},
      .m_binding = &A::m_filesFrom,
      .m_values = V::File,
      .m_strPlaceholder = "FILE",
-     .m_pszHelp = "统计 FILE 中列出的路径（- 表示标准输入），每行一个，如同命令行参数",
+     .m_pszHelp = "统计 FILE（- 为标准输入）中每行一个的路径，文件按扫描的规则取舍",
      .m_strSummary = "count the paths listed in a file, - for standard input",
      .m_strManual =
-         R"(Count the paths listed in \fIFILE\fR (\fB\-\fR for standard input), one a line, as if they
-were arguments: a folder is scanned, a file counted whatever its extension, a missing path
-reported. Empty lines are passed over.)"},
+         R"(Count the paths listed in \fIFILE\fR (\fB\-\fR for standard input), one a line. A listed
+file is taken as a folder scan takes the files it finds: when a language's extensions take
+it and no exclude matches its name or a folder on its path as listed. A listed folder is
+scanned; a missing path is reported. Empty lines are passed over, and a CR before a line's
+LF is dropped.)"},
     {.m_strLong = "null",
      .m_chShort = '0',
      .m_binding = &A::m_bNull,
@@ -148,23 +150,29 @@ reported. Empty lines are passed over.)"},
      .m_strSummary = "count the files git tracks under each path",
      .m_strManual =
          R"(Count the files git tracks under each \fIPATH\fR (default: the current folder) that the
-languages take, with the excludes applied, instead of scanning the folders. Runs
-\fBgit ls\-files \-z\fR, without a shell.)"},
+languages take, with the excludes applied, instead of scanning the folders. Tracked files
+that are not in the work tree, and submodules, are left out, with a note; a \fIPATH\fR with
+no work tree (a bare repository) is an error. Runs \fBgit rev\-parse\fR and
+\fBgit ls\-files \-z \-\-stage\fR without a shell, with every setting through which the
+repository could name a program or hook (\fBcore.fsmonitor\fR, \fBcore.hooksPath\fR,
+transports) overridden on git's command line, so that nothing in the counted tree or its
+repository makes the counter run any program but git.)"},
     {.m_strLong = "others",
      .m_binding = &A::m_bOthers,
      .m_strNeeds = "git",
      .m_pszHelp = "与 --git 一起：也统计未跟踪且未被 git 忽略的文件",
      .m_strSummary = "with --git: also the untracked files git does not ignore",
      .m_strManual =
-         R"(With \fB\-\-git\fR: also count the untracked files that git does not ignore.)"},
+         R"(With \fB\-\-git\fR: also count the untracked files that git does not ignore
+(\fBls\-files \-\-others \-\-exclude\-standard\fR).)"},
     {.m_strLong = "recurse-submodules",
      .m_binding = &A::m_bRecurseSubmodules,
      .m_strNeeds = "git",
      .m_pszHelp = "与 --git 一起：也统计子模块跟踪的文件",
      .m_strSummary = "with --git: also the files submodules track",
      .m_strManual =
-         R"(With \fB\-\-git\fR: also count the files that submodules track. Without it, submodules
-are left out, with a note.)"},
+         R"(With \fB\-\-git\fR: also count the files that checked-out submodules track. Without it,
+submodules are left out, with a note.)"},
     {.m_strLong = "gitignore",
      .m_binding = &A::m_bGitignore,
      .m_pszHelp = "扫描文件夹时略去 git 在那里会忽略的文件（.gitignore、"
@@ -180,8 +188,8 @@ default, so that a folder gives the same files as the desktop program's folder p
      .m_pszHelp = "标准错误上不输出提示；错误照常报告",
      .m_strSummary = "no notes on standard error",
      .m_strManual =
-         R"(Print no notes on standard error (files passed over, excludes that matched nothing); errors
-are still reported.)"},
+         R"(Print no notes on standard error (files of related extensions passed over, what
+\fB\-\-git\fR left out, excludes that matched nothing); errors are still reported.)"},
     {.m_strLong = "summary",
      .m_binding = &A::m_bSummary,
      .m_pszHelp = "只输出合计：每种语言一行，附文件数",

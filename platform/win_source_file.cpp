@@ -41,6 +41,23 @@ bool InDeviceNamespace(const std::wstring& path) {
     return !(path.size() >= 7 && path[5] == L':' && path[6] == L'\\');
 }
 
+// The C library's code for why CreateFileW failed, in the words the counter reports.
+int ErrorOfOpen(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EBUSY;
+        default:
+            return EIO;
+    }
+}
+
 }  // namespace
 
 OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/) {
@@ -56,7 +73,10 @@ OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/) {
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return {};  // missing, a folder, no access, or held without sharing
+        // Missing, a folder, no access, or held without sharing.
+        OpenedSource failed;
+        failed.m_nError = ErrorOfOpen(GetLastError());
+        return failed;
     }
     // Only disk files are read: a device or a pipe reached some other way could block.
     BY_HANDLE_FILE_INFORMATION info;

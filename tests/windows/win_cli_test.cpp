@@ -126,10 +126,11 @@ TEST(WinCliTest, ExitCodesAndMessages) {
          "path,name,code,comment,blank,total\n",
          // No catalogs on Windows: the messages' source texts.
          "kelvane-cli: " + missing + ": 没有那个文件或目录\n"},
+        // A device named by itself is never read, and not shown as an empty file unsaid.
         {{"--format", "csv", "NUL"},
-         0,
+         1,
          "path,name,code,comment,blank,total\nNUL,NUL,0,0,0,0\n",
-         ""},
+         "kelvane-cli: NUL: 不是普通文件，未读取\n"},
         {{"--lang", "cobol", "NUL"}, 2, "", ""},
     };
     for (const Case& c : cases) {
