@@ -217,7 +217,7 @@ TEST_F(CollectionTest, ListedFilesAreTakenAsAScanTakesThem) {
          a + "\r\0"s,
          2,
          "",
-         "kelvane-cli: " + a + "\r: No such file or directory\n"},
+         "kelvane-cli: " + a + "\\x0D: No such file or directory\n"},
         {"a file argument beside the list",
          {png},
          a + "\n",
