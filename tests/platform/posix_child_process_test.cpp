@@ -56,6 +56,16 @@ TEST_F(PosixChildProcessTest, EnvironmentIsExactlyWhatWasNamed) {
               (std::vector<std::string>{"HOME=/home/someone", "GIT_TERMINAL_PROMPT=0"}));
 }
 
+// Without PATH the lookup takes the system's default path, as execvp does.
+TEST_F(PosixChildProcessTest, NoPathMeansTheSystemDefault) {
+    SetVariable("PATH", std::nullopt);
+    ChildCommand command;
+    command.m_args = {"true"};
+    const ChildOutput child = RunChild(command);
+    EXPECT_TRUE(child.m_bStarted) << child.m_strError;
+    EXPECT_EQ(child.m_nExitStatus, 0);
+}
+
 // What this process ignores or blocks (a writer ignores SIGPIPE) would change how the child
 // ends.
 TEST_F(PosixChildProcessTest, SignalsReachTheChildAsByDefault) {

@@ -86,6 +86,30 @@ TEST_F(WinChildProcessTest, VariableNamesMatchWithoutRegardToCase) {
               (std::vector<std::string>{"KELVANE_TEST_MIXED=KEPT", "KELVANE_TEST_REPLACED=NEW"}));
 }
 
+// Windows writes PATH elements in forms of its own: quoted, or relative to the current
+// drive ("\\x") or to a drive's current folder ("C:x"), which are as relative as "x".
+TEST_F(WinChildProcessTest, PathElementsInWindowsForms) {
+    const std::string bin = Utf8FromPath(m_bin);
+    struct Case {
+        std::string m_strParent;
+        std::string m_strChild;
+    };
+    const Case cases[] = {
+        {"\"" + bin + "\"", bin},
+        {"C:relative;\\rooted;" + bin, bin},
+        {bin + ";C:/windows", bin + ";C:/windows"},
+    };
+    for (const Case& c : cases) {
+        SetVariable("PATH", c.m_strParent);
+        ChildCommand command;
+        command.m_args = {"git", "env"};
+        command.m_keptVariables = {"PATH"};
+        EXPECT_EQ(ChildVariables(command, "PATH="),
+                  std::vector<std::string>{"PATH=" + c.m_strChild})
+            << c.m_strParent;
+    }
+}
+
 // System libraries need SystemRoot; the child has it though the caller did not name it.
 TEST_F(WinChildProcessTest, SystemVariablesAreAlwaysKept) {
     const std::optional<std::string> root = GetVariable("SystemRoot");
