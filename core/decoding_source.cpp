@@ -82,7 +82,9 @@ void DecodingSource::Start(ByteSource& source, std::string_view first) {
     if (m_units.size() < std::max(kUnitBlock, first.size())) {
         m_units.resize(std::max(kUnitBlock, first.size()));
     }
-    std::memcpy(m_units.data(), first.data(), first.size());
+    if (!first.empty()) {
+        std::memcpy(m_units.data(), first.data(), first.size());
+    }
 }
 
 std::int64_t DecodingSource::Read(char* buffer, std::size_t size) {
