@@ -105,30 +105,33 @@ CLI::Option* AddOption(CLI::App& app, const OptionRow& row, TypedArguments& type
     const std::string names = OptionNames(row);
     const std::string help = HelpText(row);
     using A = TypedArguments;
+    // Each kind of member by the CLI11 call that fills it; the option's words stay as typed.
     struct Adder {
-        CLI::App& app;
-        TypedArguments& typed;
-        const std::string& names;
-        const std::string& help;
-        CLI::Option* operator()(ShowsHelp) const { return app.set_help_flag(names, help); }
+        CLI::App& m_app;
+        TypedArguments& m_typed;
+        const std::string& m_strNames;
+        const std::string& m_strHelp;
+        CLI::Option* operator()(ShowsHelp) const {
+            return m_app.set_help_flag(m_strNames, m_strHelp);
+        }
         CLI::Option* operator()(ShowsVersion) const {
-            return app.set_version_flag(names, "kelvane-cli " KELVANE_VERSION, help);
+            return m_app.set_version_flag(m_strNames, "kelvane-cli " KELVANE_VERSION, m_strHelp);
         }
         CLI::Option* operator()(bool A::*flag) const {
-            return app.add_flag(names, typed.*flag, help);
+            return m_app.add_flag(m_strNames, m_typed.*flag, m_strHelp);
         }
         CLI::Option* operator()(std::optional<std::string> A::*value) const {
-            A& to = typed;
-            return app.add_option_function<std::string>(
-                names, [&to, value](const std::string& text) { to.*value = text; }, help);
+            return m_app.add_option_function<std::string>(
+                m_strNames, [&to = m_typed, value](const std::string& text) { to.*value = text; },
+                m_strHelp);
         }
         CLI::Option* operator()(std::optional<unsigned> A::*value) const {
-            A& to = typed;
-            return app.add_option_function<unsigned>(
-                names, [&to, value](unsigned number) { to.*value = number; }, help);
+            return m_app.add_option_function<unsigned>(
+                m_strNames, [&to = m_typed, value](unsigned number) { to.*value = number; },
+                m_strHelp);
         }
         CLI::Option* operator()(std::vector<std::string> A::*list) const {
-            return app.add_option(names, typed.*list, help)->allow_extra_args(false);
+            return m_app.add_option(m_strNames, m_typed.*list, m_strHelp)->allow_extra_args(false);
         }
     };
     CLI::Option* option = std::visit(Adder{app, typed, names, help}, row.m_binding);
