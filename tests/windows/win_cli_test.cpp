@@ -114,6 +114,14 @@ TEST(WinCliTest, ArgumentsKeepCharactersOutsideTheCodePage) {
 TEST(WinCliTest, ExitCodesAndMessages) {
     const WinTestFolder folder;
     const std::string missing = folder.Path() + "\\missing.c";
+    // Messages show a path as the table does: every backslash doubled.
+    std::string shownMissing;
+    for (const char ch : missing) {
+        shownMissing += ch;
+        if (ch == '\\') {
+            shownMissing += ch;
+        }
+    }
     struct Case {
         std::vector<std::string> m_args;
         DWORD m_nExitCode;
@@ -125,7 +133,7 @@ TEST(WinCliTest, ExitCodesAndMessages) {
          2,
          "path,name,code,comment,blank,total\n",
          // No catalogs on Windows: the messages' source texts.
-         "kelvane-cli: " + missing + ": 没有那个文件或目录\n"},
+         "kelvane-cli: " + shownMissing + ": 没有那个文件或目录\n"},
         // A device named by itself is never read, and not shown as an empty file unsaid.
         {{"--format", "csv", "NUL"},
          1,
