@@ -12,6 +12,7 @@
 #include "core/text_encoding.h"
 #include "platform/file_names.h"
 #include "platform/folder_enumerator.h"
+#include "platform/ignore_file_source.h"
 #include "platform/path_probe.h"
 
 namespace kelvane {
@@ -70,6 +71,9 @@ class EntryCollector {
     EntryCollector(const Options& options, NameEncoding encoding, std::ostream& err)
         : m_options(options), m_rules(options.m_scan), m_encoding(encoding), m_err(err) {
         WatchRelatedExtensions(m_rules, encoding);
+        if (options.m_bGitignore) {
+            m_rules.m_pIgnoreFiles = &SystemIgnoreFiles();
+        }
         m_collected.m_watched = m_rules.m_watched;
         m_collected.m_bRecursedSubmodules = options.m_bRecurseSubmodules;
         m_collected.m_extLanguage = options.m_languages.front();

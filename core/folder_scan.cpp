@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "core/exclude_match.h"
+#include "core/ignore_rules.h"
+#include "core/ignore_sources.h"
 #include "core/parallel_for.h"
 
 namespace kelvane {
@@ -28,6 +30,8 @@ struct ScanLevel {
     std::vector<FolderItem> m_items;
     std::size_t m_nNext = 0;
     std::size_t m_nPathLength = 0;
+    // git's rules in force in the folder (with its own .gitignore); none without --gitignore.
+    std::shared_ptr<const IgnoreFrame> m_pIgnore;
 };
 
 // Each folder's items are taken in the byte order of their names, whatever order the
@@ -245,7 +249,16 @@ namespace {
 struct Deferred {
     std::string m_strPath;
     std::size_t m_nAt = 0;
+    std::shared_ptr<const IgnoreFrame> m_pIgnore;  // the rules in force in its parent
 };
+
+// Whether a folder's sorted items hold one named `name`.
+bool HoldsName(const std::vector<FolderItem>& items, std::string_view name) {
+    const auto found = std::lower_bound(
+        items.begin(), items.end(), name,
+        [](const FolderItem& item, std::string_view wanted) { return item.m_strName < wanted; });
+    return found != items.end() && found->m_strName == name;
+}
 
 // One walk of a tree, depth first, each folder's items in byte order. One path buffer serves
 // the whole walk: each level appends its name and a separator and takes them off again when it
@@ -256,20 +269,23 @@ class TreeWalk {
   public:
     TreeWalk(std::string path, std::size_t rootLength, const ScanRules& rules,
              NameEncoding encoding, FolderEnumerator& enumerator, FoundFiles& found,
-             std::vector<Deferred>* deferred = nullptr, std::size_t maxDepth = 0)
+             const IgnoreStart* ignore, std::vector<Deferred>* deferred = nullptr,
+             std::size_t maxDepth = 0)
         : m_strPath(std::move(path)),
           m_nRootLength(rootLength),
           m_rules(rules),
           m_encoding(encoding),
           m_enumerator(enumerator),
           m_found(found),
+          m_pIgnoreStart(ignore),
           m_pDeferred(deferred),
           m_nMaxDepth(maxDepth),
           m_bExcludes(!rules.m_excludeFolders.empty() || !rules.m_excludes.empty()) {}
 
     // Walks `folder`, opened as the root when `inner` is false, else as a sub-folder found by
-    // an earlier walk.
-    ScanReport Run(const std::string& folder, bool inner) {
+    // an earlier walk, under git's rules `ignore` of the folder above (with --gitignore).
+    ScanReport Run(const std::string& folder, bool inner,
+                   const std::shared_ptr<const IgnoreFrame>& ignore = nullptr) {
         m_levels.resize(1);
         if (inner) {
             if (!m_enumerator.OpenInnerRoot(folder, m_levels.back().m_items)) {
@@ -283,6 +299,19 @@ class TreeWalk {
         }
         SortByBytes(m_levels.back().m_items);
         m_levels.back().m_nPathLength = m_strPath.size();
+        if (m_pIgnoreStart != nullptr) {
+            m_levels.back().m_pIgnore = FolderRules(ignore, m_levels.back().m_items, inner);
+            if (m_levels.back().m_pIgnore == nullptr) {
+                m_enumerator.Close();
+                if (inner) {
+                    NoteFailure(m_report, m_strPath, FolderFailure{0, true});
+                } else {
+                    m_report.m_bRootOpened = false;
+                    m_report.m_rootFailure = FolderFailure{0, true};
+                }
+                return m_report;
+            }
+        }
         while (!m_levels.empty()) {
             ScanLevel& level = m_levels.back();
             if (level.m_nNext == level.m_items.size()) {
@@ -291,8 +320,9 @@ class TreeWalk {
             }
             // Taking the item may push a new level and move `level`: it is done with by then.
             const FolderItem& item = level.m_items[level.m_nNext++];
-            if (IsDotOrDotDot(item.m_strName)) {
-                continue;
+            if (IsDotOrDotDot(item.m_strName) ||
+                (m_pIgnoreStart != nullptr && item.m_strName == ".git")) {
+                continue;  // git never looks inside its own folder
             }
             if (item.m_kind == ItemKind::Folder) {
                 TakeFolder(item);
@@ -304,18 +334,66 @@ class TreeWalk {
     }
 
   private:
-    bool Excluded(const FolderItem& item, bool isFolder) {
-        if (!m_bExcludes) {
-            return false;
-        }
+    // The path below the scanned folder of the innermost folder followed by `name`, parts
+    // joined by '/', in m_strRelative.
+    const std::string& RelativeOf(std::string_view name) {
         m_strRelative.assign(m_strPath, m_nRootLength);
         const char separator = m_enumerator.Separator();
         if (separator != '/') {
             ToSlashes(m_strRelative, separator, m_encoding);
         }
-        m_strRelative += item.m_strName;
-        return ExcludedItem(m_rules, item.m_strName, m_strRelative, isFolder, m_encoding,
-                            &m_report.m_excludeHits);
+        m_strRelative += name;
+        return m_strRelative;
+    }
+
+    bool Excluded(const FolderItem& item, bool isFolder) {
+        if (m_bExcludes && ExcludedItem(m_rules, item.m_strName, RelativeOf(item.m_strName),
+                                        isFolder, m_encoding, &m_report.m_excludeHits)) {
+            return true;
+        }
+        return m_pIgnoreStart != nullptr && IgnoredByGit(item, isFolder);
+    }
+
+    // Whether git ignores the item of the innermost folder.
+    bool IgnoredByGit(const FolderItem& item, bool isFolder) {
+        const IgnoreFrame& frame = *m_levels.back().m_pIgnore;
+        const std::string& relative = RelativeOf(item.m_strName);
+        m_strRepositoryPath.assign(frame.m_strPrefix);
+        m_strRepositoryPath.append(relative, frame.m_nCut);
+        return kelvane::IgnoredByGit(frame, m_strRepositoryPath,
+                                     m_strRepositoryPath.size() - item.m_strName.size(), isFolder);
+    }
+
+    // The rules in force in the folder just opened (the innermost, its path in m_strPath) over
+    // those of the folder above, `outer`: a repository of its own when it holds `.git` and is
+    // not the scanned folder, and its .gitignore. None when an ignore file could not be read
+    // for want of resources.
+    std::shared_ptr<const IgnoreFrame> FolderRules(std::shared_ptr<const IgnoreFrame> outer,
+                                                   const std::vector<FolderItem>& items,
+                                                   bool innerFolder) {
+        IgnoreFileSource& source = *m_rules.m_pIgnoreFiles;
+        bool shortage = false;
+        const std::size_t relativeLength = m_strPath.size() - m_nRootLength;
+        if (innerFolder && HoldsName(items, ".git")) {
+            outer = StartInnerRepository(m_strPath.substr(0, m_strPath.size() - 1), relativeLength,
+                                         m_pIgnoreStart->m_pUser, source, shortage);
+        }
+        if (HoldsName(items, ".gitignore")) {
+            std::string bytes;
+            const IgnoreFileSource::ReadResult read =
+                source.ReadFile(m_strPath + ".gitignore", true, bytes);
+            shortage = shortage || read == IgnoreFileSource::ReadResult::Shortage;
+            IgnoreList list =
+                read == IgnoreFileSource::ReadResult::Read ? ParseIgnoreFile(bytes) : IgnoreList{};
+            if (!list.m_patterns.empty()) {
+                auto frame = std::make_shared<IgnoreFrame>(*outer);
+                frame->m_pOuter = outer;
+                frame->m_list = std::move(list);
+                frame->m_nBase = outer->m_strPrefix.size() + relativeLength - outer->m_nCut;
+                outer = std::move(frame);
+            }
+        }
+        return shortage ? nullptr : outer;
     }
 
     // A folder that stopped being readable halfway gives up the items it still held.
@@ -343,7 +421,8 @@ class TreeWalk {
         }
         const char separator = m_enumerator.Separator();
         if (m_pDeferred != nullptr && m_levels.size() == m_nMaxDepth) {
-            m_pDeferred->push_back({m_strPath + item.m_strName + separator, m_found.Size()});
+            m_pDeferred->push_back({m_strPath + item.m_strName + separator, m_found.Size(),
+                                    m_levels.back().m_pIgnore});
             return;
         }
         ScanLevel child;
@@ -354,6 +433,15 @@ class TreeWalk {
         if (m_enumerator.OpenChild(item.m_strName, child.m_items)) {
             SortByBytes(child.m_items);
             child.m_nPathLength = m_strPath.size();
+            if (m_pIgnoreStart != nullptr) {
+                child.m_pIgnore = FolderRules(m_levels.back().m_pIgnore, child.m_items, true);
+                if (child.m_pIgnore == nullptr) {
+                    m_enumerator.Close();
+                    NoteFailure(m_report, m_strPath, FolderFailure{0, true});
+                    m_strPath.resize(parentLength);
+                    return;
+                }
+            }
             m_levels.push_back(std::move(child));
         } else {
             NoteFailure(m_report, m_strPath, m_enumerator.LastFailure());
@@ -391,13 +479,15 @@ class TreeWalk {
     }
 
     std::string m_strPath;  // the innermost folder's path and a separator
-    // Of the item at hand, parts joined by '/'; built only when there are excludes.
+    // Of the item at hand, parts joined by '/'; built only when there are excludes or rules.
     std::string m_strRelative;
+    std::string m_strRepositoryPath;  // the same in its repository, with --gitignore
     const std::size_t m_nRootLength;
     const ScanRules& m_rules;
     const NameEncoding m_encoding;
     FolderEnumerator& m_enumerator;
     FoundFiles& m_found;
+    const IgnoreStart* const m_pIgnoreStart;  // none without --gitignore
     // The innermost folder as kept in m_found with its first file; null until then, and
     // whenever m_strPath changes.
     const FileFolder* m_pFolder = nullptr;
@@ -436,7 +526,7 @@ std::string WalkPath(const std::string& folder, char separator, NameEncoding enc
 // among `threads` (or holds none); only the last walk counts.
 ScanReport WalkTop(const std::string& folder, const std::string& root, const ScanRules& rules,
                    NameEncoding encoding, FolderEnumerator& top, unsigned threads,
-                   FoundFiles& found, std::vector<Deferred>& deferred) {
+                   const IgnoreStart* ignore, FoundFiles& found, std::vector<Deferred>& deferred) {
     const std::size_t before = found.Size();
     const std::size_t wanted = std::size_t{4} * threads;
     constexpr std::size_t kMaxDepth = 6;
@@ -444,8 +534,8 @@ ScanReport WalkTop(const std::string& folder, const std::string& root, const Sca
     for (std::size_t depth = 1;; ++depth) {
         deferred.clear();
         found.Truncate(before);
-        report = TreeWalk(root, root.size(), rules, encoding, top, found, &deferred, depth)
-                     .Run(folder, false);
+        report = TreeWalk(root, root.size(), rules, encoding, top, found, ignore, &deferred, depth)
+                     .Run(folder, false, ignore != nullptr ? ignore->m_pFrame : nullptr);
         if (!report.m_bRootOpened || deferred.size() >= wanted || deferred.empty() ||
             depth == kMaxDepth || !report.m_shortages.empty()) {
             return report;
@@ -459,7 +549,7 @@ ScanReport WalkTop(const std::string& folder, const std::string& root, const Sca
 void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
                   const ScanRules& rules, NameEncoding encoding,
                   const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
-                  unsigned threads, std::vector<FoundFiles>& parts,
+                  unsigned threads, const IgnoreStart* ignore, std::vector<FoundFiles>& parts,
                   std::vector<ScanReport>& reports) {
     ParallelPlan plan;
     plan.m_nWorkers = threads;
@@ -472,8 +562,8 @@ void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
                     reports[i].m_shortages.emplace_back(path, FolderFailure{0, true});
                     continue;
                 }
-                reports[i] = TreeWalk(path, rootLength, rules, encoding, *own, parts[i])
-                                 .Run(path.substr(0, path.size() - 1), true);
+                reports[i] = TreeWalk(path, rootLength, rules, encoding, *own, parts[i], ignore)
+                                 .Run(path.substr(0, path.size() - 1), true, deferred[i].m_pIgnore);
             }
         }
     });
@@ -512,6 +602,31 @@ void JoinInWalkOrder(FoundFiles& found, std::size_t before, const std::vector<De
     }
 }
 
+// git's rules where a walk of `folder` starts, with --gitignore. A report when there is
+// nothing to walk: the folder is ignored, or its rules could not be read for want of
+// resources.
+std::optional<ScanReport> StartIgnoring(const std::string& folder, const ScanRules& rules,
+                                        std::optional<IgnoreStart>& start) {
+    if (rules.m_pIgnoreFiles == nullptr) {
+        return std::nullopt;
+    }
+    start = StartIgnoreRules(folder, *rules.m_pIgnoreFiles);
+    ScanReport report;
+    if (start->m_bShortage) {
+        report.m_bRootOpened = false;
+        report.m_rootFailure = FolderFailure{0, true};
+        return report;
+    }
+    if (start->m_bIgnored) {
+        return report;
+    }
+    return std::nullopt;
+}
+
+const IgnoreStart* StartOf(const std::optional<IgnoreStart>& start) {
+    return start ? &*start : nullptr;
+}
+
 }  // namespace
 
 ScanReport ScanTree(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
@@ -521,10 +636,15 @@ ScanReport ScanTree(const std::string& folder, const ScanRules& rules, NameEncod
         report.m_bRootOpened = false;
         return report;
     }
+    std::optional<IgnoreStart> ignore;
+    if (std::optional<ScanReport> nothing = StartIgnoring(folder, rules, ignore)) {
+        return std::move(*nothing);
+    }
     std::string path = WalkPath(folder, enumerator.Separator(), encoding);
     const std::size_t rootLength = path.size();
-    return TreeWalk(std::move(path), rootLength, rules, encoding, enumerator, found)
-        .Run(folder, false);
+    return TreeWalk(std::move(path), rootLength, rules, encoding, enumerator, found,
+                    StartOf(ignore))
+        .Run(folder, false, ignore ? ignore->m_pFrame : nullptr);
 }
 
 ScanReport ScanTreeInParallel(
@@ -540,13 +660,19 @@ ScanReport ScanTreeInParallel(
     if (threads <= 1 || folder.empty()) {
         return ScanTree(folder, rules, encoding, *top, found);
     }
+    std::optional<IgnoreStart> ignore;
+    if (std::optional<ScanReport> nothing = StartIgnoring(folder, rules, ignore)) {
+        return std::move(*nothing);
+    }
     const std::string root = WalkPath(folder, top->Separator(), encoding);
     const std::size_t before = found.Size();
     std::vector<Deferred> deferred;
-    ScanReport report = WalkTop(folder, root, rules, encoding, *top, threads, found, deferred);
+    ScanReport report =
+        WalkTop(folder, root, rules, encoding, *top, threads, StartOf(ignore), found, deferred);
     std::vector<FoundFiles> parts(deferred.size());
     std::vector<ScanReport> reports(deferred.size());
-    WalkDeferred(deferred, root.size(), rules, encoding, makeEnumerator, threads, parts, reports);
+    WalkDeferred(deferred, root.size(), rules, encoding, makeEnumerator, threads, StartOf(ignore),
+                 parts, reports);
     bool shortage = !report.m_shortages.empty();
     for (const ScanReport& part : reports) {
         shortage = shortage || !part.m_shortages.empty();

@@ -97,6 +97,8 @@ struct ScanReport {
     std::vector<std::size_t> m_watchedCounts;
 };
 
+class IgnoreFileSource;
+
 // A language a scan looks for, with every extension it takes (lower case, without the dot).
 struct LanguageExtensions {
     Language m_language = Language::Cpp;
@@ -123,6 +125,9 @@ struct ScanRules {
     // Passed-over files with one of these extensions are counted in the report, so that the
     // user can be told what more --ext would count; none for a desktop folder pick.
     std::vector<WatchedExtension> m_watched{};
+    // With a source, what git would ignore in the tree is left out too (--gitignore), its
+    // files read through it; none for a desktop folder pick. Not owned.
+    IgnoreFileSource* m_pIgnoreFiles = nullptr;
 };
 
 // The rules of a desktop folder pick: the language's row, nothing left out.
