@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/core/fake_ignore_files.h"
+
 namespace kelvane {
 namespace {
 
@@ -412,6 +414,9 @@ PathTree RandomTree(unsigned seed, bool withShortage) {
         const auto [path, depth] = pending.back();
         pending.pop_back();
         std::vector<FolderItem>& items = tree.m_folders[path];
+        if (path.size() % 2 == 0) {
+            items.push_back(File(".gitignore"));
+        }
         const int count = static_cast<int>(random() % 7);
         for (int i = 0; i < count; ++i) {
             items.push_back(File(fileNames[random() % std::size(fileNames)]));
@@ -439,8 +444,26 @@ PathTree RandomTree(unsigned seed, bool withShortage) {
     return tree;
 }
 
+// A .gitignore for every folder of the tree that lists one, its patterns picked by its path.
+FakeIgnoreFiles IgnoreFilesOf(const PathTree& tree) {
+    const char* const contents[] = {
+        "a.c\n", "lib*/\n!util.c\n", "*.h\n/deep*\n", "*\n!*/\n!util.c\n", "src*/\n", "!a.c\n"};
+    FakeIgnoreFiles files;
+    for (const auto& [path, items] : tree.m_folders) {
+        files.m_folders.insert(path);
+        for (const FolderItem& item : items) {
+            if (item.m_strName == ".gitignore") {
+                files.m_files[path + "/.gitignore"] =
+                    contents[std::hash<std::string>()(path) % std::size(contents)];
+            }
+        }
+    }
+    return files;
+}
+
 TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
-    int shared = 0;  // runs in which folders were handed to other enumerators
+    int shared = 0;           // runs in which folders were handed to other enumerators
+    std::size_t ignored = 0;  // files git's rules left out
     for (unsigned seed = 1; seed <= 30; ++seed) {
         for (const bool withShortage : {false, true}) {
             const PathTree tree = RandomTree(seed, withShortage);
@@ -450,7 +473,20 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
             }
             PathTreeEnumerator alone(tree);
             FoundFiles expected;
+            // Every other seed, git's rules from the .gitignore files of the tree as well.
+            FakeIgnoreFiles ignoreFiles = IgnoreFilesOf(tree);
+            if (seed % 2 == 1) {
+                rules.m_pIgnoreFiles = &ignoreFiles;
+            }
             const ScanReport one = ScanTree("/r", rules, NameEncoding::Utf8, alone, expected);
+            if (seed % 2 == 1) {
+                ScanRules plain = rules;
+                plain.m_pIgnoreFiles = nullptr;
+                PathTreeEnumerator again(tree);
+                FoundFiles all;
+                ScanTree("/r", plain, NameEncoding::Utf8, again, all);
+                ignored += all.Size() - expected.Size();
+            }
             for (const unsigned threads : {2U, 3U, 16U}) {
                 FoundFiles found;
                 std::mutex mutex;
@@ -477,6 +513,7 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
         }
     }
     EXPECT_GT(shared, 20);
+    EXPECT_GT(ignored, 100u);
 }
 
 TEST(ScanFolderTest, AddsToWhatTheListHolds) {
@@ -715,6 +752,76 @@ TEST(ScanFolderRulesTest, ReportTellsWhichExcludesLeftSomethingOut) {
         // "*.cc" never met a file the languages take.
         EXPECT_EQ(report.m_excludeHits.m_items, (std::vector<bool>{false, true, true}));
     }
+}
+
+// A repository at "/r" with a repository of its own in "vendor", and a fetched one in
+// "build/_deps/dep" under an ignored build folder.
+std::map<std::string, std::vector<FolderItem>> RepositoryTree() {
+    return {
+        {"",
+         {Folder(".git"), File(".gitignore"), File("a.c"), File("a.h"), Folder("build"),
+          Folder("src"), Folder("vendor")}},
+        {".git", {File("hook.c")}},
+        {"build", {File("gen.c"), Folder("_deps")}},
+        {"build/_deps", {Folder("dep")}},
+        {"build/_deps/dep", {Folder(".git"), File("dep.c")}},
+        {"src", {File(".gitignore"), File("b.c"), File("b.h"), File("linked.c")}},
+        {"vendor", {Folder(".git"), File(".gitignore"), File("v.c"), File("v.h"), File("x.c")}},
+        {"vendor/.git", {File("hook.c")}},
+    };
+}
+
+FakeIgnoreFiles RepositoryIgnoreFiles() {
+    FakeIgnoreFiles files;
+    files.m_folders = {"/r/.git", "/r/vendor/.git", "/r/build/_deps/dep/.git"};
+    files.m_files = {
+        {"/r/.gitignore", "*.h\nbuild/\n"},          {"/r/src/.gitignore", "linked.c\n"},
+        {"/r/vendor/.gitignore", "x.c\n"},           {"/r/vendor/.git/info/exclude", "v.c\n"},
+        {"/home/u/.config/git/ignore", "*.tmp.c\n"},
+    };
+    return files;
+}
+
+std::vector<std::string> ScanIgnoring(FakeIgnoreFiles& files, ScanReport* report = nullptr) {
+    ScanRules rules = RulesOfLanguage(Language::Cpp);
+    rules.m_pIgnoreFiles = &files;
+    FakeEnumerator fake(RepositoryTree());
+    FoundFiles found;
+    const ScanReport got = ScanTree("/r", rules, NameEncoding::Utf8, fake, found);
+    EXPECT_EQ(fake.m_nProtocolErrors, 0);
+    EXPECT_TRUE(fake.m_open.empty());
+    if (report != nullptr) {
+        *report = got;
+    }
+    std::vector<std::string> relative;
+    for (const FileRef& entry : found) {
+        relative.push_back(entry.Path().substr(entry.RelativeStart()));
+    }
+    return relative;
+}
+
+TEST(ScanFolderIgnoringTest, RepositoryInsideTheTreeHasRulesOfItsOwn) {
+    FakeIgnoreFiles files = RepositoryIgnoreFiles();
+    // The outer "*.h" does not reach into vendor; vendor's info/exclude and .gitignore do.
+    // Neither .git folder is entered.
+    EXPECT_EQ(ScanIgnoring(files), (std::vector<std::string>{"a.c", "src/b.c", "vendor/v.h"}));
+}
+
+TEST(ScanFolderIgnoringTest, LinkedGitignoreIsNotRead) {
+    FakeIgnoreFiles files = RepositoryIgnoreFiles();
+    files.m_links = {"/r/src/.gitignore"};
+    EXPECT_EQ(ScanIgnoring(files),
+              (std::vector<std::string>{"a.c", "src/b.c", "src/linked.c", "vendor/v.h"}));
+}
+
+TEST(ScanFolderIgnoringTest, GitignoreNotReadForWantOfDescriptorsIsAShortage) {
+    FakeIgnoreFiles files = RepositoryIgnoreFiles();
+    files.m_shortages = {"/r/src/.gitignore"};
+    ScanReport report;
+    EXPECT_EQ(ScanIgnoring(files, &report), (std::vector<std::string>{"a.c", "vendor/v.h"}));
+    ASSERT_EQ(report.m_shortages.size(), 1u);
+    EXPECT_EQ(report.m_shortages[0].first, "/r/src");
+    EXPECT_TRUE(report.m_shortages[0].second.m_bShortage);
 }
 
 }  // namespace
