@@ -179,9 +179,13 @@ submodules are left out, with a note.)"},
                   ".git/info/exclude、core.excludesFile）",
      .m_strSummary = "leave out of a folder scan what git would ignore",
      .m_strManual =
-         R"(Leave out of a folder scan what git would ignore there: \fB.gitignore\fR files in the tree,
-\fB.git/info/exclude\fR and the user's \fBcore.excludesFile\fR, with git's own rules. Off by
-default, so that a folder gives the same files as the desktop program's folder pick.)"},
+         R"(Leave out of a folder scan what git would ignore there: \fB.gitignore\fR files in the tree
+and above it up to the repository's top, \fB.git/info/exclude\fR and the user's
+\fBcore.excludesFile\fR (by default \fB$XDG_CONFIG_HOME/git/ignore\fR or
+\fB~/.config/git/ignore\fR), with git's own rules; an ignored folder is not entered, and
+neither is any \fB.git\fR folder. A repository inside the tree has its own rules. Git is not
+run, so a tracked file that a pattern matches is left out too. Off by default, so that a
+folder gives the same files as the desktop program's folder pick.)"},
     {.m_strLong = "quiet",
      .m_chShort = 'q',
      .m_binding = &A::m_bQuiet,
