@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -341,6 +343,25 @@ TEST(HostileTreeTest, NoNameActsOnTheTerminal) {
         EXPECT_EQ(reported.m_nExitCode, 2);
         EXPECT_EQ(reported.m_strErr, "kelvane-cli: " + (root / "gone").string() + "/" +
                                          std::string(name.m_shown) + ": 没有那个文件或目录\n");
+
+        // A list of paths that is not there.
+        const RunResult unlisted = RunInProcess(
+            {"--encoding", name.m_szEncoding, "--files-from", missing, folder.string()});
+        EXPECT_EQ(unlisted.m_nExitCode, 2);
+        EXPECT_EQ(unlisted.m_strErr, "kelvane-cli: " + (root / "gone").string() + "/" +
+                                         std::string(name.m_shown) + ": " + std::strerror(ENOENT) +
+                                         "\n");
+
+        // A folder git does not list: not in a work tree, or no git to run.
+        const fs::path untracked = root / "untracked" / std::string(name.m_name);
+        fs::create_directories(untracked);
+        const RunResult unlistable =
+            RunInProcess({"--encoding", name.m_szEncoding, "--git", untracked.string()});
+        EXPECT_NE(unlistable.m_nExitCode, 0);
+        const std::string gitPrefix = "kelvane-cli: " + (root / "untracked").string() + "/" +
+                                      std::string(name.m_shown) + ": ";
+        EXPECT_EQ(unlistable.m_strErr.rfind(gitPrefix, 0), 0u) << unlistable.m_strErr;
+        EXPECT_EQ(FirstActiveSequence(unlistable.m_strErr, "UTF-8"), "");
 
         // The option parser's message, which quotes the argument.
         const RunResult wrong = RunInProcess({"--lang", std::string(name.m_name), folder.string()});
