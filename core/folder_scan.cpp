@@ -62,6 +62,50 @@ void ToSlashes(std::string& path, char separator, NameEncoding encoding) {
     }
 }
 
+// The first language of `languages` that takes `extension` (as ExtensionOf gives it).
+std::optional<Language> LanguageOfExtension(std::string_view extension,
+                                            const std::vector<LanguageExtensions>& languages,
+                                            NameEncoding encoding) {
+    if (extension.empty()) {
+        return std::nullopt;
+    }
+    for (const LanguageExtensions& language : languages) {
+        for (const std::string& known : language.m_extensions) {
+            if (CompareFileNames(extension, known, encoding) == 0) {
+                return language.m_language;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Watched extensions are ASCII and only ASCII letters fold, so one matches only an extension
+// of its length whose every byte folds to its own; a multibyte character, whose lead byte is
+// no ASCII letter, never does. Every file no language takes comes here: the plain loop keeps
+// a scan's speed.
+std::optional<std::size_t> WatchedIndexOfExtension(std::string_view extension,
+                                                   const ScanRules& rules) {
+    const std::vector<WatchedExtension>& watched = rules.m_watched;
+    const char initial = extension.empty() ? '\0' : FoldAsciiLetter(extension.front());
+    if (initial < 'a' || initial > 'z' || (rules.m_nWatchedInitials >> (initial - 'a') & 1U) == 0) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        const std::string& known = watched[i].m_strExtension;
+        if (known.size() != extension.size()) {
+            continue;
+        }
+        std::size_t at = 0;
+        while (at < known.size() && FoldAsciiLetter(extension[at]) == known[at]) {
+            ++at;
+        }
+        if (at == known.size()) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ScanRules RulesOfLanguage(Language language) {
@@ -82,22 +126,12 @@ std::string_view ExtensionOf(std::string_view fileName, NameEncoding encoding) {
 std::optional<Language> LanguageOfName(std::string_view fileName,
                                        const std::vector<LanguageExtensions>& languages,
                                        NameEncoding encoding) {
-    const std::string_view extension = ExtensionOf(fileName, encoding);
-    if (extension.empty()) {
-        return std::nullopt;
-    }
-    for (const LanguageExtensions& language : languages) {
-        for (const std::string& known : language.m_extensions) {
-            if (CompareFileNames(extension, known, encoding) == 0) {
-                return language.m_language;
-            }
-        }
-    }
-    return std::nullopt;
+    return LanguageOfExtension(ExtensionOf(fileName, encoding), languages, encoding);
 }
 
 void WatchRelatedExtensions(ScanRules& rules, NameEncoding encoding) {
     rules.m_watched.clear();
+    rules.m_nWatchedInitials = 0;
     for (const LanguageExtensions& counted : rules.m_languages) {
         const LanguageRow* row = FindLanguageRow(counted.m_language);
         if (row == nullptr) {
@@ -106,6 +140,7 @@ void WatchRelatedExtensions(ScanRules& rules, NameEncoding encoding) {
         for (std::string_view related : row->m_relatedExtensions) {
             if (!LanguageOfName(related, rules.m_languages, encoding)) {
                 rules.m_watched.push_back({counted.m_language, std::string(related)});
+                rules.m_nWatchedInitials |= 1U << (related.front() - 'a');
             }
         }
     }
@@ -113,16 +148,7 @@ void WatchRelatedExtensions(ScanRules& rules, NameEncoding encoding) {
 
 std::optional<std::size_t> WatchedIndexOf(std::string_view fileName, const ScanRules& rules,
                                           NameEncoding encoding) {
-    const std::string_view extension = ExtensionOf(fileName, encoding);
-    if (extension.empty()) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < rules.m_watched.size(); ++i) {
-        if (CompareFileNames(extension, rules.m_watched[i].m_strExtension, encoding) == 0) {
-            return i;
-        }
-    }
-    return std::nullopt;
+    return WatchedIndexOfExtension(ExtensionOf(fileName, encoding), rules);
 }
 
 void CountWatched(std::vector<std::size_t>& counts, std::size_t index, const ScanRules& rules) {
@@ -450,11 +476,12 @@ class TreeWalk {
     }
 
     void TakeFile(const FolderItem& item) {
+        const std::string_view extension = ExtensionOf(item.m_strName, m_encoding);
         const std::optional<Language> language =
-            LanguageOfName(item.m_strName, m_rules.m_languages, m_encoding);
+            LanguageOfExtension(extension, m_rules.m_languages, m_encoding);
         if (!language) {
             if (!m_rules.m_watched.empty()) {
-                TakeWatched(item);
+                TakeWatched(item, extension);
             }
             return;
         }
@@ -470,9 +497,8 @@ class TreeWalk {
     }
 
     // A file no language takes: counted when its extension is watched and no exclude has it.
-    void TakeWatched(const FolderItem& item) {
-        const std::optional<std::size_t> index =
-            WatchedIndexOf(item.m_strName, m_rules, m_encoding);
+    void TakeWatched(const FolderItem& item, std::string_view extension) {
+        const std::optional<std::size_t> index = WatchedIndexOfExtension(extension, m_rules);
         if (index && !Excluded(item, false)) {
             CountWatched(m_report.m_watchedCounts, *index, m_rules);
         }

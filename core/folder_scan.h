@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -109,7 +110,7 @@ struct LanguageExtensions {
 // takes it.
 struct WatchedExtension {
     Language m_language = Language::Cpp;
-    std::string m_strExtension;  // lower case, without the dot
+    std::string m_strExtension;  // lower-case ASCII, without the dot
 };
 
 // What a scan keeps and what it leaves out.
@@ -125,6 +126,9 @@ struct ScanRules {
     // Passed-over files with one of these extensions are counted in the report, so that the
     // user can be told what more --ext would count; none for a desktop folder pick.
     std::vector<WatchedExtension> m_watched{};
+    // Bit c - 'a' is set when a watched extension begins with letter c: files no language
+    // takes are told apart at their first letter, so watching costs a scan nothing.
+    std::uint32_t m_nWatchedInitials = 0;
     // With a source, what git would ignore in the tree is left out too (--gitignore), its
     // files read through it; none for a desktop folder pick. Not owned.
     IgnoreFileSource* m_pIgnoreFiles = nullptr;
@@ -143,8 +147,8 @@ std::optional<Language> LanguageOfName(std::string_view fileName,
                                        const std::vector<LanguageExtensions>& languages,
                                        NameEncoding encoding);
 
-// Fills rules.m_watched with the related extensions of the rules' languages (language table
-// order) that no language of the rules takes.
+// Fills rules.m_watched (and m_nWatchedInitials) with the related extensions of the rules'
+// languages, in language table order, that no language of the rules takes.
 void WatchRelatedExtensions(ScanRules& rules, NameEncoding encoding);
 
 // The index in rules.m_watched of the file name's extension, without regard to case; none

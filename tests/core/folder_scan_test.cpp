@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -408,7 +409,8 @@ PathTree RandomTree(unsigned seed, bool withShortage) {
     std::mt19937 random(seed);
     PathTree tree;
     std::vector<std::pair<std::string, int>> pending = {{"/r", 0}};
-    const char* const fileNames[] = {"a.c", "B.h", "util.c", "x.txt", "m.cpp", "z.java"};
+    const char* const fileNames[] = {"a.c",   "B.h",    "util.c", "x.txt",
+                                     "m.cpp", "z.java", "t.HPP",  "i.inl"};
     const char* const folderNames[] = {"src", "lib", "a", "Z", "locked", "deep"};
     while (!pending.empty()) {
         const auto [path, depth] = pending.back();
@@ -468,6 +470,7 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
         for (const bool withShortage : {false, true}) {
             const PathTree tree = RandomTree(seed, withShortage);
             ScanRules rules = RulesOfLanguage(Language::Cpp);
+            WatchRelatedExtensions(rules, NameEncoding::Utf8);
             if (seed % 3 == 0) {
                 rules.m_excludes = {"lib1"};
             }
@@ -505,6 +508,7 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
                     EXPECT_EQ(found[i].RelativeStart(), expected[i].RelativeStart());
                 }
                 EXPECT_EQ(many.m_nUnreadableFolders, one.m_nUnreadableFolders) << seed;
+                EXPECT_EQ(many.m_watchedCounts, one.m_watchedCounts) << seed;
                 ASSERT_EQ(many.m_shortages.size(), one.m_shortages.size()) << seed;
                 for (std::size_t i = 0; i < one.m_shortages.size(); ++i) {
                     EXPECT_EQ(many.m_shortages[i].first, one.m_shortages[i].first);
@@ -593,6 +597,51 @@ std::vector<std::string> ScanWith(const ScanRules& rules, std::vector<Language>*
 
 LanguageExtensions Extensions(Language language, std::vector<std::string> extensions) {
     return {language, std::move(extensions)};
+}
+
+// A name no language takes is counted under the watched extension it has, matched as the
+// languages' own are: after the last dot, in any case, never inside a multibyte character.
+TEST(ScanFolderRulesTest, WatchedExtensionOfAName) {
+    ScanRules rules = RulesOfLanguage(Language::Cpp);
+    rules.m_languages.front().m_extensions.emplace_back("cc");
+    WatchRelatedExtensions(rules, NameEncoding::Cp936);
+    std::vector<std::string> watched;
+    for (const WatchedExtension& extension : rules.m_watched) {
+        EXPECT_EQ(extension.m_language, Language::Cpp);
+        watched.push_back(extension.m_strExtension);
+    }
+    // In the table's order, without the one --ext took.
+    EXPECT_EQ(watched, (std::vector<std::string>{"hpp", "hh", "hxx", "cxx", "inl", "ipp"}));
+    const struct {
+        std::string_view m_name;
+        std::optional<std::string_view> m_expected;
+    } rows[] = {
+        {"util.hpp", "hpp"},
+        {"UTIL.HPP", "hpp"},
+        {"a.b.Inl", "inl"},
+        {"hxx", "hxx"},
+        {"x.hp", {}},
+        {"x.hppp", {}},
+        {"x.cc", {}},
+        {"x.h", {}},
+        {"x.", {}},
+        {"x.hpp.txt", {}},
+        {"", {}},
+        {"x.ipp", "ipp"},
+        // The extension begins with a pair whose trail byte is an "h": it is no "hh".
+        {"x.\x81"
+         "hh",
+         {}},
+        {"\xD6\xD0.hh", "hh"},
+    };
+    for (const auto& row : rows) {
+        const std::optional<std::size_t> index =
+            WatchedIndexOf(row.m_name, rules, NameEncoding::Cp936);
+        ASSERT_EQ(index.has_value(), row.m_expected.has_value()) << row.m_name;
+        if (index) {
+            EXPECT_EQ(rules.m_watched[*index].m_strExtension, *row.m_expected) << row.m_name;
+        }
+    }
 }
 
 TEST(ScanFolderRulesTest, Table) {

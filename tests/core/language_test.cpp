@@ -37,6 +37,24 @@ TEST(ParseLanguageTest, EveryRowsTextsGiveItsLanguage) {
 
 // Row i describes Language(i), whatever the number of rows; the desktop program's combo
 // takes the first three, in its order.
+// A related extension is lower-case ASCII letters, which the scan's quick match relies on,
+// and no row's own: a file it names is one the run passes over.
+TEST(LanguageTableTest, RelatedExtensionsAreLowerCaseAndNoRowsOwn) {
+    for (const LanguageRow& row : LanguageTable()) {
+        for (std::string_view related : row.m_relatedExtensions) {
+            EXPECT_FALSE(related.empty()) << row.m_strComboText;
+            for (char ch : related) {
+                EXPECT_TRUE(ch >= 'a' && ch <= 'z') << related;
+            }
+            for (const LanguageRow& other : LanguageTable()) {
+                for (std::string_view own : other.m_extensions) {
+                    EXPECT_NE(related, own) << row.m_strComboText;
+                }
+            }
+        }
+    }
+}
+
 TEST(LanguageTableTest, RowsInIndexOrderTheDesktopsThreeFirst) {
     const std::span<const LanguageRow> table = LanguageTable();
     ASSERT_EQ(table.size(), static_cast<std::size_t>(kLanguageCount));
