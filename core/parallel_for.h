@@ -27,9 +27,9 @@ struct ParallelPlan {
     // At most; 0 counts as 1; never more than there are batches, or indices when they
     // shrink or are stolen.
     unsigned m_nWorkers = 1;
-    // Indices a worker takes at a time (0 counts as 1): without shrinking, the ranges are
-    // [k * m_nBatch, min(count, (k + 1) * m_nBatch)). Neighbours go to one worker, so that
-    // what it writes per index shares no cache line with another worker's, and what it reads
+    // Indices a worker takes at a time (0 counts as 1): unless they shrink or are stolen, the
+    // ranges are [k * m_nBatch, min(count, (k + 1) * m_nBatch)). Neighbours go to one worker, so
+    // that what it writes per index shares no cache line with another worker's, and what it reads
     // (files of one folder) stays near.
     std::size_t m_nBatch = 1;
     // Batches shrink towards the end: a worker takes half its share of what is left, at most
