@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,7 +19,7 @@ class ParallelRun {
   public:
     ParallelRun(std::size_t count, std::size_t batch, unsigned workers, const ParallelPlan& plan)
         : m_nCount(count), m_nBatch(batch), m_nWorkers(workers), m_plan(plan) {
-        if (plan.m_bStealing) {
+        if (plan.m_bStealing && count <= kMaxStealable) {
             try {
                 m_holds = std::make_unique<Hold[]>(workers);
             } catch (const std::bad_alloc&) {
@@ -34,12 +35,11 @@ class ParallelRun {
         if (m_holds == nullptr) {
             return TakeBatch(range);
         }
-        Hold& own = m_holds[worker];
-        {
-            const std::lock_guard<std::mutex> lock(own.m_mutex);
-            if (own.m_nBegin < own.m_nEnd) {
-                range = {own.m_nBegin, own.m_nBegin + 1};
-                ++own.m_nBegin;
+        std::atomic<std::uint64_t>& own = m_holds[worker].m_nSpan;
+        for (std::uint64_t span = own.load(std::memory_order_relaxed); Begin(span) < End(span);) {
+            if (own.compare_exchange_weak(span, Span(Begin(span) + 1, End(span)),
+                                          std::memory_order_relaxed)) {
+                range = {Begin(span), Begin(span) + 1};
                 return true;
             }
         }
@@ -47,9 +47,10 @@ class ParallelRun {
         if (!TakeBatch(batch) && !Steal(worker, batch)) {
             return false;
         }
-        const std::lock_guard<std::mutex> lock(own.m_mutex);
-        own.m_nBegin = batch.m_nBegin + 1;
-        own.m_nEnd = batch.m_nEnd;
+        // Nobody else writes an empty hold: thieves only shrink a hold they saw non-empty, and
+        // compare against what they saw, which a hold never holds twice (its first index is
+        // always one not yet handed out).
+        own.store(Span(batch.m_nBegin + 1, batch.m_nEnd), std::memory_order_relaxed);
         range = {batch.m_nBegin, batch.m_nBegin + 1};
         return true;
     }
@@ -69,15 +70,25 @@ class ParallelRun {
     }
 
   private:
-    // The rest of a worker's batch, [m_nBegin, m_nEnd), guarded by m_mutex. Every index not
-    // yet handed out is in the pool (from m_nNext on) or in one hold, or on its way from one
-    // hold to its thief's, so a worker that finds the pool and every hold empty may stop:
-    // what is left is in the hands of a worker still running.
+    // The rest of a worker's batch, [Begin, End) of m_nSpan, which the owner takes from the
+    // front and thieves from the back. Every index not yet handed out is in the pool (from
+    // m_nNext on) or in one hold, or on its way from one hold to its thief's, so a worker
+    // that finds the pool and every hold empty may stop: what is left is in the hands of a
+    // worker still running. The workers' other writes reach the calling thread by the join,
+    // so relaxed steps do here too.
     struct alignas(64) Hold {
-        std::mutex m_mutex;
-        std::size_t m_nBegin = 0;
-        std::size_t m_nEnd = 0;
+        std::atomic<std::uint64_t> m_nSpan{0};
     };
+
+    // A hold's two ends share one word, so that either side moves its end in one step.
+    static constexpr std::size_t kMaxStealable = 0xFFFFFFFF;
+    static std::uint64_t Span(std::size_t begin, std::size_t end) {
+        return (static_cast<std::uint64_t>(begin) << 32) | end;
+    }
+    static std::size_t Begin(std::uint64_t span) { return static_cast<std::size_t>(span >> 32); }
+    static std::size_t End(std::uint64_t span) {
+        return static_cast<std::size_t>(span & kMaxStealable);
+    }
 
     // Hands out [m_nNext, m_nNext + size) with one atomic step, so that no two workers ever
     // get the same index; the order of the workers' writes reaches the calling thread by the
@@ -107,28 +118,26 @@ class ParallelRun {
             unsigned victim = thief;
             std::size_t most = 0;
             for (unsigned w = 0; w < m_nWorkers; ++w) {
-                if (w == thief) {
-                    continue;
-                }
-                const std::lock_guard<std::mutex> lock(m_holds[w].m_mutex);
-                const std::size_t held = m_holds[w].m_nEnd - m_holds[w].m_nBegin;
-                if (held > most) {
-                    most = held;
+                const std::uint64_t span = m_holds[w].m_nSpan.load(std::memory_order_relaxed);
+                if (w != thief && End(span) > Begin(span) && End(span) - Begin(span) > most) {
+                    most = End(span) - Begin(span);
                     victim = w;
                 }
             }
             if (most == 0) {
                 return false;
             }
-            Hold& hold = m_holds[victim];
-            const std::lock_guard<std::mutex> lock(hold.m_mutex);
-            const std::size_t held = hold.m_nEnd - hold.m_nBegin;
-            if (held == 0) {
-                continue;  // taken meanwhile: look again
+            std::atomic<std::uint64_t>& hold = m_holds[victim].m_nSpan;
+            for (std::uint64_t span = hold.load(std::memory_order_relaxed);
+                 Begin(span) < End(span);) {
+                const std::size_t take = (End(span) - Begin(span) + 1) / 2;
+                if (hold.compare_exchange_weak(span, Span(Begin(span), End(span) - take),
+                                               std::memory_order_relaxed)) {
+                    range = {End(span) - take, End(span)};
+                    return true;
+                }
             }
-            range = {hold.m_nEnd - (held + 1) / 2, hold.m_nEnd};
-            hold.m_nEnd = range.m_nBegin;
-            return true;
+            // Emptied meanwhile: look again.
         }
     }
 
@@ -136,9 +145,11 @@ class ParallelRun {
     const std::size_t m_nBatch;  // >= 1
     const unsigned m_nWorkers;   // >= 1
     const ParallelPlan& m_plan;
-    std::atomic<std::size_t> m_nNext{0};  // every index below it has left the pool
     std::atomic<bool> m_bStopped{false};  // memory ran out somewhere
     std::unique_ptr<Hold[]> m_holds;      // one per worker, with stealing
+    // On a cache line of its own, the last of the object: every batch taken writes it, and
+    // the fields above are read at every index.
+    alignas(64) std::atomic<std::size_t> m_nNext{0};  // every index below it has left the pool
 };
 
 bool WorkShare::Next(IndexRange& range) {
