@@ -17,13 +17,17 @@ constexpr std::string_view kProbeNoSuchFile = "No such file or directory";
 
 }  // namespace
 
+Backslash ShownBackslash() {
+    return PathSeparator() == '\\' ? Backslash::Separator : Backslash::Doubled;
+}
+
 void ReportError(std::ostream& err, std::string_view message) {
     err << kProgramName << ": " << message << '\n';
 }
 
 std::string MessageForm(std::string_view text, NameEncoding encoding) {
     std::string shown;
-    AppendDisplayText(shown, text, encoding);
+    AppendDisplayText(shown, text, encoding, ShownBackslash());
     return shown;
 }
 

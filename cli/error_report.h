@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/entry_count.h"
+#include "cli/text_escape.h"
 #include "core/file_list.h"
 #include "core/text_encoding.h"
 #include "platform/path_probe.h"
@@ -21,6 +22,9 @@ void ReportError(std::ostream& err, std::string_view message);
 // `encoding` as the table escapes names (AppendDisplayText), so that nothing in a name moves
 // the cursor, retitles or recolours the terminal, or turns the rest of the line round.
 std::string MessageForm(std::string_view text, NameEncoding encoding);
+
+// How this system's paths show their backslashes, in messages and in the table.
+Backslash ShownBackslash();
 
 // "kelvane-cli: PATH: MESSAGE", the path in its message form; `encoding` is the path's.
 void ReportPathError(std::ostream& err, std::string_view path, NameEncoding encoding,

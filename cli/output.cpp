@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/error_report.h"
 #include "cli/messages.h"
 #include "cli/parallel_rows.h"
 #include "cli/text_escape.h"
@@ -103,8 +104,9 @@ std::vector<LanguageSummary> Summaries(const FileList& list, const ReportOptions
 // A text as the table shows it: for the terminal when there is one.
 std::size_t AppendShown(const ReportOptions& options, std::string& out, std::string_view text,
                         NameEncoding encoding) {
-    return options.m_pTerminal != nullptr ? options.m_pTerminal->Append(out, text, encoding)
-                                          : AppendDisplayText(out, text, encoding);
+    return options.m_pTerminal != nullptr
+               ? options.m_pTerminal->Append(out, text, encoding)
+               : AppendDisplayText(out, text, encoding, ShownBackslash());
 }
 
 template <std::size_t N>

@@ -32,7 +32,8 @@ std::size_t ColumnsOf(std::string_view text, std::size_t pos, std::size_t length
 
 }  // namespace
 
-std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding) {
+std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding,
+                              Backslash backslash) {
     std::size_t width = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const NameChar ch = NextNameChar(text, pos, encoding);
@@ -42,8 +43,8 @@ std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncod
                 width += ColumnsOf(text, pos, ch.m_nLength, encoding);
                 break;
             case ShownForm::Backslash:
-                out += "\\\\";
-                width += 2;
+                out += backslash == Backslash::Doubled ? "\\\\" : "\\";
+                width += backslash == Backslash::Doubled ? 2 : 1;
                 break;
             case ShownForm::ByteEscapes:
                 for (std::size_t i = 0; i < ch.m_nLength; ++i) {

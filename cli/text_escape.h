@@ -8,12 +8,19 @@
 
 namespace kelvane {
 
+// How a backslash shows. Doubled, so that a name that holds the text `\xFF` never shows like
+// one that holds the byte 0xFF. As it is where the system separates folders with it
+// (Windows): no name can hold one there, so every backslash of a path is a separator, and
+// doubling would only double every separator.
+enum class Backslash { Doubled, Separator };
+
 // Appends `text` for a terminal and returns the columns it takes. Characters of `encoding`
 // pass as they are (a wide East Asian character takes two columns). Control characters and
 // bytes that are no valid character of `encoding` become `\xNN`, one escape per byte, so a
-// name always stays on its row and never moves the cursor; a backslash becomes `\\`, so a
-// name that holds `\xFF` never shows like one that holds the byte 0xFF.
-std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding);
+// name always stays on its row and never moves the cursor; a backslash shows as `backslash`
+// says.
+std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding,
+                              Backslash backslash = Backslash::Doubled);
 
 // Appends `text` for a JSON string, which must be valid UTF-8. Valid UTF-8 passes unchanged
 // and the result is false. Otherwise the result is true and the text is rewritten without

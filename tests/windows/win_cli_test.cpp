@@ -114,14 +114,8 @@ TEST(WinCliTest, ArgumentsKeepCharactersOutsideTheCodePage) {
 TEST(WinCliTest, ExitCodesAndMessages) {
     const WinTestFolder folder;
     const std::string missing = folder.Path() + "\\missing.c";
-    // Messages show a path as the table does: every backslash doubled.
-    std::string shownMissing;
-    for (const char ch : missing) {
-        shownMissing += ch;
-        if (ch == '\\') {
-            shownMissing += ch;
-        }
-    }
+    // Messages show a path as the table does: its separators once.
+    const std::string& shownMissing = missing;
     struct Case {
         std::vector<std::string> m_args;
         DWORD m_nExitCode;
