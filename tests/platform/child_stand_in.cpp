@@ -10,8 +10,10 @@
 //   fds        the descriptors open in it (POSIX)
 //   handle N   the path of the file its handle numbered N is open on, or "" (Windows)
 //   signals    "ignored" for each signal it ignores, "blocked" for each it blocks (POSIX)
-// and, as git would be run for --git, "-C F ls-files ..." writes the bytes of the file
-// F/tracked-files, which the test writes as `git ls-files -z` would list.
+// and, as git is run for --git (options, then "-C F SUBCOMMAND ..."), plays git on the file
+// F/tracked-files, which the test writes as `git ls-files -z` would list: "rev-parse" says the
+// folder is a work tree, "ls-files --stage" lists each path as a regular file of stage 0,
+// other "ls-files" lists the paths as they are.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -131,17 +133,52 @@ int SystemCommand(const std::string& command, long) {
 }
 #endif
 
-int ListTracked(const std::string& folder) {
+int ListTracked(const std::string& folder, bool staged) {
     std::FILE* file = OpenForReading(folder + "/tracked-files");
     if (file == nullptr) {
         return 128;
     }
+    std::string listing;
     char buffer[4096];
     for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-        std::fwrite(buffer, 1, got, stdout);
+        listing.append(buffer, got);
     }
     std::fclose(file);
+    for (std::size_t start = 0; start < listing.size();) {
+        std::size_t end = listing.find('\0', start);
+        if (end == std::string::npos) {
+            end = listing.size();
+        }
+        const std::string path = listing.substr(start, end - start);
+        Put(staged ? "100644 0123456789012345678901234567890123456789 0\t" + path : path);
+        start = end + 1;
+    }
     return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
+// As git answers for --git; 2 for what it does not play.
+int PlayGit(const std::vector<std::string>& args) {
+    std::size_t at = 1;
+    while (at < args.size() && args[at] != "-C") {
+        ++at;
+    }
+    if (at + 2 >= args.size()) {
+        return 2;
+    }
+    const std::string& folder = args[at + 1];
+    const std::string& subcommand = args[at + 2];
+    if (subcommand == "rev-parse") {
+        std::fputs("true\n", stdout);
+        return 0;
+    }
+    if (subcommand == "ls-files") {
+        bool staged = false;
+        for (std::size_t i = at + 3; i < args.size(); ++i) {
+            staged = staged || args[i] == "--stage";
+        }
+        return ListTracked(folder, staged);
+    }
+    return 2;
 }
 
 }  // namespace
@@ -161,8 +198,8 @@ int main(int argc, char** argv) {
     }
     const std::string& command = args[1];
     const long number = args.size() > 2 ? std::strtol(args[2].c_str(), nullptr, 10) : 0;
-    if (command == "-C" && args.size() > 3 && args[3] == "ls-files") {
-        return ListTracked(args[2]);
+    if (command == "--no-pager" || command == "-c" || command == "-C") {
+        return PlayGit(args);
     }
     if (command == "args") {
         for (std::size_t i = 2; i < args.size(); ++i) {

@@ -163,8 +163,8 @@ TEST(WinCliTest, PathColumnStartsBelowTheFolderNamed) {
     folder.Write(std::string("sub\\") + kChinese, kSource);
     const RunResult run = RunCounter({"--paths", folder.Path()});
     EXPECT_EQ(run.m_nExitCode, 0U);
-    // The table shows a backslash doubled.
-    EXPECT_NE(run.m_strOut.find(std::string("\n") + "sub\\\\" + kChinese), std::string::npos)
+    // The separator shows once: no Windows name can hold a backslash.
+    EXPECT_NE(run.m_strOut.find(std::string("\n") + "sub\\" + kChinese), std::string::npos)
         << run.m_strOut;
 }
 
