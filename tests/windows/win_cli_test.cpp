@@ -114,8 +114,6 @@ TEST(WinCliTest, ArgumentsKeepCharactersOutsideTheCodePage) {
 TEST(WinCliTest, ExitCodesAndMessages) {
     const WinTestFolder folder;
     const std::string missing = folder.Path() + "\\missing.c";
-    // Messages show a path as the table does: its separators once.
-    const std::string& shownMissing = missing;
     struct Case {
         std::vector<std::string> m_args;
         DWORD m_nExitCode;
@@ -127,7 +125,8 @@ TEST(WinCliTest, ExitCodesAndMessages) {
          2,
          "path,name,code,comment,blank,total\n",
          // No catalogs on Windows: the messages' source texts.
-         "kelvane-cli: " + shownMissing + ": 没有那个文件或目录\n"},
+         // Messages show a path as the table does: its separators once.
+         "kelvane-cli: " + missing + ": 没有那个文件或目录\n"},
         // A device named by itself is never read, and not shown as an empty file unsaid.
         {{"--format", "csv", "NUL"},
          1,
