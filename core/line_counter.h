@@ -37,8 +37,8 @@ struct FileCount {
 
 // Counts files with the growing-buffer text reader's exact results, without its cost: each
 // byte is scanned a bounded number of times, and memory stays at one block buffer whatever
-// the length of a line (and one more for the code units of a UTF-16 file). One counter serves
-// many files in turn (one per thread).
+// the length of a line (and the decoder's, up to a block, once a file has begun with a byte
+// that may begin a byte-order mark). One counter serves many files in turn (one per thread).
 class LineCounter {
   public:
     static constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;
