@@ -15,10 +15,11 @@ namespace kelvane {
 enum class Backslash { Doubled, Separator };
 
 // Appends `text` for a terminal and returns the columns it takes. Characters of `encoding`
-// pass as they are (a wide East Asian character takes two columns). Control characters and
-// bytes that are no valid character of `encoding` become `\xNN`, one escape per byte, so a
-// name always stays on its row and never moves the cursor; a backslash shows as `backslash`
-// says.
+// pass as they are (a wide East Asian character takes two columns). Control characters, bidi
+// controls, line separators and bytes that are no valid character of `encoding` become
+// `\xNN`, one escape per byte (ShownFormOf), so a name always stays on its row, never moves
+// the cursor and never turns round what follows; a backslash shows as `backslash` says.
+// Messages show the paths they quote with it too (MessageForm).
 std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding,
                               Backslash backslash = Backslash::Doubled);
 
