@@ -36,17 +36,6 @@ void ReportPathError(std::ostream& err, std::string_view path, NameEncoding enco
     err << kProgramName << ": " << MessageForm(path, encoding) << ": " << message << '\n';
 }
 
-void ReportParserText(std::ostream& err, std::string_view text) {
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        err << MessageForm(text.substr(start, end - start), NameEncoding::Utf8) << '\n';
-        start = end + 1;
-    }
-}
-
 const char* NoSuchFileText() {
     return Translate("没有那个文件或目录");
 }

@@ -30,10 +30,6 @@ Backslash ShownBackslash();
 void ReportPathError(std::ostream& err, std::string_view path, NameEncoding encoding,
                      std::string_view message);
 
-// Writes what the option parser said, which quotes arguments as they were given: line by
-// line in the message form. The parser's texts are UTF-8, so its lines are read as UTF-8.
-void ReportParserText(std::ostream& err, std::string_view text);
-
 // The usual reason for a path that is not there, in the catalogs' words for the locale.
 const char* NoSuchFileText();
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/error_report.h"
 #include "cli/messages.h"
 #include "cli/option_table.h"
 #include "core/parallel_for.h"
@@ -198,7 +199,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     TranslateHelpLabels(app);
     app.footer(Translate(kFooter));
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return std::string("kelvane-cli: ") + error.what() + "\n" + Usage();
+        // The error quotes arguments as given: escaped as a message shows a path, read as
+        // UTF-8 as the parser's own texts are.
+        return std::string("kelvane-cli: ") + MessageForm(error.what(), NameEncoding::Utf8) + "\n" +
+               Usage();
     });
     TypedArguments typed;
     AddOptions(app, typed);

@@ -183,14 +183,12 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
                  bool errIsTerminal, const std::string* outCodeset) {
     // On a terminal the help comes in its codeset, as the table does.
     std::ostringstream help;
-    std::ostringstream parserText;
     errno = 0;
     const ParsedOptions parsed = ParseOptions(
-        argc, argv, outCodeset != nullptr ? static_cast<std::ostream&>(help) : out, parserText);
+        argc, argv, outCodeset != nullptr ? static_cast<std::ostream&>(help) : out, err);
     if (outCodeset != nullptr) {
         WriteForTerminal(out, help.view(), *outCodeset);
     }
-    ReportParserText(err, parserText.view());
     if (!parsed.m_options) {
         // Help and version are output like a report: lost on the way, they are no success.
         return CheckWritten(out, err) ? parsed.m_nExitCode

@@ -367,6 +367,11 @@ TEST(HostileTreeTest, NoNameActsOnTheTerminal) {
         const RunResult wrong = RunInProcess({"--lang", std::string(name.m_name), folder.string()});
         EXPECT_EQ(wrong.m_nExitCode, 2);
         EXPECT_EQ(FirstActiveSequence(wrong.m_strErr, "UTF-8"), "") << wrong.m_strErr;
+        if (std::string_view(name.m_szEncoding) == "utf-8") {
+            // On the first line, whole, as any message shows a name.
+            const std::string firstLine = wrong.m_strErr.substr(0, wrong.m_strErr.find('\n'));
+            EXPECT_NE(firstLine.find(name.m_shown), std::string::npos) << wrong.m_strErr;
+        }
 
         // CSV and JSON lose nothing.
         const RunResult csv =
