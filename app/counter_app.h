@@ -14,7 +14,8 @@ class CCounterApp : public wxApp {
 
     // Chooses the display backend before the toolkit starts (see display_backend.h).
     bool Initialize(int& argc, wxChar** argv) override;
-    // Takes no command-line arguments: whatever GTK leaves over is ignored.
+    // The command line was answered before the toolkit started (command_line.h): whatever
+    // GTK leaves over is ignored.
     bool OnInit() override;
     // Runs the main window modally in place of an event loop of the program's own.
     int OnRun() override;

@@ -1,3 +1,0 @@
-#include "app/counter_app.h"
-
-wxIMPLEMENT_APP(kelvane::CCounterApp);
