@@ -48,8 +48,15 @@ int CCounterApp::OnRun() {
     ConfigSettingsStore settings(*m_config);
     BoxMessageReporter reporter;
     SleepTickPause pause;
-    DesktopLinkOpener linkOpener;
+    // The opener may tell of a failure only once its helper has ended, after the click.
+    CCounterDlg* window = nullptr;
+    DesktopLinkOpener linkOpener([&window] {
+        if (window != nullptr) {
+            window->ReportNoOpener();
+        }
+    });
     CCounterDlg dialog(nullptr, {picker, settings, reporter, pause, linkOpener});
+    window = &dialog;
     SetTopWindow(&dialog);
     dialog.ShowModal();
     return 0;

@@ -375,6 +375,23 @@ bool CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
     return true;
 }
 
+void CCounterDlg::ReportNoOpener() {
+    wxWindow* owner = this;
+    for (wxWindow* window : wxTopLevelWindows) {
+        const auto* box = dynamic_cast<const wxDialog*>(window);
+        if (box != nullptr && box->GetParent() == this && box->IsModal()) {
+            owner = window;
+        }
+    }
+    if (m_pRunGuard != nullptr) {
+        m_pRunGuard->Suspend();
+    }
+    m_services.m_reporter.ShowMessage(owner, UiText(res::IDS_NO_OPENER));
+    if (m_pRunGuard != nullptr) {
+        m_pRunGuard->Resume();
+    }
+}
+
 void CCounterDlg::CopyRows() {
     if (wxTheClipboard->Open()) {
         wxTheClipboard->SetData(new wxTextDataObject(m_listResult->CopyText()));

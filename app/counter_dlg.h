@@ -70,6 +70,11 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
     // during a count run.
     bool DropPaths(const std::vector<std::string>& paths);
 
+    // No application could be started for a file or link: a box says so, over the About box
+    // when that asked, else over the main window; within a count run the run's hold on input
+    // is lifted while it shows.
+    void ReportNoOpener();
+
   private:
     wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect) override;
     // Counts one file in place by the rule its language's row names, as the engine picks it.

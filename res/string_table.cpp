@@ -45,6 +45,8 @@ std::string_view LoadString(int id) {
             return "导出 CSV…";
         case IDS_EXPORT_TITLE:
             return "导出 CSV";
+        case IDS_NO_OPENER:
+            return "无法启动打开它的程序。";
     }
     return {};
 }

@@ -28,6 +28,8 @@ enum StringId : int {
     IDS_MENU_COPY = 40,
     IDS_MENU_EXPORT_CSV = 41,
     IDS_EXPORT_TITLE = 42,
+    // No application could be started for a file or a link.
+    IDS_NO_OPENER = 43,
 };
 
 // The headings of the result table's columns, in column order: name, code, comment, blank,

@@ -54,9 +54,9 @@ std::optional<std::string> StandInPicker::PickSaveFile(wxWindow*, const wxString
     return m_nextSaveFile;
 }
 
-DialogRig::DialogRig(SettingsStore* settings)
+DialogRig::DialogRig(SettingsStore* settings, LinkOpener* opener)
     : m_dlg(nullptr, {m_picker, settings ? *settings : m_memorySettings, m_reporter, m_pause,
-                      m_linkOpener}) {
+                      opener ? *opener : m_linkOpener}) {
     ShowAndSettle(m_dlg);
 }
 

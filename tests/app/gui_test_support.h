@@ -90,7 +90,8 @@ struct DialogRig {
     StandInLinkOpener m_linkOpener;
     CCounterDlg m_dlg;
 
-    explicit DialogRig(SettingsStore* settings = nullptr);
+    // Over `settings` and `opener` instead of the memory store and the stand-in when given.
+    explicit DialogRig(SettingsStore* settings = nullptr, LinkOpener* opener = nullptr);
     ~DialogRig();
 
     // Sends the button's click as a press of it would.

@@ -134,6 +134,11 @@ check "every shared library the programs need is found" libraries_resolve
 check "the computed dependencies name wxWidgets and the C library" \
     bash -c 'deps="$(dpkg-deb --field "$1" Depends)"; echo "$deps";
              grep -q "libwxgtk3.2" <<<"$deps" && grep -q "libc6 (>=" <<<"$deps"' _ "$deb"
+check "the desktop's opener, for a double click and the About links, is recommended" \
+    bash -c '[[ "$(dpkg-deb --field "$1" Recommends)" == *xdg-utils* ]]' _ "$deb"
+check "kelvane --version needs no display" \
+    bash -c 'out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$1" --version)"; echo "$out";
+             [[ "$out" == "kelvane $2" ]]' _ "$root/usr/bin/kelvane" "$version"
 check "apt can meet the dependencies on this machine" \
     apt-get -o Debug::NoLocking=1 -s install "$deb"
 
