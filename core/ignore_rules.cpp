@@ -82,13 +82,13 @@ IgnoreList ParseIgnoreFile(std::string_view bytes) {
 
 IgnoreVerdict MatchIgnoreList(const IgnoreList& list, const char* path, const char* name,
                               bool isFolder, bool caseFold) {
-    for (auto pattern = list.m_patterns.rbegin(); pattern != list.m_patterns.rend(); ++pattern) {
-        if (pattern->m_bFoldersOnly && !isFolder) {
+    for (std::size_t i = list.m_patterns.size(); i-- > 0;) {
+        const IgnorePattern& pattern = list.m_patterns[i];
+        if (pattern.m_bFoldersOnly && !isFolder) {
             continue;
         }
-        if (MatchWildcard(pattern->m_strGlob.c_str(), pattern->m_bNameOnly ? name : path,
-                          caseFold)) {
-            return pattern->m_bNegated ? IgnoreVerdict::Kept : IgnoreVerdict::Ignored;
+        if (MatchWildcard(pattern.m_strGlob.c_str(), pattern.m_bNameOnly ? name : path, caseFold)) {
+            return pattern.m_bNegated ? IgnoreVerdict::Kept : IgnoreVerdict::Ignored;
         }
     }
     return IgnoreVerdict::Unmatched;
