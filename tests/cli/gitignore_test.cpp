@@ -47,11 +47,13 @@ Output Spawn(std::vector<std::string> args, std::vector<std::string> env, const 
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& variable : env) {
         envp.push_back(variable.data());
     }
