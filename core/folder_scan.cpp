@@ -412,10 +412,13 @@ class TreeWalk {
             IgnoreList list =
                 read == IgnoreFileSource::ReadResult::Read ? ParseIgnoreFile(bytes) : IgnoreList{};
             if (!list.m_patterns.empty()) {
-                auto frame = std::make_shared<IgnoreFrame>(*outer);
-                frame->m_pOuter = outer;
+                auto frame = std::make_shared<IgnoreFrame>();
+                frame->m_strPrefix = outer->m_strPrefix;
+                frame->m_nCut = outer->m_nCut;
+                frame->m_bCaseFold = outer->m_bCaseFold;
                 frame->m_list = std::move(list);
                 frame->m_nBase = outer->m_strPrefix.size() + relativeLength - outer->m_nCut;
+                frame->m_pOuter = std::move(outer);
                 outer = std::move(frame);
             }
         }
