@@ -109,6 +109,13 @@ void CheckShown(std::string_view name, NameEncoding encoding) {
     if (kelvane::test::ReadShownName(shown, encoding) != name) {
         Fail("the shown name does not read back", name);
     }
+    // As a Windows path shows, its separators once.
+    std::string path;
+    kelvane::AppendDisplayText(path, name, encoding, kelvane::Backslash::Separator);
+    CheckNoControlByte(path, name);
+    if (encoding == NameEncoding::Utf8) {
+        CheckNoActiveCodePoint(path, name);
+    }
     std::string json;
     if (kelvane::AppendJsonSafeText(json, name)) {
         for (std::size_t i = 0; i < json.size();) {
