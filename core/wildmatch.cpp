@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace kelvane {
 
@@ -9,7 +10,7 @@ namespace {
 
 // What a try at matching gives: Abort* tell the tries of the '*' before that no later
 // start can do better, which keeps the work polynomial.
-enum class Wild { Match, NoMatch, AbortAll, AbortToStarStar };
+enum class Wild : unsigned char { Match, NoMatch, AbortAll, AbortToStarStar };
 
 unsigned char Fold(unsigned char ch, bool caseFold) {
     return caseFold && ch >= 'A' && ch <= 'Z' ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
@@ -74,13 +75,57 @@ bool GlobSpecial(unsigned char ch) {
     return ch == '*' || ch == '?' || ch == '[' || ch == '\\';
 }
 
-// Walks a pattern and a text that each end in a NUL, as git's do.
+// Tries of the rest of a pattern after a '*' before their answers are kept: below this, no
+// table is made; patterns of real ignore files never come near it.
+constexpr std::size_t kTriesBeforeTable = 4096;
+// Kept answers at most, a byte each; past it, tries of further pattern places are not kept.
+constexpr std::size_t kMaxTable = std::size_t{1} << 22;
+// Tries at most: a pattern that needs more (only one written to make matching slow) matches
+// nothing, so that no ignore file can hold a walk up.
+constexpr std::size_t kMaxTries = std::size_t{1} << 22;
+
+// Walks a pattern and a text that each end in a NUL, as git's do. A try of the pattern from
+// one place at one place of the text always gives the same answer, so once tries grow many,
+// their answers are kept: runs of "**/" would otherwise take time exponential in their number.
 class Matcher {
   public:
-    Matcher(const unsigned char* pattern, bool caseFold)
-        : m_pPattern(pattern), m_bCaseFold(caseFold) {}
+    Matcher(const unsigned char* pattern, const unsigned char* text, bool caseFold)
+        : m_pPattern(pattern), m_pText(text), m_bCaseFold(caseFold) {}
 
-    Wild Match(const unsigned char* p, const unsigned char* text) const {
+    bool Matches() { return Match(m_pPattern, m_pText) == Wild::Match && !m_bGaveUp; }
+
+  private:
+    // Match, its answer kept once tries grow many.
+    Wild Try(const unsigned char* p, const unsigned char* text) {
+        if (++m_nTries > kMaxTries) {
+            m_bGaveUp = true;
+            return Wild::AbortAll;
+        }
+        if (m_nTries < kTriesBeforeTable) {
+            return Match(p, text);
+        }
+        if (m_slots.empty()) {
+            m_nTextLength = std::strlen(reinterpret_cast<const char*>(m_pText)) + 1;
+            m_slots.assign(std::strlen(reinterpret_cast<const char*>(m_pPattern)) + 1, kNoSlot);
+        }
+        std::size_t& slot = m_slots[static_cast<std::size_t>(p - m_pPattern)];
+        if (slot == kNoSlot) {
+            if (m_table.size() + m_nTextLength > kMaxTable) {
+                return Match(p, text);
+            }
+            slot = m_table.size();
+            m_table.resize(m_table.size() + m_nTextLength, kUnknown);
+        }
+        // Match may grow the table: it is indexed again after.
+        const std::size_t at = slot + static_cast<std::size_t>(text - m_pText);
+        if (m_table[at] == kUnknown) {
+            const Wild answer = Match(p, text);
+            m_table[at] = static_cast<unsigned char>(answer);
+        }
+        return static_cast<Wild>(m_table[at]);
+    }
+
+    Wild Match(const unsigned char* p, const unsigned char* text) {
         for (unsigned char pc; (pc = *p) != '\0'; ++text, ++p) {
             unsigned char tc = *text;
             if (tc == '\0' && pc != '*') {
@@ -103,7 +148,7 @@ class Matcher {
                         if ((before < m_pPattern || *before == '/') &&
                             (*p == '\0' || *p == '/' || (p[0] == '\\' && p[1] == '/'))) {
                             // "**/" may take no folder at all: "a/**/b" takes "a/b".
-                            if (p[0] == '/' && Match(p + 1, text) == Wild::Match) {
+                            if (p[0] == '/' && Try(p + 1, text) == Wild::Match) {
                                 return Wild::Match;
                             }
                             matchSlash = true;
@@ -149,7 +194,7 @@ class Matcher {
   private:
     // The rest of the pattern from p, after a '*' (or "**" when matchSlash), tried at every
     // start in text.
-    Wild Star(const unsigned char* p, const unsigned char* text, bool matchSlash) const {
+    Wild Star(const unsigned char* p, const unsigned char* text, bool matchSlash) {
         for (unsigned char tc = *text; tc != '\0'; tc = *++text) {
             if (!GlobSpecial(*p)) {
                 // What the '*' takes ends before the literal that follows it.
@@ -164,7 +209,7 @@ class Matcher {
                     return matchSlash ? Wild::AbortAll : Wild::AbortToStarStar;
                 }
             }
-            const Wild matched = Match(p, text);
+            const Wild matched = Try(p, text);
             if (matched != Wild::NoMatch) {
                 if (!matchSlash || matched != Wild::AbortToStarStar) {
                     return matched;
@@ -244,8 +289,19 @@ class Matcher {
         return matched == negated || tc == '/' ? Wild::NoMatch : Wild::Match;
     }
 
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+    static constexpr unsigned char kUnknown = 0xFF;
+
     const unsigned char* m_pPattern;
+    const unsigned char* m_pText;
     bool m_bCaseFold;
+    std::size_t m_nTries = 0;
+    bool m_bGaveUp = false;
+    // Once made: for each place of the pattern, where its answers start in m_table, one for
+    // each place of the text (m_nTextLength of them, its NUL included).
+    std::vector<std::size_t> m_slots;
+    std::vector<unsigned char> m_table;
+    std::size_t m_nTextLength = 0;
 };
 
 }  // namespace
@@ -254,9 +310,9 @@ bool MatchWildcard(const char* pattern, const char* text, bool caseFold) {
     if (std::strlen(pattern) > kMaxWildcardLength) {
         return false;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(pattern);
-    return Matcher(p, caseFold).Match(p, reinterpret_cast<const unsigned char*>(text)) ==
-           Wild::Match;
+    return Matcher(reinterpret_cast<const unsigned char*>(pattern),
+                   reinterpret_cast<const unsigned char*>(text), caseFold)
+        .Matches();
 }
 
 }  // namespace kelvane

@@ -141,5 +141,33 @@ TEST(MatchWildcardTest, OverlongPatternMatchesNothing) {
     EXPECT_TRUE(MatchWildcard(many.c_str(), std::string(many.size() / 2, 'a').c_str(), false));
 }
 
+TEST(MatchWildcardTest, RunsOfDoubleStarsEndAndKeepTheirAnswer) {
+    // Each "**/" may take any number of folders: tried naively, the tries multiply with every
+    // one more.
+    std::string folders;
+    for (int i = 0; i < 60; ++i) {
+        folders += "a/";
+    }
+    const struct {
+        int m_nRuns;
+        const char* m_last;
+        std::string m_text;
+        bool m_bMatch;
+    } rows[] = {
+        {40, "z", folders + "z", true},    {40, "b", folders + "z", false},
+        {1000, "b", folders + "z", false}, {30, "a/z", folders + "z", true},
+        {30, "a/z", "a/z", true},          {31, "z", folders.substr(0, 60) + "z", true},
+    };
+    for (const auto& row : rows) {
+        std::string pattern;
+        for (int i = 0; i < row.m_nRuns; ++i) {
+            pattern += "**/";
+        }
+        pattern += row.m_last;
+        EXPECT_EQ(MatchWildcard(pattern.c_str(), row.m_text.c_str(), false), row.m_bMatch)
+            << row.m_nRuns << " runs then " << row.m_last;
+    }
+}
+
 }  // namespace
 }  // namespace kelvane
