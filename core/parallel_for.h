@@ -73,10 +73,10 @@ class WorkShare {
 
 // Runs `work` once on each worker of `plan`. Each worker keeps whatever state it needs in
 // `work`'s locals and takes ranges from its WorkShare until it gives none; every index of
-// [0, count) goes to exactly one worker, once. `work` may throw std::bad_alloc and nothing
-// else: the run then stops and says so. Threads that cannot be started leave their share to
-// the workers that did start, and to the calling thread. Everything the workers wrote is
-// visible to the calling thread once this returns.
+// [0, count) goes to exactly one worker, once, unless the run stops. `work` may throw
+// std::bad_alloc and nothing else: the run then stops and says so. Threads that cannot be started
+// leave their share to the workers that did start, and to the calling thread. Everything the
+// workers wrote is visible to the calling thread once this returns.
 [[nodiscard]] ParallelResult ParallelFor(std::size_t count, const ParallelPlan& plan,
                                          const std::function<void(WorkShare&)>& work);
 
