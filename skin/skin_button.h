@@ -3,6 +3,7 @@
 #include <wx/colour.h>
 #include <wx/control.h>
 
+#include "skin/key_hook_route.h"
 #include "skin/skin_button_state.h"
 
 namespace kelvane {
@@ -57,6 +58,7 @@ class CSkinButton : public wxControl {
     void Click();
 
     SkinButtonState m_state;
+    KeyHookRoute m_keyHookRoute;   // the hover capture must not take Enter and Esc from the dialog
     bool m_bPressed = false;       // the left button went down here and is not yet released
     bool m_bSpacePressed = false;  // Space went down here and is not yet released
 

@@ -1,6 +1,9 @@
 #include "tests/app/gui_test_support.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -51,6 +54,9 @@ std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& 
 std::optional<std::string> StandInPicker::PickSaveFile(wxWindow*, const wxString& title,
                                                        const wxString&, const wxString&) {
     m_saveTitles.push_back(title);
+    if (m_onPick) {
+        m_onPick();
+    }
     return m_nextSaveFile;
 }
 
@@ -237,6 +243,64 @@ std::string TempFolder::Write(const std::string& relative, std::string_view byte
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
     return path.string();
+}
+
+namespace {
+
+// Whether a manager has said on the root window that it runs (the EWMH check window).
+bool ManagerAnnounced(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
+}
+
+}  // namespace
+
+WindowManager::WindowManager() {
+    char name[] = "openbox";
+    char noSession[] = "--sm-disable";
+    char* const argv[] = {name, noSession, nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, name, nullptr, nullptr, argv, environ) != 0) {
+        return;
+    }
+    m_nPid = pid;
+    Display* display = XOpenDisplay(nullptr);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (display != nullptr && !ManagerAnnounced(display) &&
+           std::chrono::steady_clock::now() < until) {
+        wxMilliSleep(20);
+    }
+    const bool announced = display != nullptr && ManagerAnnounced(display);
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+    if (!announced) {
+        ::kill(m_nPid, SIGKILL);
+        ::waitpid(m_nPid, nullptr, 0);
+        m_nPid = 0;
+        return;
+    }
+    Settle();
+}
+
+WindowManager::~WindowManager() {
+    if (m_nPid > 0) {
+        ::kill(m_nPid, SIGTERM);
+        ::waitpid(m_nPid, nullptr, 0);
+        Settle();
+    }
 }
 
 ScreenReader::ScreenReader() : m_display(XOpenDisplay(nullptr)) {

@@ -163,6 +163,21 @@ class TempFolder {
     std::string m_strPath;
 };
 
+// A window manager (openbox) on the test's display while it lives, so that focus and stacking
+// go as on a desktop: a window closing hands the focus to the one the manager picks. Running()
+// is false when none could be started; the tests then skip.
+class WindowManager {
+  public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Running() const { return m_nPid > 0; }
+
+  private:
+    int m_nPid = 0;
+};
+
 // Reads the screen through a display connection of its own: what it sees has reached the
 // X server, not just the program's output buffer.
 class ScreenReader {
