@@ -106,22 +106,45 @@ int WriteTemporary(int fd, std::string_view bytes, const struct stat* replaced) 
     return ::fsync(fd) != 0 ? errno : 0;
 }
 
-}  // namespace
-
-int ReplaceFileWhole(const std::string& path, std::string_view bytes) {
-    if (path.empty() || path.find('\0') != std::string::npos) {
-        return EINVAL;
-    }
-    std::string target = path;
+// The file `path` stands for: a link's target (the link stays, and it is the file it names
+// that is replaced, beside itself), else the path itself. 0, or the error.
+int ResolveTarget(const std::string& path, std::string& target) {
+    target = path;
     struct stat status {};
     if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        // The link stays: it is the file it names that is replaced, beside itself.
         const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
                                                                &std::free);
         if (real == nullptr) {
             return errno;
         }
         target = real.get();
+    }
+    return 0;
+}
+
+// Makes the new file beside `name` in `folderFd`; its descriptor, or -1 with errno.
+int CreateTemporary(int folderFd, const std::string& name, std::string& temp) {
+    for (int tries = 1;; ++tries) {
+        temp = TemporaryName(name);
+        // O_EXCL: a name someone else holds, a link among them, is never opened.
+        const int fd =
+            ::openat(folderFd, temp.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0 || (errno != EEXIST && errno != EINTR) || tries == kMaxNameTries) {
+            return fd;
+        }
+    }
+}
+
+}  // namespace
+
+int ReplaceFileWhole(const std::string& path, std::string_view bytes) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return EINVAL;
+    }
+    std::string target;
+    if (const int error = ResolveTarget(path, target); error != 0) {
+        return error;
     }
     std::string folder;
     std::string name;
@@ -133,6 +156,7 @@ int ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     if (folderFd.m_nFd < 0) {
         return errno;
     }
+    struct stat status {};
     bool replacing = false;
     if (::fstatat(folderFd.m_nFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(status.st_mode)) {
@@ -142,20 +166,10 @@ int ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     } else if (errno != ENOENT) {
         return errno;
     }
-
     std::string temp;
-    int fd = -1;
-    for (int tries = 1;; ++tries) {
-        temp = TemporaryName(name);
-        // O_EXCL: a name someone else holds, a link among them, is never opened.
-        fd = ::openat(folderFd.m_nFd, temp.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            break;
-        }
-        if ((errno != EEXIST && errno != EINTR) || tries == kMaxNameTries) {
-            return errno;
-        }
+    const int fd = CreateTemporary(folderFd.m_nFd, name, temp);
+    if (fd < 0) {
+        return errno;
     }
     int error = WriteTemporary(fd, bytes, replacing ? &status : nullptr);
     // A close that fails may be the first word of a write that did not reach the disk.
