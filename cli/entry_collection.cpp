@@ -122,6 +122,11 @@ class EntryCollector {
             ReportPathError(m_err, folder, m_encoding, ErrorText(failure.m_nError));
             m_collected.m_bAllRead = false;
         }
+        if (report.m_bRootIgnored && !m_options.m_bQuiet) {
+            // Else a named folder would give nothing without a word.
+            ReportPathError(m_err, path, m_encoding,
+                            Translate("git 忽略这个文件夹，其中什么也没有统计（--gitignore）"));
+        }
         m_collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
         AddExcludeHits(m_collected.m_excludeHits, report.m_excludeHits);
         AddCounts(m_collected.m_watchedCounts, report.m_watchedCounts);

@@ -193,7 +193,8 @@ folder gives the same files as the desktop program's folder pick.)"},
      .m_strSummary = "no notes on standard error",
      .m_strManual =
          R"(Print no notes on standard error (files of related extensions passed over, what
-\fB\-\-git\fR left out, excludes that matched nothing); errors are still reported.)"},
+\fB\-\-git\fR left out, excludes that matched nothing, folders \fB\-\-gitignore\fR left out
+whole); errors are still reported.)"},
     {.m_strLong = "summary",
      .m_binding = &A::m_bSummary,
      .m_pszHelp = "只输出合计：每种语言一行，附文件数",

@@ -647,6 +647,7 @@ std::optional<ScanReport> StartIgnoring(const std::string& folder, const ScanRul
         return report;
     }
     if (start->m_bIgnored) {
+        report.m_bRootIgnored = true;
         return report;
     }
     return std::nullopt;

@@ -92,7 +92,8 @@ struct ScanReport {
     // Below the root, folders not searched, whole or in part, for want of resources: their
     // paths (as the entries' paths would begin) and the failure.
     std::vector<std::pair<std::string, FolderFailure>> m_shortages;
-    ExcludeHits m_excludeHits;  // which excludes left something out of the walk
+    ExcludeHits m_excludeHits;    // which excludes left something out of the walk
+    bool m_bRootIgnored = false;  // with --gitignore: git ignores the folder, nothing was walked
     // Files passed over whose extension is the rules' m_watched[i]: how many at i (excluded
     // files not among them); empty when there were none.
     std::vector<std::size_t> m_watchedCounts;

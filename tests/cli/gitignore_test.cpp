@@ -29,6 +29,7 @@ using namespace std::string_view_literals;
 struct Output {
     int m_nExit = -1;
     std::string m_strOut;
+    std::string m_strErr;  // when asked for
 };
 
 std::string ReadWhole(const fs::path& path) {
@@ -38,14 +39,17 @@ std::string ReadWhole(const fs::path& path) {
     return text.str();
 }
 
-// Runs `args` with only the variables `env`, standard output to a file that is read back.
-Output Spawn(std::vector<std::string> args, std::vector<std::string> env, const fs::path& outFile) {
+// Runs `args` with only the variables `env`, standard output (and standard error, with
+// `errFile`) to a file that is read back.
+Output Spawn(std::vector<std::string> args, std::vector<std::string> env, const fs::path& outFile,
+             const fs::path& errFile = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.empty() ? "/dev/null" : errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
@@ -70,6 +74,9 @@ Output Spawn(std::vector<std::string> args, std::vector<std::string> env, const 
     }
     output.m_nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     output.m_strOut = ReadWhole(outFile);
+    if (!errFile.empty()) {
+        output.m_strErr = ReadWhole(errFile);
+    }
     return output;
 }
 
@@ -335,6 +342,30 @@ TEST_F(GitignoreTest, ScanKeepsWhatGitLists) {
         for (const char* jobs : {"1", "3"}) {
             EXPECT_EQ(ScannedFiles(row, jobs), expected) << row.m_name << ", -j " << jobs;
         }
+    }
+}
+
+TEST_F(GitignoreTest, NamedFolderGitIgnoresIsTold) {
+    const GitignoreRow row{"", {{"repo/.gitignore", "build/\n"}, {"repo/build/a.c", ""}}};
+    Make(row, 0);
+    const std::string build = (m_case / "repo" / "build").string();
+    // In the C locale, the program's own texts.
+    const std::string note =
+        "kelvane-cli: " + build + ": git 忽略这个文件夹，其中什么也没有统计（--gitignore）\n";
+    const struct {
+        std::vector<std::string> m_args;
+        std::string m_err;
+    } rows[] = {
+        {{"--gitignore", build}, note},
+        {{"--gitignore", "-q", build}, ""},
+        {{build}, ""},
+    };
+    for (const auto& run : rows) {
+        std::vector<std::string> args = {KELVANE_CLI_PATH, "--format", "csv"};
+        args.insert(args.end(), run.m_args.begin(), run.m_args.end());
+        const Output scan = Spawn(args, Environment(row), m_case / "scan.out", m_case / "scan.err");
+        EXPECT_EQ(scan.m_nExit, 0);
+        EXPECT_EQ(scan.m_strErr, run.m_err) << run.m_args.size();
     }
 }
 
