@@ -377,7 +377,8 @@ class TreeWalk {
                                         isFolder, m_encoding, &m_report.m_excludeHits)) {
             return true;
         }
-        return m_pIgnoreStart != nullptr && IgnoredByGit(item, isFolder);
+        return m_pIgnoreStart != nullptr && m_levels.back().m_pIgnore->m_bAnyPatterns &&
+               IgnoredByGit(item, isFolder);
     }
 
     // Whether git ignores the item of the innermost folder.
@@ -416,6 +417,7 @@ class TreeWalk {
                 frame->m_strPrefix = outer->m_strPrefix;
                 frame->m_nCut = outer->m_nCut;
                 frame->m_bCaseFold = outer->m_bCaseFold;
+                frame->m_bAnyPatterns = true;
                 frame->m_list = std::move(list);
                 frame->m_nBase = outer->m_strPrefix.size() + relativeLength - outer->m_nCut;
                 frame->m_pOuter = std::move(outer);

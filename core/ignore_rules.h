@@ -51,6 +51,9 @@ struct IgnoreFrame {
     std::string m_strPrefix;
     std::size_t m_nCut = 0;
     bool m_bCaseFold = false;  // the repository's core.ignorecase
+    // This frame or one outside it holds a pattern; false: nothing is ignored, and the walk
+    // asks nothing.
+    bool m_bAnyPatterns = false;
 };
 
 // Whether git ignores the item whose path in the repository is `path` (parts joined by '/',

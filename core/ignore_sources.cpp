@@ -210,6 +210,8 @@ std::shared_ptr<const IgnoreFrame> Frame(std::shared_ptr<const IgnoreFrame> oute
     frame->m_pOuter = std::move(outer);
     frame->m_list = std::move(list);
     frame->m_nBase = base;
+    frame->m_bAnyPatterns = !frame->m_list.m_patterns.empty() ||
+                            (frame->m_pOuter != nullptr && frame->m_pOuter->m_bAnyPatterns);
     return frame;
 }
 
@@ -324,6 +326,7 @@ std::shared_ptr<const IgnoreFrame> RepositoryFrames(
 std::shared_ptr<const IgnoreFrame> PathFrame(std::shared_ptr<const IgnoreFrame> outer,
                                              std::string prefix, std::size_t cut, bool caseFold) {
     auto frame = std::make_shared<IgnoreFrame>();
+    frame->m_bAnyPatterns = outer != nullptr && outer->m_bAnyPatterns;
     frame->m_pOuter = std::move(outer);
     frame->m_strPrefix = std::move(prefix);
     frame->m_nCut = cut;
