@@ -30,6 +30,28 @@ FileRef& AddFileArgument(FoundFiles& found, const std::string& path, const Optio
     return file;
 }
 
+// The part of a listed path that the excludes see, as a scan of the list's own folder would
+// show it to them: `find .` starts every path with "./", and neither "." nor ".." is the name
+// of a folder a scan enters, so `--exclude '.*'` or `src/thirdparty` would otherwise take
+// every path or none. Only leading parts: a '.' or a separator never ends a longer character
+// there in any name encoding.
+std::string_view BelowLeadingDots(std::string_view path) {
+    const auto isSeparator = [](char ch) { return ch == '/' || ch == PathSeparator(); };
+    for (;;) {
+        std::size_t end = 0;
+        while (end < path.size() && path[end] == '.') {
+            ++end;
+        }
+        if ((end != 1 && end != 2) || end == path.size() || !isSeparator(path[end])) {
+            return path;
+        }
+        while (end < path.size() && isSeparator(path[end])) {
+            ++end;
+        }
+        path.remove_prefix(end);
+    }
+}
+
 }  // namespace
 
 bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths) {
@@ -153,14 +175,14 @@ class EntryCollector {
         AddCounts(m_collected.m_watchedCounts, tally.m_watchedCounts);
     }
 
-    // A listed file is one a scan of its folder would have found: its path as listed is the
-    // path the excludes see.
+    // A listed file is one a scan of its folder would have found: its path as listed, from
+    // behind its leading "./" and "../" parts, is the path the excludes see.
     void CollectListedFile(const std::string& path, const PathProbe& probe) {
         const std::string_view name = FileNameOf(path, m_encoding);
         const std::optional<Language> language =
             LanguageOfName(name, m_rules.m_languages, m_encoding);
-        const bool excluded =
-            ExcludedPath(m_rules, path, PathSeparator(), m_encoding, &m_collected.m_excludeHits);
+        const bool excluded = ExcludedPath(m_rules, BelowLeadingDots(path), PathSeparator(),
+                                           m_encoding, &m_collected.m_excludeHits);
         if (!language) {
             const std::optional<std::size_t> watched = WatchedIndexOf(name, m_rules, m_encoding);
             if (watched && !excluded) {

@@ -96,8 +96,9 @@ class CollectionTest : public testing::Test {
         return repo;
     }
 
-    // Runs the program with `args`, `input` on a pipe as its standard input. With `fdLimit`,
-    // it may hold no more descriptors than that.
+    // Runs the program with `args`, `input` on a pipe as its standard input, in
+    // m_workingFolder when one is set. With `fdLimit`, it may hold no more descriptors than
+    // that.
     Result Run(const std::vector<std::string>& args, std::string_view input = {},
                unsigned fdLimit = 0) {
         std::vector<std::string> argv;
@@ -118,6 +119,9 @@ class CollectionTest : public testing::Test {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (!m_workingFolder.empty()) {
+            posix_spawn_file_actions_addchdir_np(&actions, m_workingFolder.c_str());
+        }
         if (fdLimit != 0) {
             // Whatever this process holds open would count against the limit.
             posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -157,6 +161,7 @@ class CollectionTest : public testing::Test {
     }
 
     fs::path m_root;
+    fs::path m_workingFolder;
 };
 
 // A listed file is one a folder scan could have found: the languages' extensions and the
@@ -233,6 +238,56 @@ TEST_F(CollectionTest, ListedFilesAreTakenAsAScanTakesThem) {
         EXPECT_EQ(result.m_nExit, row.m_nExit) << row.m_name << ": " << result.m_strErr;
         EXPECT_EQ(result.m_strOut, std::string(kHeader) + row.m_out) << row.m_name;
         EXPECT_EQ(result.m_strErr, row.m_err) << row.m_name;
+    }
+}
+
+// `find . -name '*.c'` lists every path behind "./", and `../` leads to a list's own tree
+// from beside it: the excludes see such a path as a scan of that folder would show it.
+TEST_F(CollectionTest, ListedPathsBehindDotsAreExcludedAsAScanExcludes) {
+    for (const char* file : {"tree/src/m.c", "tree/src/thirdparty/t.c", "tree/.hidden/h.c"}) {
+        WriteFile(file, "x;\n");
+    }
+    m_workingFolder = At("tree");
+    const std::string list = "./src/m.c\n./src/thirdparty/t.c\n./.hidden/h.c\n";
+    const std::string kept = Row("./src/m.c", "1,0,1,2");
+    const struct {
+        const char* m_name;
+        std::vector<std::string> m_args;
+        std::string m_list;
+        std::string m_out;
+    } rows[] = {
+        {"hidden folders, not the list's own",
+         {"--exclude", ".*"},
+         list,
+         kept + Row("./src/thirdparty/t.c", "1,0,1,2")},
+        {"a path below the folder",
+         {"--exclude", "src/thirdparty"},
+         list,
+         Row("./.hidden/h.c", "1,0,1,2") + kept},
+        {"anchored",
+         {"--exclude", "./src/thirdparty/"},
+         list,
+         Row("./.hidden/h.c", "1,0,1,2") + kept},
+        {"--exclude-dir with a path",
+         {"--exclude-dir", "src/thirdparty", "--exclude-dir", ".hidden"},
+         list,
+         kept},
+        {"doubled dots and separators",
+         {"--exclude", "./src/thirdparty"},
+         ".//./src/m.c\n././src/thirdparty/t.c\n",
+         Row(".//./src/m.c", "1,0,1,2")},
+        {"a list beside its tree",
+         {"--exclude", "tree/src/thirdparty", "--exclude", ".*"},
+         "../tree/src/m.c\n../tree/src/thirdparty/t.c\n../tree/.hidden/h.c\n",
+         Row("../tree/src/m.c", "1,0,1,2")},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"--format", "csv", "--files-from", "-"};
+        args.insert(args.end(), row.m_args.begin(), row.m_args.end());
+        const Result result = Run(args, row.m_list);
+        EXPECT_EQ(result.m_nExit, 0) << row.m_name << ": " << result.m_strErr;
+        EXPECT_EQ(result.m_strOut, std::string(kHeader) + row.m_out) << row.m_name;
+        EXPECT_EQ(result.m_strErr, "") << row.m_name;
     }
 }
 
