@@ -340,16 +340,14 @@ void ReadIgnoreSettings(std::string_view config, IgnoreSettings& settings) {
     ConfigReader(config, settings).Read();
 }
 
-IgnoreStart StartIgnoreRules(const std::string& folder, IgnoreFileSource& source) {
-    IgnoreStart start;
+namespace {
+
+// The repository's top: the nearest folder, from `real` up, that holds `.git`.
+std::optional<std::string> RepositoryTop(const std::string& real, IgnoreFileSource& source) {
     const char separator = source.Separator();
-    const std::optional<std::string> real = source.RealFolder(folder);
-    // The repository's top: the nearest folder, from the scanned one up, that holds `.git`.
-    std::optional<std::string> top;
-    for (std::string candidate = real.value_or(std::string()); !candidate.empty();) {
+    for (std::string candidate = real; !candidate.empty();) {
         if (source.Exists(Join(candidate, ".git", separator))) {
-            top = candidate;
-            break;
+            return candidate;
         }
         std::size_t cut = candidate.find_last_of(separator);
         if (cut == std::string::npos || cut + 1 == candidate.size()) {
@@ -357,25 +355,17 @@ IgnoreStart StartIgnoreRules(const std::string& folder, IgnoreFileSource& source
         }
         candidate.resize(cut == 0 || candidate[cut - 1] == ':' ? cut + 1 : cut);
     }
-    const IgnoreSettings user = UserSettings(source);
-    const std::optional<std::string> userPath =
-        ExcludesFilePath(user, top.value_or(real.value_or(folder)), source);
-    start.m_pUser = Frame(
-        nullptr, userPath ? ReadList(source, *userPath, false, start.m_bShortage) : IgnoreList{});
-    if (!top) {
-        start.m_pFrame = PathFrame(start.m_pUser, "", 0, user.m_ignoreCase.value_or(false));
-        return start;
-    }
-    bool caseFold = false;
-    std::shared_ptr<const IgnoreFrame> frame =
-        RepositoryFrames(*top, CommonGitFolder(*top, source), user, start.m_pUser, source,
-                         start.m_bShortage, caseFold);
-    // Down from the top to the scanned folder: each folder's .gitignore, and whether the
-    // next folder is ignored by what is known so far.
+    return std::nullopt;
+}
+
+// Down from the top to the scanned folder: each folder's .gitignore, and whether the next
+// folder is ignored by what is known so far.
+void DescendToFolder(const std::string& top, std::string_view below,
+                     std::shared_ptr<const IgnoreFrame> frame, bool caseFold,
+                     IgnoreFileSource& source, IgnoreStart& start) {
+    const char separator = source.Separator();
     std::string prefix;
-    std::string path = *top;
-    const std::string_view below =
-        std::string_view(*real).substr(std::min(real->size(), top->size()));
+    std::string path = top;
     for (std::size_t pos = 0; pos < below.size();) {
         std::size_t end = below.find(separator, pos);
         if (end == std::string_view::npos) {
@@ -397,13 +387,36 @@ IgnoreStart StartIgnoreRules(const std::string& folder, IgnoreFileSource& source
         const std::shared_ptr<const IgnoreFrame> probe = PathFrame(frame, "", 0, caseFold);
         if (IgnoredByGit(*probe, itemPath, nameStart, true)) {
             start.m_bIgnored = true;
-            return start;
+            return;
         }
         prefix = std::move(itemPath);
         prefix += '/';
         path = Join(path, name, separator);
     }
     start.m_pFrame = PathFrame(frame, std::move(prefix), 0, caseFold);
+}
+
+}  // namespace
+
+IgnoreStart StartIgnoreRules(const std::string& folder, IgnoreFileSource& source) {
+    IgnoreStart start;
+    const std::optional<std::string> real = source.RealFolder(folder);
+    const std::optional<std::string> top = RepositoryTop(real.value_or(std::string()), source);
+    const IgnoreSettings user = UserSettings(source);
+    const std::optional<std::string> userPath =
+        ExcludesFilePath(user, top.value_or(real.value_or(folder)), source);
+    start.m_pUser = Frame(
+        nullptr, userPath ? ReadList(source, *userPath, false, start.m_bShortage) : IgnoreList{});
+    if (!top) {
+        start.m_pFrame = PathFrame(start.m_pUser, "", 0, user.m_ignoreCase.value_or(false));
+        return start;
+    }
+    bool caseFold = false;
+    const std::shared_ptr<const IgnoreFrame> frame =
+        RepositoryFrames(*top, CommonGitFolder(*top, source), user, start.m_pUser, source,
+                         start.m_bShortage, caseFold);
+    DescendToFolder(*top, std::string_view(*real).substr(std::min(real->size(), top->size())),
+                    frame, caseFold, source, start);
     return start;
 }
 

@@ -1,6 +1,7 @@
 #include "core/wildmatch.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -139,38 +140,11 @@ class Matcher {
                         return Wild::NoMatch;
                     }
                     continue;
-                case '*': {
-                    bool matchSlash = false;
-                    if (*++p == '*') {
-                        const unsigned char* before = p - 2;
-                        while (*++p == '*') {
-                        }
-                        if ((before < m_pPattern || *before == '/') &&
-                            (*p == '\0' || *p == '/' || (p[0] == '\\' && p[1] == '/'))) {
-                            // "**/" may take no folder at all: "a/**/b" takes "a/b".
-                            if (p[0] == '/' && Try(p + 1, text) == Wild::Match) {
-                                return Wild::Match;
-                            }
-                            matchSlash = true;
-                        }
+                case '*':
+                    if (const std::optional<Wild> answer = AtStar(p, text)) {
+                        return *answer;
                     }
-                    if (*p == '\0') {
-                        return matchSlash || std::strchr(reinterpret_cast<const char*>(text),
-                                                         '/') == nullptr
-                                   ? Wild::Match
-                                   : Wild::NoMatch;
-                    }
-                    if (!matchSlash && *p == '/') {
-                        // One '*' before a '/' takes the rest of this folder's name.
-                        const char* slash = std::strchr(reinterpret_cast<const char*>(text), '/');
-                        if (slash == nullptr) {
-                            return Wild::NoMatch;
-                        }
-                        text = reinterpret_cast<const unsigned char*>(slash);
-                        break;  // the loop's step takes the '/' of both
-                    }
-                    return Star(p, text, matchSlash);
-                }
+                    break;  // the loop's step takes the '/' of both
                 case '[': {
                     const Wild set = Set(p, tc);
                     if (set != Wild::Match) {
@@ -192,6 +166,40 @@ class Matcher {
     }
 
   private:
+    // At a '*' of the pattern: the answer, or none when one '*' before a '/' took the rest of
+    // a folder's name and the walk goes on from that '/' (p and text are left on it).
+    std::optional<Wild> AtStar(const unsigned char*& p, const unsigned char*& text) {
+        bool matchSlash = false;
+        if (*++p == '*') {
+            const unsigned char* before = p - 2;
+            while (*++p == '*') {
+            }
+            if ((before < m_pPattern || *before == '/') &&
+                (*p == '\0' || *p == '/' || (p[0] == '\\' && p[1] == '/'))) {
+                // "**/" may take no folder at all: "a/**/b" takes "a/b".
+                if (p[0] == '/' && Try(p + 1, text) == Wild::Match) {
+                    return Wild::Match;
+                }
+                matchSlash = true;
+            }
+        }
+        if (*p == '\0') {
+            return matchSlash || std::strchr(reinterpret_cast<const char*>(text), '/') == nullptr
+                       ? Wild::Match
+                       : Wild::NoMatch;
+        }
+        if (!matchSlash && *p == '/') {
+            // One '*' before a '/' takes the rest of this folder's name.
+            const char* slash = std::strchr(reinterpret_cast<const char*>(text), '/');
+            if (slash == nullptr) {
+                return Wild::NoMatch;
+            }
+            text = reinterpret_cast<const unsigned char*>(slash);
+            return std::nullopt;
+        }
+        return Star(p, text, matchSlash);
+    }
+
     // The rest of the pattern from p, after a '*' (or "**" when matchSlash), tried at every
     // start in text.
     Wild Star(const unsigned char* p, const unsigned char* text, bool matchSlash) {
@@ -221,6 +229,25 @@ class Matcher {
         return Wild::AbortAll;
     }
 
+    // Whether tc is in the range from `previous` to the member after the '-' at p, on which p
+    // is left; none when the pattern ends inside it.
+    std::optional<bool> InRange(const unsigned char*& p, unsigned char previous,
+                                unsigned char tc) const {
+        unsigned char last = *++p;
+        if (last == '\\') {
+            last = *++p;
+            if (last == '\0') {
+                return std::nullopt;
+            }
+        }
+        bool in = tc <= last && tc >= previous;
+        if (m_bCaseFold && tc >= 'a' && tc <= 'z') {
+            const auto upper = static_cast<unsigned char>(tc - 'a' + 'A');
+            in = in || (upper <= last && upper >= previous);
+        }
+        return in;
+    }
+
     // The set at *p == '['; p is left on its closing ']'. Match when tc is in it.
     Wild Set(const unsigned char*& p, unsigned char tc) const {
         unsigned char pc = *++p;
@@ -241,19 +268,11 @@ class Matcher {
                 }
                 matched = matched || tc == Fold(pc, m_bCaseFold);
             } else if (pc == '-' && previous != 0 && p[1] != '\0' && p[1] != ']') {
-                pc = *++p;
-                if (pc == '\\') {
-                    pc = *++p;
-                    if (pc == '\0') {
-                        return Wild::AbortAll;
-                    }
+                const std::optional<bool> inRange = InRange(p, previous, tc);
+                if (!inRange) {
+                    return Wild::AbortAll;
                 }
-                const unsigned char raw = tc;
-                matched = matched || (raw <= pc && raw >= previous);
-                if (m_bCaseFold && raw >= 'a' && raw <= 'z') {
-                    const auto upper = static_cast<unsigned char>(raw - 'a' + 'A');
-                    matched = matched || (upper <= pc && upper >= previous);
-                }
+                matched = matched || *inRange;
                 pc = 0;  // a range is no start of the next one
             } else if (pc == '[' && p[1] == ':') {
                 const unsigned char* name = p += 2;
