@@ -1,5 +1,6 @@
 #include "cli/git_files.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -79,9 +80,30 @@ ChildOutput RunGit(const std::string& folder, const std::vector<std::string>& su
     return RunChild(command);
 }
 
-// Listed when git ran to a good end; else the reason went to `err`.
+// git's own messages, line by line as it wrote them, each part between tabs in its message
+// form: git quotes paths raw in them (a bare repository's, one of dubious ownership) and
+// masks only C0 controls, so C1 bytes and bidi controls of a name would reach a terminal.
+void ShowGitMessages(std::string_view messages, NameEncoding encoding, std::ostream& err) {
+    std::string shown;
+    while (!messages.empty()) {
+        const std::size_t end = std::min(messages.find('\n'), messages.size());
+        std::string_view line = messages.substr(0, end);
+        messages.remove_prefix(std::min(end + 1, messages.size()));
+        for (std::size_t tab = line.find('\t'); tab != std::string_view::npos;
+             tab = line.find('\t')) {
+            shown.append(MessageForm(line.substr(0, tab), encoding)).append("\t");
+            line.remove_prefix(tab + 1);
+        }
+        shown.append(MessageForm(line, encoding)).append("\n");
+    }
+    err << shown;
+}
+
+// Listed when git ran to a good end; else the reason went to `err`. Whatever git said on its
+// standard error goes there first either way, as it would have gone straight.
 GitListing CheckRan(const ChildOutput& git, const std::string& folder, NameEncoding encoding,
                     const char* subcommand, std::ostream& err) {
+    ShowGitMessages(git.m_strErrors, encoding, err);
     if (git.m_bStarted && git.m_nExitStatus == 0) {
         return GitListing::Listed;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,12 +36,18 @@ struct ChildOutput {
     // which a crash's NTSTATUS (0xC0000005...) makes negative.
     int m_nExitStatus = -1;
     std::string m_strOutput;
+    // What it wrote on its standard error, up to kChildErrorsKept bytes (the rest is read and
+    // dropped), for the caller to show as its own messages: written straight to a terminal,
+    // the bytes of a hostile path in the child's messages would reach it raw.
+    std::string m_strErrors;
     std::string m_strError;
 };
 
-// Runs the command without a shell and waits for it; its standard output is read to its end
-// while it runs, so output of any size cannot stall it. Its standard input is empty, its
-// standard error is this process's, and it inherits no other descriptor or handle. The
+inline constexpr std::size_t kChildErrorsKept = std::size_t{64} << 10;
+
+// Runs the command without a shell and waits for it; its standard output and standard error
+// are read to their end while it runs, so output of any size on either cannot stall it. Its
+// standard input is empty, and it inherits no other descriptor or handle. The
 // program is looked up on PATH here, skipping empty and relative elements and never looking
 // in the current folder, so that a `git` planted in a counted tree is never the one run.
 ChildOutput RunChild(const ChildCommand& command);

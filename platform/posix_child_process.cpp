@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -37,6 +38,10 @@ class Descriptor {
             ::close(m_fd);
             m_fd = -1;
         }
+    }
+    void Reset(int fd) {
+        Close();
+        m_fd = fd;
     }
     int Get() const { return m_fd; }
     // Moves the descriptor above the standard three, so that a dup2 onto 0, 1 or 2 in the
@@ -108,6 +113,53 @@ class SpawnSetup {
     posix_spawnattr_t m_attributes;
 };
 
+// A pipe with both ends above the standard three; false, with errno set, when none could be
+// made.
+bool OpenPipe(Descriptor& readEnd, Descriptor& writeEnd) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    readEnd.Reset(fds[0]);
+    writeEnd.Reset(fds[1]);
+    return readEnd.MoveAboveStandardStreams() && writeEnd.MoveAboveStandardStreams();
+}
+
+// Reads the child's standard output and standard error as they come, each to its end, so
+// that a child blocked writing one never waits for a reader busy on the other. 0, or the
+// errno that stopped the reading.
+int ReadBoth(int output, int errors, ChildOutput& result) {
+    pollfd ends[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+    char buffer[65536];
+    // A negative descriptor is one poll passes over: that end is done.
+    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+        if (::poll(ends, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        for (pollfd& end : ends) {
+            if (end.fd < 0 || end.revents == 0) {
+                continue;
+            }
+            const ssize_t got = ::read(end.fd, buffer, sizeof buffer);
+            if (got < 0 && errno != EINTR) {
+                return errno;
+            }
+            if (got == 0) {
+                end.fd = -1;
+            } else if (got > 0 && &end == &ends[0]) {
+                result.m_strOutput.append(buffer, static_cast<std::size_t>(got));
+            } else if (got > 0) {
+                const std::size_t room = kChildErrorsKept - result.m_strErrors.size();
+                result.m_strErrors.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+            }
+        }
+    }
+    return 0;
+}
+
 bool IsShortage(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM || error == EAGAIN;
 }
@@ -116,6 +168,7 @@ void Fail(ChildOutput& result, int error) {
     result.m_bStarted = false;
     result.m_bShortage = IsShortage(error);
     std::string().swap(result.m_strOutput);
+    std::string().swap(result.m_strErrors);
     result.m_strError = std::strerror(error);
 }
 
@@ -279,25 +332,19 @@ ChildOutput Run(const ChildCommand& command) {
     const std::vector<char*> argv = Pointers(args);
     const std::vector<char*> envp = Pointers(environment);
 
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        Fail(result, errno);
-        return result;
-    }
-    Descriptor readEnd(fds[0]);
-    Descriptor writeEnd(fds[1]);
-    if (!readEnd.MoveAboveStandardStreams() || !writeEnd.MoveAboveStandardStreams()) {
+    Descriptor readEnd;
+    Descriptor writeEnd;
+    Descriptor errorsReadEnd;
+    Descriptor errorsWriteEnd;
+    if (!OpenPipe(readEnd, writeEnd) || !OpenPipe(errorsReadEnd, errorsWriteEnd)) {
         Fail(result, errno);
         return result;
     }
 
     SpawnSetup setup;
     posix_spawn_file_actions_adddup2(&setup.m_actions, writeEnd.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.m_actions, errorsWriteEnd.Get(), STDERR_FILENO);
     posix_spawn_file_actions_addopen(&setup.m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // With no standard error here, the child's first file would become its standard error.
-    if (::fcntl(STDERR_FILENO, F_GETFD) < 0) {
-        posix_spawn_file_actions_addopen(&setup.m_actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
 #if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
     // A descriptor some library opened without O_CLOEXEC stays here too.
     posix_spawn_file_actions_addclosefrom_np(&setup.m_actions, STDERR_FILENO + 1);
@@ -314,6 +361,7 @@ ChildOutput Run(const ChildCommand& command) {
     const int spawned = ::posix_spawn(&pid, program.c_str(), &setup.m_actions, &setup.m_attributes,
                                       argv.data(), envp.data());
     writeEnd.Close();
+    errorsWriteEnd.Close();
     if (spawned != 0) {
         Fail(result, spawned);
         return result;
@@ -322,24 +370,14 @@ ChildOutput Run(const ChildCommand& command) {
 
     int readError = 0;
     try {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(readEnd.Get(), buffer, sizeof buffer);
-            if (got > 0) {
-                result.m_strOutput.append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0) {
-                break;
-            } else if (errno != EINTR) {
-                readError = errno;
-                break;
-            }
-        }
+        readError = ReadBoth(readEnd.Get(), errorsReadEnd.Get(), result);
     } catch (const std::bad_alloc&) {
         readError = ENOMEM;
     } catch (const std::length_error&) {
         readError = ENOMEM;
     }
     readEnd.Close();
+    errorsReadEnd.Close();
     if (readError != 0) {
         // The rest of its output is of no use: it is not left to run on.
         child.Kill();

@@ -55,6 +55,7 @@ constexpr ErrorWords kErrorWords[] = {
 void Fail(ChildOutput& result, DWORD error) {
     result.m_bStarted = false;
     std::string().swap(result.m_strOutput);
+    std::string().swap(result.m_strErrors);
     const auto* words = std::find_if(std::begin(kErrorWords), std::end(kErrorWords),
                                      [&](const ErrorWords& row) { return row.m_nError == error; });
     if (words != std::end(kErrorWords)) {
@@ -409,18 +410,62 @@ bool BuildEnvironment(const ChildCommand& command, std::wstring& block) {
     return true;
 }
 
-// An inheritable handle to the console or file this process writes its errors to, or to NUL
-// when it has none.
-HANDLE InheritableStandardError(SECURITY_ATTRIBUTES& inherit) {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    HANDLE copy = nullptr;
-    if (error != nullptr && error != INVALID_HANDLE_VALUE &&
-        DuplicateHandle(GetCurrentProcess(), error, GetCurrentProcess(), &copy, 0, TRUE,
-                        DUPLICATE_SAME_ACCESS)) {
-        return copy;
+// A pipe whose write end alone the child may inherit; false, with the error left for
+// GetLastError, when it could not be made.
+bool OpenPipe(Handle& readEnd, Handle& writeEnd) {
+    return CreatePipe(readEnd.Out(), writeEnd.Out(), nullptr, 0) &&
+           SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+}
+
+// Reads the child's standard output and standard error as they come, each to its end, so
+// that a child blocked writing one never waits for a reader busy on the other. Anonymous
+// pipes have no waitable reads, so each is asked what it holds and read only that, with a
+// short sleep when neither held anything. ERROR_SUCCESS, or the error that stopped the
+// reading.
+DWORD ReadBoth(HANDLE output, HANDLE errors, ChildOutput& result) {
+    HANDLE ends[2] = {output, errors};
+    char buffer[65536];
+    // A null handle is an end that is done: its pipe broke when its last writer closed it.
+    while (ends[0] != nullptr || ends[1] != nullptr) {
+        bool any = false;
+        for (HANDLE& end : ends) {
+            DWORD held = 0;
+            if (end == nullptr) {
+                continue;
+            }
+            if (!PeekNamedPipe(end, nullptr, 0, nullptr, &held, nullptr)) {
+                const DWORD failure = GetLastError();
+                if (failure != ERROR_BROKEN_PIPE) {
+                    return failure;
+                }
+                end = nullptr;
+                continue;
+            }
+            if (held == 0) {
+                continue;
+            }
+            DWORD got = 0;
+            if (!ReadFile(end, buffer, std::min<DWORD>(held, sizeof buffer), &got, nullptr)) {
+                const DWORD failure = GetLastError();
+                if (failure != ERROR_BROKEN_PIPE) {
+                    return failure;
+                }
+                end = nullptr;
+                continue;
+            }
+            any = true;
+            if (&end == &ends[0]) {
+                result.m_strOutput.append(buffer, got);
+            } else {
+                const std::size_t room = kChildErrorsKept - result.m_strErrors.size();
+                result.m_strErrors.append(buffer, std::min<std::size_t>(room, got));
+            }
+        }
+        if (!any) {
+            Sleep(1);
+        }
     }
-    return CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       OPEN_EXISTING, 0, nullptr);
+    return ERROR_SUCCESS;
 }
 
 ChildOutput Run(const ChildCommand& command) {
@@ -461,15 +506,15 @@ ChildOutput Run(const ChildCommand& command) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     Handle readEnd;
     Handle writeEnd;
-    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), nullptr, 0) ||
-        !SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+    Handle errorsReadEnd;
+    Handle errors;
+    if (!OpenPipe(readEnd, writeEnd) || !OpenPipe(errorsReadEnd, errors)) {
         Fail(result, GetLastError());
         return result;
     }
     Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
-    Handle errors(InheritableStandardError(inherit));
-    if (!input.IsValid() || !errors.IsValid()) {
+    if (!input.IsValid()) {
         Fail(result, GetLastError());
         return result;
     }
@@ -507,27 +552,14 @@ ChildOutput Run(const ChildCommand& command) {
 
     DWORD readError = ERROR_SUCCESS;
     try {
-        char buffer[65536];
-        for (;;) {
-            DWORD got = 0;
-            // A zero-byte read is a zero-byte write of the child's, not the end: the end is
-            // the pipe broken when its last writer closes it.
-            if (ReadFile(readEnd.Get(), buffer, sizeof buffer, &got, nullptr)) {
-                result.m_strOutput.append(buffer, got);
-                continue;
-            }
-            const DWORD failure = GetLastError();
-            if (failure != ERROR_BROKEN_PIPE) {
-                readError = failure;
-            }
-            break;
-        }
+        readError = ReadBoth(readEnd.Get(), errorsReadEnd.Get(), result);
     } catch (const std::bad_alloc&) {
         readError = ERROR_NOT_ENOUGH_MEMORY;
     } catch (const std::length_error&) {
         readError = ERROR_NOT_ENOUGH_MEMORY;
     }
     readEnd.Close();
+    errorsReadEnd.Close();
     if (readError != ERROR_SUCCESS) {
         // The rest of its output is of no use: it is not left to run on.
         child.End();

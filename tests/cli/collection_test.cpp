@@ -565,6 +565,35 @@ TEST_F(CollectionTest, PassedOverRelatedExtensionsAreNoted) {
     }
 }
 
+// git quotes a bare repository's path raw in its refusal, masking only C0 controls: its
+// messages come through the counter's escape, as the counter's own do (git's line is
+// the one that quotes the path).
+TEST_F(CollectionTest, GitsMessagesShowNamesEscaped) {
+    if (!HaveGit()) {
+        GTEST_SKIP() << "no git";
+    }
+    const struct {
+        const char* m_name;
+        std::string m_raw;
+        std::string m_shown;
+    } rows[] = {
+        {"right-to-left override", "\xE2\x80\xAE", "\\xE2\\x80\\xAE"},
+        {"right-to-left isolate", "\xE2\x81\xA7", "\\xE2\\x81\\xA7"},
+        {"paragraph separator", "\xE2\x80\xA9", "\\xE2\\x80\\xA9"},
+        {"a C1 control that is no UTF-8", "\x9B", "\\x9B"},
+    };
+    for (const auto& row : rows) {
+        const std::string bare = At("bare" + row.m_raw + "x.git");
+        Shell("git init -q --bare " + Quoted(bare));
+        const Result result = Run({"--encoding", "utf-8", "--git", bare});
+        EXPECT_EQ(result.m_nExit, 2) << row.m_name;
+        EXPECT_EQ(result.m_strErr.find(row.m_raw), std::string::npos)
+            << row.m_name << ": " << result.m_strErr;
+        EXPECT_NE(result.m_strErr.find("bare" + row.m_shown + "x.git'"), std::string::npos)
+            << row.m_name << ": " << result.m_strErr;
+    }
+}
+
 // git that cannot be started for want of descriptors is a read error, not a usage one.
 TEST_F(CollectionTest, GitShortOfDescriptorsIsAReadError) {
     if (!HaveGit()) {

@@ -1,7 +1,5 @@
 // RunChild's contract, the same on every system: the stand-in (child_stand_in.cpp) runs as
 // `git` and says what it received.
-#include "platform/child_process.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "child_process_fixture.h"
+#include "platform/child_process.h"
 
 namespace kelvane {
 namespace {
@@ -145,6 +144,23 @@ TEST_F(ChildProcessTest, LargeOutputArrivesWhole) {
     EXPECT_EQ(child.m_nExitStatus, 0);
     ASSERT_EQ(child.m_strOutput.size(), kSize);
     EXPECT_TRUE(child.m_strOutput == expected);
+}
+
+// Standard error is read beside standard output, each past what a pipe holds, and kept up to
+// its bound for the caller to show.
+TEST_F(ChildProcessTest, StandardErrorIsReadBesideTheOutput) {
+    const std::size_t sizes[] = {0, 10, kChildErrorsKept, 3 << 20};
+    for (const std::size_t size : sizes) {
+        std::string expected(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            expected[i] = static_cast<char>(i % 251);
+        }
+        const ChildOutput child = RunGit({"both", std::to_string(size)});
+        ASSERT_TRUE(child.m_bStarted) << size << ": " << child.m_strError;
+        EXPECT_EQ(child.m_nExitStatus, 0) << size;
+        EXPECT_TRUE(child.m_strOutput == expected) << size;
+        EXPECT_TRUE(child.m_strErrors == expected.substr(0, kChildErrorsKept)) << size;
+    }
 }
 
 TEST_F(ChildProcessTest, ExitStatusIsPassedOn) {

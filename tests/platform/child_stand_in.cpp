@@ -4,6 +4,8 @@
 //   env        its whole environment, NAME=value
 //   self       the path of its own executable
 //   bytes N    N bytes of a fixed pattern (byte i is i % 251), no NUL after
+//   both N     the same N bytes to its standard output and to its standard error, a part to
+//              each in turn
 //   stdin      how many bytes its standard input held
 //   exit N     nothing; it exits with status N
 //   signal N   nothing; it raises signal N
@@ -186,6 +188,7 @@ int PlayGit(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
     const std::vector<std::string> args = Arguments();
     (void)argc;
@@ -215,6 +218,17 @@ int main(int argc, char** argv) {
             chunk += static_cast<char>(i % 251);
             if (chunk.size() == 65536 || i + 1 == number) {
                 Put(chunk, false);
+                chunk.clear();
+            }
+        }
+    } else if (command == "both") {
+        std::string chunk;
+        for (long i = 0; i < number; ++i) {
+            chunk += static_cast<char>(i % 251);
+            if (chunk.size() == 65536 || i + 1 == number) {
+                Put(chunk, false);
+                std::fflush(stdout);
+                std::fwrite(chunk.data(), 1, chunk.size(), stderr);
                 chunk.clear();
             }
         }
