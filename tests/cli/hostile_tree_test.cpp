@@ -360,7 +360,11 @@ TEST(HostileTreeTest, NoNameActsOnTheTerminal) {
         EXPECT_NE(unlistable.m_nExitCode, 0);
         const std::string gitPrefix = "kelvane-cli: " + (root / "untracked").string() + "/" +
                                       std::string(name.m_shown) + ": ";
-        EXPECT_EQ(unlistable.m_strErr.rfind(gitPrefix, 0), 0u) << unlistable.m_strErr;
+        // After git's own message, when it gave one.
+        const std::size_t said = unlistable.m_strErr.find(gitPrefix);
+        EXPECT_TRUE(said == 0 ||
+                    (said != std::string::npos && unlistable.m_strErr[said - 1] == '\n'))
+            << unlistable.m_strErr;
         EXPECT_EQ(FirstActiveSequence(unlistable.m_strErr, "UTF-8"), "");
 
         // The option parser's message, which quotes the argument.
