@@ -280,6 +280,13 @@ TEST(ResultTable, TheExportedCsvIsTheCountersByteForByte) {
           {"sub/Z.h", ""},
           {"sub/skip.txt", "x;\n"}},
          1},
+        // The desktop reads through the counter's decoder: a mark takes no line's first
+        // bytes, and UTF-16 counts by its characters.
+        {"byte-order marks",
+         {{"utf8.c", "\xEF\xBB\xBF/* a\n b */\nx;\n"},
+          {"le.c", "\xFF\xFE/\0*\0\n\0*\0/\0\n\0x\0;\0\n\0"s},
+          {"be.c", "\xFE\xFF\0/\0*\0\n\0*\0/\0\n\0x\0;\0\n"s}},
+         0},
     };
     for (const ExportCase& row : cases) {
         SCOPED_TRACE(row.m_name);
