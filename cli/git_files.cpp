@@ -80,21 +80,37 @@ ChildOutput RunGit(const std::string& folder, const std::vector<std::string>& su
     return RunChild(command);
 }
 
-// git's own messages, line by line as it wrote them, each part between tabs in its message
-// form: git quotes paths raw in them (a bare repository's, one of dubious ownership) and
-// masks only C0 controls, so C1 bytes and bidi controls of a name would reach a terminal.
-void ShowGitMessages(std::string_view messages, NameEncoding encoding, std::ostream& err) {
+// git's own messages, line by line as it wrote them, each after "kelvane-cli: git: " and
+// each part between tabs in its message form: git quotes paths raw in them (a bare
+// repository's, one of dubious ownership, a folder --others cannot open) and masks only C0
+// controls, so C1 bytes and bidi controls of a name would reach a terminal. They are shown
+// under --quiet too: git words them in the user's language, so a warning cannot be told from
+// an error by its first word.
+void ShowGitMessages(const ChildOutput& git, NameEncoding encoding, std::ostream& err) {
     std::string shown;
+    std::string_view messages = git.m_strErrors;
     while (!messages.empty()) {
         const std::size_t end = std::min(messages.find('\n'), messages.size());
         std::string_view line = messages.substr(0, end);
         messages.remove_prefix(std::min(end + 1, messages.size()));
+        // A line ended on Windows.
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        shown.append(kProgramName).append(": git: ");
         for (std::size_t tab = line.find('\t'); tab != std::string_view::npos;
              tab = line.find('\t')) {
             shown.append(MessageForm(line.substr(0, tab), encoding)).append("\t");
             line.remove_prefix(tab + 1);
         }
         shown.append(MessageForm(line, encoding)).append("\n");
+    }
+    if (git.m_bErrorsCut) {
+        shown.append(kProgramName).append(": git: ").append(Translate("……其余的消息已略去"));
+        shown += '\n';
     }
     err << shown;
 }
@@ -103,7 +119,7 @@ void ShowGitMessages(std::string_view messages, NameEncoding encoding, std::ostr
 // standard error goes there first either way, as it would have gone straight.
 GitListing CheckRan(const ChildOutput& git, const std::string& folder, NameEncoding encoding,
                     const char* subcommand, std::ostream& err) {
-    ShowGitMessages(git.m_strErrors, encoding, err);
+    ShowGitMessages(git, encoding, err);
     if (git.m_bStarted && git.m_nExitStatus == 0) {
         return GitListing::Listed;
     }

@@ -40,6 +40,7 @@ struct ChildOutput {
     // dropped), for the caller to show as its own messages: written straight to a terminal,
     // the bytes of a hostile path in the child's messages would reach it raw.
     std::string m_strErrors;
+    bool m_bErrorsCut = false;  // it wrote more than m_strErrors holds
     std::string m_strError;
 };
 

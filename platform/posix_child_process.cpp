@@ -153,7 +153,9 @@ int ReadBoth(int output, int errors, ChildOutput& result) {
                 result.m_strOutput.append(buffer, static_cast<std::size_t>(got));
             } else if (got > 0) {
                 const std::size_t room = kChildErrorsKept - result.m_strErrors.size();
-                result.m_strErrors.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+                const auto size = static_cast<std::size_t>(got);
+                result.m_bErrorsCut = result.m_bErrorsCut || size > room;
+                result.m_strErrors.append(buffer, std::min(room, size));
             }
         }
     }

@@ -458,6 +458,7 @@ DWORD ReadBoth(HANDLE output, HANDLE errors, ChildOutput& result) {
                 result.m_strOutput.append(buffer, got);
             } else {
                 const std::size_t room = kChildErrorsKept - result.m_strErrors.size();
+                result.m_bErrorsCut = result.m_bErrorsCut || got > room;
                 result.m_strErrors.append(buffer, std::min<std::size_t>(room, got));
             }
         }

@@ -594,6 +594,125 @@ TEST_F(CollectionTest, GitsMessagesShowNamesEscaped) {
     }
 }
 
+// git's warnings quote names from the tree; git turns ASCII controls into '?' itself, but
+// not U+202E or a C1 control. A folder's .gitignore that is a link is refused with a warning
+// (git 2.32 on), even for root.
+TEST_F(CollectionTest, GitWarningsOfOthersShowNamesEscaped) {
+    if (!HaveGit()) {
+        GTEST_SKIP() << "no git";
+    }
+    const std::string repo = MakeRepo("repo");
+    const std::string folder =
+        "e\x1B]0;x\x07"
+        "\xE2\x80\xAE"
+        "\xC2\x9B"
+        "z";
+    WriteFile(fs::path("repo") / folder / "b.c", "y;\n");
+    fs::create_symlink("nowhere", m_root / "repo" / folder / ".gitignore");
+    const std::string direct = At("git-stderr");
+    std::system(("git -C " + Quoted(repo) + " ls-files --others --exclude-standard >/dev/null 2>" +
+                 Quoted(direct))
+                    .c_str());
+    if (ReadWhole(direct).find("\xE2\x80\xAE") == std::string::npos) {
+        GTEST_SKIP() << "this git does not warn of a linked .gitignore";
+    }
+    const Result result = Run({"--format", "csv", "--git", "--others", repo});
+    EXPECT_EQ(result.m_nExit, 0) << result.m_strErr;
+    EXPECT_EQ(result.m_strErr.rfind("kelvane-cli: git: warning: ", 0), 0u) << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find("\\xE2\\x80\\xAE\\xC2\\x9Bz/.gitignore"), std::string::npos)
+        << result.m_strErr;
+    EXPECT_EQ(result.m_strErr.find_first_of("\x1B\x07"), std::string::npos) << result.m_strErr;
+    EXPECT_EQ(result.m_strErr.find("\xE2\x80\xAE"), std::string::npos) << result.m_strErr;
+    EXPECT_EQ(result.m_strErr.find("\xC2\x9B"), std::string::npos) << result.m_strErr;
+}
+
+// A stand-in git first on PATH writes what a row gives to its standard error: ESC and BEL
+// too, which git itself would have turned into '?'. Each line shows escaped, in git's order,
+// before the counter's own words on the outcome, under --quiet as well.
+TEST_F(CollectionTest, GitMessagesArePassedOnLineByLine) {
+    const fs::path bin = m_root / "bin";
+    fs::create_directories(bin);
+    WriteFile("bin/git",
+              "#!/bin/sh\n"
+              "while [ \"$1\" != -C ]; do shift; done\n"
+              "folder=$2\n"
+              "shift 2\n"
+              "if [ \"$1\" = rev-parse ]; then echo true; exit 0; fi\n"
+              "cat \"$folder/errors\" >&2\n"
+              "printf '100644 0123456789012345678901234567890123456789 0\\ta.c\\0'\n"
+              "exit \"$(cat \"$folder/status\")\"\n");
+    fs::permissions(bin / "git", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path != nullptr ? path : "";
+    ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+
+    WriteFile("repo/a.c", "x;\n");
+    const std::string repo = At("repo");
+    const std::string failed =
+        "kelvane-cli: " + repo + ": git ls-files failed with exit status 128\n";
+    const struct {
+        const char* m_name;
+        std::vector<std::string> m_args;
+        std::string m_errors;  // what git writes to its standard error
+        int m_nStatus;         // and its exit status
+        int m_nExit;
+        std::string m_err;
+    } rows[] = {
+        {"a warning quoting a hostile folder",
+         {},
+         "warning: could not open directory 'e\x1B]0;x\x07/': Permission denied\n",
+         0,
+         0,
+         "kelvane-cli: git: warning: could not open directory 'e\\x1B]0;x\\x07/': Permission "
+         "denied\n"},
+        {"bidi and C1 controls under --quiet",
+         {"--quiet"},
+         "warning: a\xE2\x80\xAE"
+         "b\xC2\x9B"
+         "c\n",
+         0,
+         0,
+         "kelvane-cli: git: warning: a\\xE2\\x80\\xAEb\\xC2\\x9Bc\n"},
+        {"lines in git's order, then the failure",
+         {},
+         "error: one\r\n\nfatal: two\x1B[2J",
+         128,
+         2,
+         "kelvane-cli: git: error: one\nkelvane-cli: git: fatal: two\\x1B[2J\n" + failed},
+        {"a CR inside a line", {}, "a\rb\n", 0, 0, "kelvane-cli: git: a\\x0Db\n"},
+        {"nothing to say", {}, "", 0, 0, ""},
+    };
+    for (const auto& row : rows) {
+        WriteFile("repo/errors", row.m_errors);
+        WriteFile("repo/status", std::to_string(row.m_nStatus));
+        std::vector<std::string> args = {"--format", "csv", "--git", repo};
+        args.insert(args.end(), row.m_args.begin(), row.m_args.end());
+        const Result result = Run(args);
+        EXPECT_EQ(result.m_nExit, row.m_nExit) << row.m_name << ": " << result.m_strErr;
+        EXPECT_EQ(result.m_strErr, row.m_err) << row.m_name;
+        if (row.m_nExit == 0) {
+            EXPECT_EQ(result.m_strOut, std::string(kHeader) + Row(repo + "/a.c", "1,0,1,2"))
+                << row.m_name;
+        }
+    }
+
+    // More than is kept: the first lines, whole, and a note of the cut.
+    std::string many;
+    for (int i = 0; many.size() <= 64 * 1024; ++i) {
+        many += "warning: " + std::to_string(i) + "\n";
+    }
+    WriteFile("repo/errors", many);
+    WriteFile("repo/status", "0");
+    const Result cut = Run({"--git", repo});
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(cut.m_nExit, 0) << cut.m_strErr;
+    EXPECT_EQ(cut.m_strErr.rfind("kelvane-cli: git: warning: 0\nkelvane-cli: git: warning: 1\n", 0),
+              0u);
+    const std::string note = "kelvane-cli: git: ... the rest of its messages was left out\n";
+    ASSERT_GE(cut.m_strErr.size(), note.size());
+    EXPECT_EQ(cut.m_strErr.substr(cut.m_strErr.size() - note.size()), note);
+}
+
 // git that cannot be started for want of descriptors is a read error, not a usage one.
 TEST_F(CollectionTest, GitShortOfDescriptorsIsAReadError) {
     if (!HaveGit()) {

@@ -163,6 +163,44 @@ TEST_F(ChildProcessTest, StandardErrorIsReadBesideTheOutput) {
     }
 }
 
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i % 251);
+    }
+    return bytes;
+}
+
+// The stand-in writes half its errors, then its output, then the rest of its errors: past a
+// pipe's worth of each, only a parent that reads both pipes at once sees it end. What is
+// kept of the errors is their start, and a cut is told.
+TEST_F(ChildProcessTest, StandardErrorIsKeptUpToItsBound) {
+    const struct {
+        const char* m_name;
+        std::size_t m_nErrors;
+        std::size_t m_nOutput;
+        std::size_t m_nKept;
+        bool m_bCut;
+    } rows[] = {
+        {"both past a pipe", 1 << 20, 3 << 20, kChildErrorsKept, true},
+        {"errors below the bound", 60000, 3 << 20, 60000, false},
+        {"errors of just the bound", kChildErrorsKept, 100, kChildErrorsKept, false},
+        {"a byte past the bound", kChildErrorsKept + 1, 0, kChildErrorsKept, true},
+        {"no errors", 0, 1000, 0, false},
+    };
+    for (const auto& row : rows) {
+        const ChildOutput child =
+            RunGit({"streams", std::to_string(row.m_nErrors), std::to_string(row.m_nOutput)});
+        ASSERT_TRUE(child.m_bStarted) << row.m_name << ": " << child.m_strError;
+        EXPECT_EQ(child.m_nExitStatus, 0) << row.m_name;
+        EXPECT_EQ(child.m_strOutput.size(), row.m_nOutput) << row.m_name;
+        EXPECT_TRUE(child.m_strOutput == Pattern(row.m_nOutput)) << row.m_name;
+        EXPECT_EQ(child.m_strErrors.size(), row.m_nKept) << row.m_name;
+        EXPECT_TRUE(child.m_strErrors == Pattern(row.m_nKept)) << row.m_name;
+        EXPECT_EQ(child.m_bErrorsCut, row.m_bCut) << row.m_name;
+    }
+}
+
 TEST_F(ChildProcessTest, ExitStatusIsPassedOn) {
     for (const int status : {0, 1, 3, 128, 255}) {
         const ChildOutput child = RunGit({"exit", std::to_string(status)});

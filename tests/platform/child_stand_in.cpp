@@ -6,6 +6,9 @@
 //   bytes N    N bytes of a fixed pattern (byte i is i % 251), no NUL after
 //   both N     the same N bytes to its standard output and to its standard error, a part to
 //              each in turn
+//   streams E O  E bytes of the pattern to its standard error, in two halves with O bytes of
+//              it to its standard output between them, so that a parent reading either
+//              stream to its end before the other waits for ever once E/2 and O exceed a pipe
 //   stdin      how many bytes its standard input held
 //   exit N     nothing; it exits with status N
 //   signal N   nothing; it raises signal N
@@ -45,6 +48,19 @@ void Put(const std::string& item, bool terminated = true) {
     if (terminated) {
         std::fputc('\0', stdout);
     }
+}
+
+// Bytes [from, to) of the pattern.
+void PutPattern(std::FILE* stream, long from, long to) {
+    std::string chunk;
+    for (long i = from; i < to; ++i) {
+        chunk += static_cast<char>(i % 251);
+        if (chunk.size() == 65536 || i + 1 == to) {
+            std::fwrite(chunk.data(), 1, chunk.size(), stream);
+            chunk.clear();
+        }
+    }
+    std::fflush(stream);
 }
 
 #ifdef _WIN32
@@ -232,6 +248,10 @@ int main(int argc, char** argv) {
                 chunk.clear();
             }
         }
+    } else if (command == "streams" && args.size() > 3) {
+        PutPattern(stderr, 0, number / 2);
+        PutPattern(stdout, 0, std::strtol(args[3].c_str(), nullptr, 10));
+        PutPattern(stderr, number / 2, number);
     } else if (command == "stdin") {
         std::size_t total = 0;
         char buffer[4096];
