@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -417,57 +420,50 @@ bool OpenPipe(Handle& readEnd, Handle& writeEnd) {
            SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
 }
 
-// Reads the child's standard output and standard error as they come, each to its end, so
-// that a child blocked writing one never waits for a reader busy on the other. Anonymous
-// pipes have no waitable reads, so each is asked what it holds and read only that, with a
-// short sleep when neither held anything. ERROR_SUCCESS, or the error that stopped the
-// reading.
-DWORD ReadBoth(HANDLE output, HANDLE errors, ChildOutput& result) {
-    HANDLE ends[2] = {output, errors};
-    char buffer[65536];
-    // A null handle is an end that is done: its pipe broke when its last writer closed it.
-    while (ends[0] != nullptr || ends[1] != nullptr) {
-        bool any = false;
-        for (HANDLE& end : ends) {
-            DWORD held = 0;
-            if (end == nullptr) {
-                continue;
-            }
-            if (!PeekNamedPipe(end, nullptr, 0, nullptr, &held, nullptr)) {
-                const DWORD failure = GetLastError();
-                if (failure != ERROR_BROKEN_PIPE) {
-                    return failure;
-                }
-                end = nullptr;
-                continue;
-            }
-            if (held == 0) {
-                continue;
-            }
-            DWORD got = 0;
-            if (!ReadFile(end, buffer, std::min<DWORD>(held, sizeof buffer), &got, nullptr)) {
-                const DWORD failure = GetLastError();
-                if (failure != ERROR_BROKEN_PIPE) {
-                    return failure;
-                }
-                end = nullptr;
-                continue;
-            }
-            any = true;
-            if (&end == &ends[0]) {
-                result.m_strOutput.append(buffer, got);
-            } else {
-                const std::size_t room = kChildErrorsKept - result.m_strErrors.size();
-                result.m_bErrorsCut = result.m_bErrorsCut || got > room;
-                result.m_strErrors.append(buffer, std::min<std::size_t>(room, got));
-            }
-        }
-        if (!any) {
-            Sleep(1);
+// Reads the child's standard error to its end on a thread of its own while its output is
+// read on the caller's: a child blocked writing one pipe never waits for a reader busy on the
+// other. Anonymous pipes have no waitable reads, and a thread blocked in ReadFile costs
+// nothing while the child is quiet. The first kChildErrorsKept bytes go to room reserved
+// beforehand, so that the thread never allocates and never stops before the pipe ends.
+class ErrorReader {
+  public:
+    ErrorReader(const ErrorReader&) = delete;
+    ErrorReader& operator=(const ErrorReader&) = delete;
+    // Reading starts at once; throws std::system_error when no thread can be started.
+    explicit ErrorReader(HANDLE pipe) : m_pipe(pipe) {
+        m_strKept.reserve(kChildErrorsKept);
+        m_thread = std::thread([this] { Read(); });
+    }
+    ~ErrorReader() {
+        if (m_thread.joinable()) {
+            m_thread.join();
         }
     }
-    return ERROR_SUCCESS;
-}
+    // Waits for the pipe's end and moves what was kept into `result`.
+    void Finish(ChildOutput& result) {
+        m_thread.join();
+        result.m_strErrors = std::move(m_strKept);
+        result.m_bErrorsCut = m_bCut;
+    }
+
+  private:
+    void Read() {
+        char buffer[65536];
+        DWORD got = 0;
+        // Its end is the pipe broken when its last writer closes it; another failure leaves
+        // what was kept.
+        while (ReadFile(m_pipe, buffer, sizeof buffer, &got, nullptr)) {
+            const std::size_t room = kChildErrorsKept - m_strKept.size();
+            m_bCut = m_bCut || got > room;
+            m_strKept.append(buffer, std::min<std::size_t>(room, got));
+        }
+    }
+
+    HANDLE m_pipe;
+    std::string m_strKept;  // capacity kChildErrorsKept, never exceeded
+    bool m_bCut = false;
+    std::thread m_thread;  // last: started once the rest is ready
+};
 
 ChildOutput Run(const ChildCommand& command) {
     ChildOutput result;
@@ -549,22 +545,45 @@ ChildOutput Run(const ChildCommand& command) {
         return result;
     }
     CloseHandle(process.hThread);
+    // Before the child, so that a child left running is ended before the reader is waited for.
+    std::optional<ErrorReader> errorReader;
     Child child(process.hProcess);
 
     DWORD readError = ERROR_SUCCESS;
     try {
-        readError = ReadBoth(readEnd.Get(), errorsReadEnd.Get(), result);
+        errorReader.emplace(errorsReadEnd.Get());
+        char buffer[65536];
+        for (;;) {
+            DWORD got = 0;
+            // A zero-byte read is a zero-byte write of the child's, not the end: the end is
+            // the pipe broken when its last writer closes it.
+            if (ReadFile(readEnd.Get(), buffer, sizeof buffer, &got, nullptr)) {
+                result.m_strOutput.append(buffer, got);
+                continue;
+            }
+            const DWORD failure = GetLastError();
+            if (failure != ERROR_BROKEN_PIPE) {
+                readError = failure;
+            }
+            break;
+        }
     } catch (const std::bad_alloc&) {
         readError = ERROR_NOT_ENOUGH_MEMORY;
     } catch (const std::length_error&) {
         readError = ERROR_NOT_ENOUGH_MEMORY;
+    } catch (const std::system_error&) {
+        readError = ERROR_MAX_THRDS_REACHED;
     }
     readEnd.Close();
-    errorsReadEnd.Close();
     if (readError != ERROR_SUCCESS) {
         // The rest of its output is of no use: it is not left to run on.
         child.End();
     }
+    if (errorReader) {
+        // Ended or not, the pipe breaks once the child is gone.
+        errorReader->Finish(result);
+    }
+    errorsReadEnd.Close();
     if (!child.Wait(result.m_nExitStatus)) {
         Fail(result, GetLastError());
     } else if (readError != ERROR_SUCCESS) {
