@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -316,6 +317,42 @@ void PrintCsv(std::ostream& out, const FileList& list, const ReportOptions& opti
 
 namespace {
 
+// JSON may carry C1 controls, bidi embeddings, overrides and isolates and the line and
+// paragraph separators raw, but a terminal shown the report would act on the first and turn
+// the line round at the others; as \uXXXX escapes a reader gets the same string. `json` is
+// valid UTF-8, so these byte runs are never parts of other characters.
+void EscapeActiveCharacters(std::string& json) {
+    std::string out;
+    for (std::size_t pos = 0; pos < json.size(); ++pos) {
+        const auto byte = [&](std::size_t at) {
+            return at < json.size() ? static_cast<unsigned char>(json[at]) : 0u;
+        };
+        unsigned code = 0;
+        std::size_t length = 0;
+        if (byte(pos) == 0xC2 && byte(pos + 1) >= 0x80 && byte(pos + 1) <= 0x9F) {
+            code = byte(pos + 1);
+            length = 2;
+        } else if (byte(pos) == 0xE2 && byte(pos + 1) == 0x80 && byte(pos + 2) >= 0xA8 &&
+                   byte(pos + 2) <= 0xAE) {
+            code = 0x2000 + byte(pos + 2) - 0x80;
+            length = 3;
+        } else if (byte(pos) == 0xE2 && byte(pos + 1) == 0x81 && byte(pos + 2) >= 0xA6 &&
+                   byte(pos + 2) <= 0xA9) {
+            code = 0x2040 + byte(pos + 2) - 0x80;
+            length = 3;
+        }
+        if (length == 0) {
+            out += json[pos];
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", code);
+        out += escape;
+        pos += length - 1;
+    }
+    json.swap(out);
+}
+
 // A file's JSON object; a path or name that is not UTF-8 is escaped losslessly and said so.
 nlohmann::ordered_json JsonFile(const FileEntry& entry, bool withLanguage) {
     std::string path;
@@ -347,7 +384,9 @@ void PrintJsonFiles(std::ostream& out, const FileList& list, const ReportOptions
               [&](std::size_t begin, std::size_t end, std::string& text) {
                   for (std::size_t i = begin; i < end; ++i) {
                       text += i == 0 ? "\n    " : ",\n    ";
-                      text += JsonFile(rows.At(i), several).dump();
+                      std::string file = JsonFile(rows.At(i), several).dump();
+                      EscapeActiveCharacters(file);
+                      text += file;
                   }
               });
     out << (rows.Size() == 0 ? "],\n" : "\n  ],\n");

@@ -126,6 +126,36 @@ TEST(PrintJsonTest, InvalidUtf8IsEscapedAndFlagged) {
     EXPECT_FALSE(valid.contains("path_escaped"));
 }
 
+// What a terminal would act on goes out as \u escapes, which read back as the same names.
+TEST(PrintJsonTest, ActiveCharactersAreEscapedAndReadBackWhole) {
+    const struct {
+        std::string m_name;
+        std::string_view m_written;
+    } rows[] = {
+        {"a\xC2\x9B"
+         "31m.c",
+         "a\\u009b31m.c"},
+        {"a\xC2\x85.c", "a\\u0085.c"},
+        {"a\xE2\x80\xAE"
+         "c.txt",
+         "a\\u202ec.txt"},
+        {"a\xE2\x80\xAA\xE2\x80\xAC.c", "a\\u202a\\u202c.c"},
+        {"a\xE2\x81\xA6\xE2\x81\xA9.c", "a\\u2066\\u2069.c"},
+        {"a\xE2\x80\xA8\xE2\x80\xA9.c", "a\\u2028\\u2029.c"},
+        {"\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xC2\xA0.c",
+         "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xC2\xA0.c"},
+    };
+    for (const auto& row : rows) {
+        const std::string text = Print(PrintJson, ListOf({{row.m_name, row.m_name, 1, 0, 0}}));
+        EXPECT_NE(text.find("\"name\":\"" + std::string(row.m_written) + "\""), std::string::npos)
+            << row.m_name << ": " << text;
+        const nlohmann::json json = nlohmann::json::parse(text);
+        EXPECT_EQ(json["files"][0]["name"], row.m_name);
+        EXPECT_EQ(json["files"][0]["path"], row.m_name);
+        EXPECT_FALSE(json["files"][0].contains("name_escaped"));
+    }
+}
+
 TEST(PrintJsonTest, EmptyList) {
     const nlohmann::json json = nlohmann::json::parse(Print(PrintJson, ListOf({})));
     EXPECT_TRUE(json["files"].is_array());
