@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "res/pictures.h"
+#include "skin/keyboard_focus.h"
 #include "skin/repeated_press.h"
 #include "skin/skin_pictures.h"
 #include "skin/stretch_image.h"
@@ -21,6 +22,31 @@ int FaceBitmapId(SkinButtonState::Face face) {
             break;
     }
     return res::IDB_FACE_NORMAL;
+}
+
+// Every other pixel of a rectangle kFocusInset pixels inside the frame, in the caption's
+// colour, as classic dialog controls draw their focus. Filled one-pixel squares, not a dotted
+// pen: their pixels are exact under any antialiasing.
+constexpr int kFocusInset = 3;
+
+void DrawFocusMark(wxDC& dc, const wxSize& size) {
+    const int left = kFocusInset;
+    const int top = kFocusInset;
+    const int right = size.x - 1 - kFocusInset;
+    const int bottom = size.y - 1 - kFocusInset;
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(SkinTextColour()));
+    for (int x = left; x <= right; x += 2) {
+        dc.DrawRectangle(x, top, 1, 1);
+        dc.DrawRectangle(x, bottom, 1, 1);
+    }
+    for (int y = top; y <= bottom; y += 2) {
+        dc.DrawRectangle(left, y, 1, 1);
+        dc.DrawRectangle(right, y, 1, 1);
+    }
 }
 
 }  // namespace
@@ -67,6 +93,12 @@ bool CSkinButton::Enable(bool enable) {
     return wxControl::Enable(enable);
 }
 
+void CSkinButton::SetFocusFromKbd() {
+    m_bFocusMark = true;
+    wxControl::SetFocusFromKbd();
+    Refresh();
+}
+
 wxSize CSkinButton::DoGetBestClientSize() const {
     return wxSize(60, 20);
 }
@@ -106,6 +138,10 @@ void CSkinButton::OnPaint(wxPaintEvent&) {
     // Signed division truncating toward zero: a caption wider than the button overflows
     // equally on both sides.
     dc.DrawText(caption, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
+
+    if (m_bFocusMark && HasFocus()) {
+        DrawFocusMark(dc, size);
+    }
 }
 
 void CSkinButton::OnMouseMove(wxMouseEvent& event) {
@@ -202,6 +238,12 @@ void CSkinButton::OnKeyUp(wxKeyEvent& event) {
 void CSkinButton::OnFocusChange(wxFocusEvent& event) {
     event.Skip();
     m_bSpacePressed = false;
+    if (event.GetEventType() == wxEVT_KILL_FOCUS) {
+        m_bFocusMark = false;
+    } else if (HandlingKeyPress()) {
+        m_bFocusMark = true;
+    }
+    Refresh();
 }
 
 bool CSkinButton::IsInside(const wxPoint& clientPoint) const {

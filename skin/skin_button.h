@@ -27,10 +27,13 @@ class CSkinButton : public wxControl {
     ~CSkinButton() override;
 
     bool Enable(bool enable = true) override;
+    // Tab and Shift+Tab: the focus comes with its mark.
+    void SetFocusFromKbd() override;
 
     // The face the button shows.
     SkinButtonState::Face GetFace() const { return m_state.GetState(); }
     bool HoldsHoverCapture() const { return m_state.IsCaptured(); }
+    bool ShowsFocusMark() const { return m_bFocusMark; }
 
   protected:
     wxSize DoGetBestClientSize() const override;
@@ -61,6 +64,9 @@ class CSkinButton : public wxControl {
     KeyHookRoute m_keyHookRoute;   // the hover capture must not take Enter and Esc from the dialog
     bool m_bPressed = false;       // the left button went down here and is not yet released
     bool m_bSpacePressed = false;  // Space went down here and is not yet released
+    // The keyboard moved the focus here: a dotted rectangle inside the face shows it, as on
+    // classic dialog buttons, until the focus goes. A focus given by a click shows none.
+    bool m_bFocusMark = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -252,3 +252,61 @@ TEST_F(SkinButtonTest, DisabledButtonShowsDisabledFaceThenNormalAgain) {
 
 }  // namespace
 }  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// The focus mark: every other pixel of a rectangle three pixels inside the frame, in black.
+struct FocusMarkCase {
+    const char* m_name;
+    bool m_bByKeyboard;  // Tab, else a click
+    bool m_bMarked;
+};
+
+class SkinButtonFocusTest : public ::testing::TestWithParam<FocusMarkCase> {};
+
+TEST_P(SkinButtonFocusTest, ShowsTheMarkOnlyWhenTheKeyboardBroughtTheFocus) {
+    KELVANE_REQUIRE_DISPLAY();
+    const FocusMarkCase& row = GetParam();
+    test::HostDialog host = test::MakeHostDialog(wxPoint(100, 100), wxSize(300, 200));
+    auto* first = new CSkinButton(host.get(), 311, "One", wxPoint(20, 20), wxSize(65, 30));
+    auto* second = new CSkinButton(host.get(), 312, "Two", wxPoint(120, 20), wxSize(65, 30));
+    host->Show();
+    first->SetFocus();
+    Settle();
+    test::ActivateWindow(*host);
+    wxUIActionSimulator input;
+    if (row.m_bByKeyboard) {
+        input.Char(WXK_TAB);
+    } else {
+        MovePointer(*second, wxPoint(30, 15));
+        input.MouseClick();
+    }
+    Settle();
+    ASSERT_TRUE(second->HasFocus());
+    MovePointer(*host, wxPoint(250, 180));
+    const wxImage shown = CaptureClient(*second);
+    const std::string face = PixelHex(shown, 10, 4);
+    EXPECT_EQ(second->ShowsFocusMark(), row.m_bMarked);
+    EXPECT_FALSE(first->ShowsFocusMark());
+    for (const wxPoint dot : {wxPoint(3, 3), wxPoint(5, 3), wxPoint(3, 25), wxPoint(61, 5)}) {
+        EXPECT_EQ(PixelHex(shown, dot.x, dot.y) == "#000000", row.m_bMarked)
+            << dot.x << "," << dot.y;
+    }
+    EXPECT_NE(PixelHex(shown, 4, 3), "#000000") << "a dotted line, not a solid one";
+    if (row.m_bMarked) {
+        // Gone with the focus.
+        first->SetFocus();
+        Settle();
+        EXPECT_FALSE(second->ShowsFocusMark());
+        EXPECT_NE(PixelHex(CaptureClient(*second), 3, 3), "#000000");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SkinButtonFocusTest,
+                         ::testing::Values(FocusMarkCase{"Tab", true, true},
+                                           FocusMarkCase{"Click", false, false}),
+                         [](const auto& info) { return std::string(info.param.m_name); });
+
+}  // namespace
+}  // namespace kelvane
