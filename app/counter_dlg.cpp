@@ -26,6 +26,7 @@
 #include "app/resource_ids.h"
 #include "app/result_list.h"
 #include "app/settings_store.h"
+#include "app/toolkit_look.h"
 #include "app/ui_text.h"
 #include "core/csv_report.h"
 #include "core/dial_geometry.h"
@@ -317,6 +318,10 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     const LanguageRow* row = ChosenRow(m_nLanguage);
     CountRunGuard guard;
     m_pRunGuard = &guard;
+    // A part of the table that a window uncovers mid-run is painted as whole rows, each from
+    // the counts of one moment: before its file, or after it.
+    WidenLookExposures(m_listResult->RowWindow(),
+                       [this](const wxRect& exposed) { return m_listResult->WholeRows(exposed); });
     try {
         for (std::int64_t i = 0; row != nullptr && i < m_fileList.GetSize(); ++i) {
             // Esc: the files counted so far keep their new counts, the rest their old ones.
@@ -333,6 +338,7 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
         ReportOutOfMemory();
     }
     m_pRunGuard = nullptr;
+    WidenLookExposures(nullptr, {});
     RefreshList();
     RefreshSummary();
     m_nDialAngle = 0;

@@ -2,6 +2,7 @@
 #include <wx/toplevel.h>
 
 #include <optional>
+#include <utility>
 
 #include "app/state_event_net.h"
 #include "app/toolkit_look.h"
@@ -13,6 +14,36 @@ namespace {
 constexpr int kMostEventsPerLook = 4096;
 
 bool g_bLooking = false;
+
+struct Widening {
+    wxWindow* m_pWindow = nullptr;
+    std::function<wxRect(const wxRect&)> m_widen;
+};
+Widening& LookWidening() {
+    static Widening widening;
+    return widening;
+}
+
+// What GDK holds to paint of the widened window, grown by its widening.
+void WidenExposure() {
+    const Widening& widening = LookWidening();
+    if (widening.m_pWindow == nullptr || !widening.m_widen ||
+        !widening.m_pWindow->IsShownOnScreen()) {
+        return;
+    }
+    GdkWindow* window = widening.m_pWindow->GTKGetDrawingWindow();
+    cairo_region_t* area = window != nullptr ? gdk_window_get_update_area(window) : nullptr;
+    if (area == nullptr) {
+        return;
+    }
+    cairo_rectangle_int_t box;
+    cairo_region_get_extents(area, &box);
+    const wxRect wide = widening.m_widen(wxRect(box.x, box.y, box.width, box.height));
+    const cairo_rectangle_int_t grown{wide.x, wide.y, wide.width, wide.height};
+    cairo_region_union_rectangle(area, &grown);
+    gdk_window_invalidate_region(window, area, TRUE);
+    cairo_region_destroy(area);
+}
 
 std::optional<StateEventKey> StateKeyOf(const GdkEvent& event) {
     switch (event.type) {
@@ -72,6 +103,7 @@ void Take(bool look) {
             gdk_event_free(event);
         });
         // What was exposed since the last look, painted once for all.
+        WidenExposure();
         for (wxWindow* window : wxTopLevelWindows) {
             if (window->IsShownOnScreen()) {
                 window->Update();
@@ -89,6 +121,10 @@ void LetToolkitInput() {
 
 void LetToolkitLook() {
     Take(true);
+}
+
+void WidenLookExposures(wxWindow* window, std::function<wxRect(const wxRect&)> widen) {
+    LookWidening() = {window, std::move(widen)};
 }
 
 }  // namespace kelvane

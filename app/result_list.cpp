@@ -113,6 +113,40 @@ void CResultList::FillContextMenu(wxMenu& menu) const {
     menu.Append(IDC_EXPORT_CSV, UiText(res::IDS_MENU_EXPORT_CSV));
 }
 
+wxWindow* CResultList::RowWindow() {
+    // Beside the heading, the largest child is the one the rows are drawn in.
+    wxWindow* rows = this;
+    int area = 0;
+    for (wxWindow* child : GetChildren()) {
+        const wxSize size = child->GetSize();
+        if (size.x * size.y > area) {
+            area = size.x * size.y;
+            rows = child;
+        }
+    }
+    return rows;
+}
+
+wxRect CResultList::WholeRows(const wxRect& exposed) const {
+    wxRect whole = exposed;
+    const wxWindow* rows = const_cast<CResultList*>(this)->RowWindow();
+    const long top = std::max(0L, GetTopItem());
+    const long end = std::min<long>(GetItemCount(), top + GetCountPerPage() + 2);
+    for (long row = top; row < end; ++row) {
+        wxRect rect;
+        if (!GetItemRect(row, rect)) {
+            continue;
+        }
+        rect.SetPosition(rows->ScreenToClient(ClientToScreen(rect.GetPosition())));
+        rect.x = 0;
+        rect.width = std::max(rect.width, rows->GetClientSize().x);
+        if (rect.Intersects(exposed)) {
+            whole.Union(rect);
+        }
+    }
+    return whole;
+}
+
 void CResultList::FitColumns() {
     int counts = 0;
     for (std::size_t column = 1; column < std::size(kColumns); ++column) {

@@ -40,6 +40,12 @@ class CResultList : public wxListCtrl {
     // The context menu: copy, export.
     void FillContextMenu(wxMenu& menu) const;
 
+    // The window the rows are drawn in: the list itself, or its child of the toolkit's own.
+    wxWindow* RowWindow();
+    // `exposed`, in RowWindow()'s client coordinates, grown to the whole of every row it
+    // touches: a repaint during a count run paints whole rows.
+    wxRect WholeRows(const wxRect& exposed) const;
+
   private:
     wxString OnGetItemText(long item, long column) const override;
     void OnColumnClick(wxListEvent& event);

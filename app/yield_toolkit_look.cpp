@@ -26,4 +26,7 @@ void LetToolkitLook() {
 
 void LetToolkitInput() {}
 
+// The yield paints what the system asks for, as it asks.
+void WidenLookExposures(wxWindow*, std::function<wxRect(const wxRect&)>) {}
+
 }  // namespace kelvane

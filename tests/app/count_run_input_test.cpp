@@ -255,3 +255,66 @@ TEST(CountRunInput, ADropDuringARunIsRefused) {
 
 }  // namespace
 }  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// A window that uncovers one cell of a row mid-run: the row repaints whole, its file's new
+// counts in every cell, never the new code count beside the old total.
+TEST(CountRunInput, AnUncoveredCellRepaintsItsWholeRow) {
+    KELVANE_REQUIRE_DISPLAY();
+    DialogRig rig;
+    OtherClient other;
+    ASSERT_TRUE(other.IsOpen());
+    TempFolder folder;
+    const std::string small = folder.Write("a.c", "x;\n");
+    const std::string large = folder.Write("long.c", Lines(100'000));
+    rig.m_picker.m_nextFiles = FilePick{{small, large}, "/"};
+    rig.Click(IDC_SELECT_FILES);
+    rig.Click(IDC_COUNT);
+    ASSERT_EQ(rig.Rows().at(0), (std::vector<std::string>{"a.c", "1", "0", "1", "2"}));
+    folder.Write("a.c", "// a\n// b\n// c\n// d\n");
+    const auto* list = wxDynamicCast(rig.m_dlg.FindWindow(IDC_RESULT_LIST), wxListCtrl);
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(0, row));
+    const wxPoint origin = list->ClientToScreen(row.GetPosition());
+    // The code column's cell alone is covered; the total column's is watched.
+    const wxRect codeCell(origin + wxPoint(list->GetColumnWidth(0) + 2, 0),
+                          wxSize(list->GetColumnWidth(1) - 4, row.height));
+    int totalX = 0;
+    for (int column = 0; column < 4; ++column) {
+        totalX += list->GetColumnWidth(column);
+    }
+    const wxRect totalCell(origin + wxPoint(totalX + 2, 1),
+                           wxSize(list->GetColumnWidth(4) - 4, row.height - 2));
+    test::MovePointer(rig.m_dlg, wxPoint(4, 4));
+    const test::ScreenReader screen;
+    test::Settle();
+    const wxImage oldTotal = screen.Grab(totalCell);
+
+    int ticks = 0;
+    int repaintedAt = 0;
+    wxImage totalAfter;
+    rig.m_pause.m_onPause = [&] {
+        ++ticks;
+        wxMilliSleep(1);
+        if (ticks == 3) {
+            other.Cover(codeCell);
+        } else if (ticks == 6) {
+            other.Uncover();
+        } else if (ticks > 6 && repaintedAt == 0 &&
+                   screen.Pixel(codeCell.GetPosition() + wxPoint(2, 2)) != *wxRED) {
+            repaintedAt = ticks;
+            SyncProgramsDisplay();
+            totalAfter = screen.Grab(totalCell);
+        }
+    };
+    rig.Click(IDC_COUNT);
+    ASSERT_GT(repaintedAt, 0) << "the uncovered cell stayed red until the run ended";
+    EXPECT_GT(DifferingPixels(totalAfter, oldTotal), 0)
+        << "the total beside the repainted cell still shows the old count";
+    EXPECT_EQ(rig.Rows().at(0), (std::vector<std::string>{"a.c", "0", "4", "1", "5"}));
+}
+
+}  // namespace
+}  // namespace kelvane
