@@ -311,6 +311,34 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// Starts the program with /dev/null for input and the two pipes' write ends for output and
+// errors, which are closed here either way; 0, or the system's error.
+int Spawn(const std::string& program, const std::vector<char*>& argv,
+          const std::vector<char*>& envp, Descriptor& writeEnd, Descriptor& errorsWriteEnd,
+          pid_t& pid) {
+    SpawnSetup setup;
+    posix_spawn_file_actions_adddup2(&setup.m_actions, writeEnd.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.m_actions, errorsWriteEnd.Get(), STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&setup.m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    // A descriptor some library opened without O_CLOEXEC stays here too.
+    posix_spawn_file_actions_addclosefrom_np(&setup.m_actions, STDERR_FILENO + 1);
+#endif
+    // What this process blocks or ignores (SIGPIPE, say) is no business of the child's.
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&setup.m_attributes, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&setup.m_attributes, &signals);
+    posix_spawnattr_setflags(&setup.m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &setup.m_actions, &setup.m_attributes,
+                                      argv.data(), envp.data());
+    writeEnd.Close();
+    errorsWriteEnd.Close();
+    return spawned;
+}
+
 ChildOutput Run(const ChildCommand& command) {
     ChildOutput result;
     if (command.m_args.empty()) {
@@ -343,27 +371,8 @@ ChildOutput Run(const ChildCommand& command) {
         return result;
     }
 
-    SpawnSetup setup;
-    posix_spawn_file_actions_adddup2(&setup.m_actions, writeEnd.Get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.m_actions, errorsWriteEnd.Get(), STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&setup.m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
-    // A descriptor some library opened without O_CLOEXEC stays here too.
-    posix_spawn_file_actions_addclosefrom_np(&setup.m_actions, STDERR_FILENO + 1);
-#endif
-    // What this process blocks or ignores (SIGPIPE, say) is no business of the child's.
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&setup.m_attributes, &signals);
-    sigfillset(&signals);
-    posix_spawnattr_setsigdefault(&setup.m_attributes, &signals);
-    posix_spawnattr_setflags(&setup.m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &setup.m_actions, &setup.m_attributes,
-                                      argv.data(), envp.data());
-    writeEnd.Close();
-    errorsWriteEnd.Close();
+    const int spawned = Spawn(program, argv, envp, writeEnd, errorsWriteEnd, pid);
     if (spawned != 0) {
         Fail(result, spawned);
         return result;

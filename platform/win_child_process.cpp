@@ -465,55 +465,53 @@ class ErrorReader {
     std::thread m_thread;  // last: started once the rest is ready
 };
 
-ChildOutput Run(const ChildCommand& command) {
-    ChildOutput result;
+// The program found on PATH, its command line and its environment block; false, with the
+// reason in `result`, when the command cannot be run as given.
+bool PrepareCommand(const ChildCommand& command, std::wstring& program, std::wstring& line,
+                    std::wstring& environment, ChildOutput& result) {
     if (command.m_args.empty()) {
         Fail(result, ERROR_FILE_NOT_FOUND);
-        return result;
+        return false;
     }
     if (std::any_of(command.m_args.begin(), command.m_args.end(),
-                    [](const std::string& arg) { return arg.find('\0') != std::string::npos; })) {
+                    [](const std::string& arg) { return arg.find('\0') != std::string::npos; }) ||
+        !BuildEnvironment(command, environment)) {
         Fail(result, ERROR_INVALID_PARAMETER);
-        return result;
-    }
-    std::wstring environment;
-    if (!BuildEnvironment(command, environment)) {
-        Fail(result, ERROR_INVALID_PARAMETER);
-        return result;
+        return false;
     }
     DWORD error = 0;
-    const std::wstring program = FindProgram(WideFromUtf8(command.m_args.front()), error);
+    program = FindProgram(WideFromUtf8(command.m_args.front()), error);
     if (program.empty()) {
         Fail(result, error);
-        return result;
+        return false;
     }
     // The program's own name needs no escapes: a path holds no quote.
-    std::wstring line = L"\"" + program + L"\"";
+    line = L"\"" + program + L"\"";
     for (std::size_t i = 1; i < command.m_args.size(); ++i) {
         line += L' ';
         AppendQuoted(line, WideFromUtf8(command.m_args[i]));
     }
     if (line.size() >= kCommandLineLimit) {
         Fail(result, ERROR_FILENAME_EXCED_RANGE);
-        return result;
+        return false;
     }
+    return true;
+}
 
+// Starts the program with NUL for input and the two pipes' write ends for output and errors,
+// which are closed here either way; 0, or the system's error.
+DWORD StartProcess(const std::wstring& program, std::wstring& line, std::wstring& environment,
+                   Handle& writeEnd, Handle& errors, PROCESS_INFORMATION& process) {
     // Made inheritable one by one, and then named in the list: nothing else of this
     // process reaches the child.
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Handle readEnd;
-    Handle writeEnd;
-    Handle errorsReadEnd;
-    Handle errors;
-    if (!OpenPipe(readEnd, writeEnd) || !OpenPipe(errorsReadEnd, errors)) {
-        Fail(result, GetLastError());
-        return result;
-    }
     Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
     if (!input.IsValid()) {
-        Fail(result, GetLastError());
-        return result;
+        const DWORD error = GetLastError();
+        writeEnd.Close();
+        errors.Close();
+        return error;
     }
     const InheritedHandles inherited({input.Get(), writeEnd.Get(), errors.Get()});
     STARTUPINFOEXW startup{};
@@ -532,16 +530,51 @@ ChildOutput Run(const ChildCommand& command) {
     if (inherited.Get() != nullptr) {
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
-    PROCESS_INFORMATION process{};
     const bool created =
         CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
                        environment.data(), nullptr, &startup.StartupInfo, &process);
-    const DWORD createError = GetLastError();
+    const DWORD createError = created ? ERROR_SUCCESS : GetLastError();
     writeEnd.Close();
-    input.Close();
     errors.Close();
-    if (!created) {
-        Fail(result, createError);
+    return createError;
+}
+
+// Reads the child's output to its end; ERROR_SUCCESS, or why the reading stopped.
+DWORD ReadOutput(HANDLE readEnd, std::string& output) {
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        // A zero-byte read is a zero-byte write of the child's, not the end: the end is the
+        // pipe broken when its last writer closes it.
+        if (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr)) {
+            output.append(buffer, got);
+            continue;
+        }
+        const DWORD failure = GetLastError();
+        return failure == ERROR_BROKEN_PIPE ? ERROR_SUCCESS : failure;
+    }
+}
+
+ChildOutput Run(const ChildCommand& command) {
+    ChildOutput result;
+    std::wstring program;
+    std::wstring line;
+    std::wstring environment;
+    if (!PrepareCommand(command, program, line, environment, result)) {
+        return result;
+    }
+    Handle readEnd;
+    Handle writeEnd;
+    Handle errorsReadEnd;
+    Handle errors;
+    if (!OpenPipe(readEnd, writeEnd) || !OpenPipe(errorsReadEnd, errors)) {
+        Fail(result, GetLastError());
+        return result;
+    }
+    PROCESS_INFORMATION process{};
+    if (const DWORD error = StartProcess(program, line, environment, writeEnd, errors, process);
+        error != ERROR_SUCCESS) {
+        Fail(result, error);
         return result;
     }
     CloseHandle(process.hThread);
@@ -552,21 +585,7 @@ ChildOutput Run(const ChildCommand& command) {
     DWORD readError = ERROR_SUCCESS;
     try {
         errorReader.emplace(errorsReadEnd.Get());
-        char buffer[65536];
-        for (;;) {
-            DWORD got = 0;
-            // A zero-byte read is a zero-byte write of the child's, not the end: the end is
-            // the pipe broken when its last writer closes it.
-            if (ReadFile(readEnd.Get(), buffer, sizeof buffer, &got, nullptr)) {
-                result.m_strOutput.append(buffer, got);
-                continue;
-            }
-            const DWORD failure = GetLastError();
-            if (failure != ERROR_BROKEN_PIPE) {
-                readError = failure;
-            }
-            break;
-        }
+        readError = ReadOutput(readEnd.Get(), result.m_strOutput);
     } catch (const std::bad_alloc&) {
         readError = ERROR_NOT_ENOUGH_MEMORY;
     } catch (const std::length_error&) {
