@@ -339,26 +339,37 @@ int Spawn(const std::string& program, const std::vector<char*>& argv,
     return spawned;
 }
 
-ChildOutput Run(const ChildCommand& command) {
-    ChildOutput result;
+// The program found on PATH and its environment; false, with the reason in `result`, when
+// the command cannot be run as given.
+bool PrepareCommand(const ChildCommand& command, std::string& program,
+                    std::vector<std::string>& environment, ChildOutput& result) {
     if (command.m_args.empty()) {
         Fail(result, ENOENT);
-        return result;
+        return false;
     }
-    std::vector<std::string> args = command.m_args;
-    std::vector<std::string> environment;
-    if (std::any_of(args.begin(), args.end(),
+    if (std::any_of(command.m_args.begin(), command.m_args.end(),
                     [](const std::string& arg) { return arg.find('\0') != std::string::npos; }) ||
         !BuildEnvironment(command, environment)) {
         Fail(result, EINVAL);
-        return result;
+        return false;
     }
     int error = 0;
-    const std::string program = FindProgram(args.front(), error);
+    program = FindProgram(command.m_args.front(), error);
     if (program.empty()) {
         Fail(result, error);
+        return false;
+    }
+    return true;
+}
+
+ChildOutput Run(const ChildCommand& command) {
+    ChildOutput result;
+    std::string program;
+    std::vector<std::string> environment;
+    if (!PrepareCommand(command, program, environment, result)) {
         return result;
     }
+    std::vector<std::string> args = command.m_args;
     const std::vector<char*> argv = Pointers(args);
     const std::vector<char*> envp = Pointers(environment);
 

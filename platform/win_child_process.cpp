@@ -344,6 +344,22 @@ bool IsKept(std::wstring_view name, const std::vector<std::wstring>& kept) {
 
 // The child's environment block, or false when a name or a value cannot be passed (an '='
 // in a name, a NUL anywhere).
+// The PATH entry `text` (named `name`) with its absolute folders only; none when no absolute
+// folder is left, for an empty PATH would leave only the working folder to search.
+std::optional<std::wstring> AbsolutePath(std::wstring_view name, std::wstring_view text) {
+    std::wstring path(name);
+    wchar_t separator = L'=';
+    for (const std::wstring& folder : AbsoluteElements(text.substr(name.size() + 1))) {
+        path += separator;
+        path += folder;
+        separator = L';';
+    }
+    if (separator != L';') {
+        return std::nullopt;
+    }
+    return path;
+}
+
 bool BuildEnvironment(const ChildCommand& command, std::wstring& block) {
     std::vector<std::pair<std::wstring, std::wstring>> set;
     for (const auto& [name, value] : command.m_setVariables) {
@@ -375,19 +391,8 @@ bool BuildEnvironment(const ChildCommand& command, std::wstring& block) {
             taken.emplace_back(name);
             if (!SameName(name, L"PATH")) {
                 entries.emplace_back(text);
-                continue;
-            }
-            // With no absolute folder left PATH is dropped: an empty one would leave only
-            // the working folder to search.
-            std::wstring path(name);
-            wchar_t separator = L'=';
-            for (const std::wstring& folder : AbsoluteElements(text.substr(name.size() + 1))) {
-                path += separator;
-                path += folder;
-                separator = L';';
-            }
-            if (separator == L';') {
-                entries.push_back(std::move(path));
+            } else if (std::optional<std::wstring> path = AbsolutePath(name, text)) {
+                entries.push_back(std::move(*path));
             }
         }
     } catch (...) {
