@@ -113,6 +113,28 @@ bool CheckWritten(std::ostream& out, std::ostream& err) {
     return false;
 }
 
+// CSV keeps a name's bytes as they are, for the programs that read it; a person reading it
+// on a terminal gets each line as the table shows names, so that no name moves the cursor or
+// retitles the window there.
+void PrintCsvForTerminal(std::ostream& out, const FileList& list, const ReportOptions& report,
+                         const std::string& codeset) {
+    std::ostringstream csv;
+    PrintReport(csv, list, OutputFormat::Csv, report);
+    TerminalText terminal(codeset);
+    const std::string_view text = csv.view();
+    std::string shown;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        terminal.Append(shown, text.substr(start, end - start), list.GetEncoding());
+        shown += '\n';
+        start = end + 1;
+    }
+    out << shown;
+}
+
 // Prints the report of the counted list; false when `out` could not take it (said on `err`).
 bool PrintResults(const Options& options, const FileList& list, std::ostream& out,
                   std::ostream& err, const std::string* outCodeset) {
@@ -132,7 +154,11 @@ bool PrintResults(const Options& options, const FileList& list, std::ostream& ou
     if (!options.m_bSummary) {
         report.m_order = OrderEntries(printed, options.m_sort, options.m_bReverse);
     }
-    PrintReport(out, printed, options.m_format, report);
+    if (outCodeset != nullptr && options.m_format == OutputFormat::Csv) {
+        PrintCsvForTerminal(out, printed, report, *outCodeset);
+    } else {
+        PrintReport(out, printed, options.m_format, report);
+    }
     return CheckWritten(out, err);
 }
 

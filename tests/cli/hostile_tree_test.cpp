@@ -382,6 +382,13 @@ TEST(HostileTreeTest, NoNameActsOnTheTerminal) {
             RunInProcess({"--encoding", name.m_szEncoding, "--format", "csv", folder.string()});
         EXPECT_EQ(csv.m_strOut, "path,name,code,comment,blank,total\n" + CsvField(file) + "," +
                                     CsvField(name.m_name) + ",1,0,1,2\n");
+        // On a terminal CSV is for a person: nothing in it acts there.
+        const std::vector<std::string> csvArgs = {"--encoding", name.m_szEncoding, "--format",
+                                                  "csv", folder.string()};
+        for (const std::string codeset : {"UTF-8", "GB18030", "ISO-8859-1"}) {
+            EXPECT_EQ(FirstActiveSequence(RunInProcess(csvArgs, &codeset).m_strOut, codeset), "")
+                << codeset;
+        }
         const RunResult json =
             RunInProcess({"--encoding", name.m_szEncoding, "--format", "json", folder.string()});
         const nlohmann::json document = nlohmann::json::parse(json.m_strOut);
