@@ -93,7 +93,8 @@ that a folder gives the same files as the desktop program's folder pick.)"},
      .m_strSummary = "output format",
      .m_strManual =
          R"(\fBtable\fR (default): a row per file under five headings, then four summary lines.
-\fBcsv\fR: \fBpath,name,code,comment,blank,total\fR, a row per file.
+\fBcsv\fR: \fBpath,name,code,comment,blank,total\fR, a row per file, names as they are;
+on a terminal they are escaped as in the table.
 \fBjson\fR: \fB{"files": [...], "summary": {..., "files": N}}\fR, and a \fB"languages"\fR
 array when several languages are counted.)"},
     {.m_strLong = "encoding",
