@@ -551,6 +551,54 @@ TEST(ResultTable, ARightClickOpensTheContextMenu) {
     EXPECT_TRUE(rig.m_picker.m_saveTitles.empty()) << "Esc chose no command";
 }
 
+// The first click after the context menu acts: the menu leaves no window of the table holding
+// the mouse, which would take the click for itself. Copy is picked by the keyboard from inside
+// the menu's own loop, then a real click on the count button counts.
+TEST(ResultTable, TheFirstClickAfterTheMenuActs) {
+    const test::WindowManager manager;
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    CResultList& list = ResultList(rig);
+    wxRect rect;
+    ASSERT_TRUE(list.GetItemRect(0, rect));
+    test::MovePointer(list, wxPoint(rect.x + 20, rect.y + rect.height / 2));
+    bool closed = false;
+    wxTimer pick;
+    pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator keys;
+        keys.Char(WXK_DOWN);
+        keys.Char(WXK_RETURN);
+    });
+    const auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        pick.StartOnce(300);
+    };
+    const auto onClose = [&](wxMenuEvent& event) {
+        event.Skip();
+        closed = true;
+    };
+    for (wxWindow* window : {static_cast<wxWindow*>(&list), static_cast<wxWindow*>(&rig.m_dlg)}) {
+        window->Bind(wxEVT_MENU_OPEN, onOpen);
+        window->Bind(wxEVT_MENU_CLOSE, onClose);
+    }
+    wxTimer fallback;
+    fallback.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    fallback.StartOnce(3000);
+    wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    for (int i = 0; i < 20 && !closed; ++i) {
+        test::Settle();
+    }
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr) << "a window still holds the mouse";
+    files.m_folder.Write("src/a.c", "x;\n");
+    const wxWindow* count = rig.m_dlg.FindWindow(IDC_COUNT);
+    test::JumpAndClick(count->GetScreenRect().GetPosition() + count->GetSize() / 2);
+    test::Settle();
+    EXPECT_EQ(rig.Rows().at(0), (std::vector<std::string>{"a.c", "1", "0", "1", "2"}))
+        << "the first click on the count button was lost";
+}
+
 // Whether GTK shows a tip window of this program.
 bool TipShown() {
     bool shown = false;
