@@ -1,6 +1,8 @@
 #include "app/result_list.h"
 
+#include <wx/dc.h>
 #include <wx/menu.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -32,6 +34,39 @@ static_assert(std::size(kColumns) == kColumnCount && res::kColumnHeadings.size()
 // However narrow the name column gets, some of the name stays readable.
 constexpr int kNameColumnMinWidth = 40;
 
+// The sort mark of a heading drawn by the toolkit's own header renderer (GTK draws the table
+// itself, and its mark is an 8 x 4 triangle in the theme's shadow grey): the heading as the
+// theme draws it, with the room it keeps for the mark at its right end, and over that mark an
+// arrow of kArrowWidth pixels in the heading's text colour, pointing up for an ascending sort.
+constexpr int kArrowWidth = 9;
+constexpr int kArrowRoom = 12;  // the generic renderer's room for its mark: 3/2 of its width
+
+class SortMarkRenderer final : public wxDelegateRendererNative {
+  public:
+    int DrawHeaderButton(wxWindow* win, wxDC& dc, const wxRect& rect, int flags,
+                         wxHeaderSortIconType sortArrow, wxHeaderButtonParams* params) override {
+        const int width =
+            wxDelegateRendererNative::DrawHeaderButton(win, dc, rect, flags, sortArrow, params);
+        if (sortArrow == wxHDR_SORT_ICON_NONE || rect.width < 2 * kArrowRoom) {
+            return width;
+        }
+        const int half = kArrowWidth / 2;
+        const int left = rect.x + rect.width - kArrowRoom - 1;
+        const int middle = rect.y + rect.height / 2;
+        const bool up = sortArrow == wxHDR_SORT_ICON_UP;
+        const wxPoint corners[] = {
+            {left, up ? middle + half / 2 : middle - half / 2},
+            {left + kArrowWidth - 1, up ? middle + half / 2 : middle - half / 2},
+            {left + half, up ? middle - half / 2 - 1 : middle + half / 2 + 1},
+        };
+        const wxColour ink = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+        dc.SetPen(wxPen(ink));
+        dc.SetBrush(wxBrush(ink));
+        dc.DrawPolygon(3, corners);
+        return width;
+    }
+};
+
 }  // namespace
 
 CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -39,6 +74,12 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     : wxListCtrl(parent, id, pos, size,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES | wxBORDER_STATIC),
       m_files(files) {
+    // Once for the program: the renderer serves every heading, and this table is the one.
+    static const bool kMarkRendererSet = [] {
+        delete wxRendererNative::Set(new SortMarkRenderer);
+        return true;
+    }();
+    static_cast<void>(kMarkRendererSet);
     SetBackgroundColour(*wxWHITE);
     SetTextColour(wxColour(0, 0, 130));
     for (std::size_t column = 0; column < std::size(kColumns); ++column) {

@@ -8,12 +8,14 @@
 #include <wx/dnd.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/strconv.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,6 +124,53 @@ TEST(ResultTable, TheSortHoldsThroughACountAndShowsInTheHeading) {
     EXPECT_EQ(Names(rig), (std::vector<std::string>{"d.c", "a.c", "c.c", "b.c"}));
     ClickHeading(rig, 0);
     EXPECT_EQ(list.GetSortIndicator(), -1);
+}
+
+// Pixels in the heading's text colour in the room a heading keeps for its sort mark: the
+// toolkit's own grey mark leaves some 16 there (the heading's text reaches in), the program's
+// arrow some 37.
+int ArrowInk(CResultList& list, int column) {
+    wxWindow* header = nullptr;
+    for (wxWindow* child : list.GetChildren()) {
+        if (child != list.RowWindow()) {
+            header = child;
+        }
+    }
+    if (header == nullptr) {
+        return -1;
+    }
+    int left = 0;
+    for (int i = 0; i < column; ++i) {
+        left += list.GetColumnWidth(i);
+    }
+    const wxImage shown = test::CaptureClient(*header);
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+    int ink = 0;
+    // The room a heading keeps for its mark, right of its text.
+    for (int x = left + list.GetColumnWidth(column) - 13; x < left + list.GetColumnWidth(column);
+         ++x) {
+        for (int y = 0; y < shown.GetHeight(); ++y) {
+            if (std::abs(shown.GetRed(x, y) - text.Red()) < 40 &&
+                std::abs(shown.GetGreen(x, y) - text.Green()) < 40 &&
+                std::abs(shown.GetBlue(x, y) - text.Blue()) < 40) {
+                ++ink;
+            }
+        }
+    }
+    return ink;
+}
+
+TEST(ResultTable, TheSortedHeadingShowsAnArrowThatCanBeSeen) {
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    CResultList& list = ResultList(rig);
+    ClickHeading(rig, 1);
+    test::Settle();
+    EXPECT_GE(ArrowInk(list, 1), 25) << "a mark of a few grey pixels is not seen";
+    ClickHeading(rig, 1);
+    test::Settle();
+    EXPECT_GE(ArrowInk(list, 1), 25) << "ascending";
 }
 
 struct CopyCase {
