@@ -233,20 +233,20 @@ std::string ZshSpec(const OptionRow& row) {
             typed.back() += form.size() == 2 ? '+' : '=';
         }
     }
-    std::string spec = "'" + exclusion;
+    std::string zshWord = "'" + exclusion;
     if (typed.size() > 1) {
-        spec += exclusion.empty() ? "{" : "'{";
-        spec += Joined(typed, ",");
-        spec += "}'";
+        zshWord += exclusion.empty() ? "{" : "'{";
+        zshWord += Joined(typed, ",");
+        zshWord += "}'";
     } else {
-        spec += typed.front();
+        zshWord += typed.front();
     }
-    spec += "[";
-    spec += Quoted(row.m_strSummary);
-    spec += "]";
-    spec += Quoted(ZshValues(row));
-    spec += "'";
-    return exclusion.empty() && typed.size() > 1 ? spec.substr(1) : spec;
+    zshWord += "[";
+    zshWord += Quoted(row.m_strSummary);
+    zshWord += "]";
+    zshWord += Quoted(ZshValues(row));
+    zshWord += "'";
+    return exclusion.empty() && typed.size() > 1 ? zshWord.substr(1) : zshWord;
 }
 
 std::string ZshCompletion() {
