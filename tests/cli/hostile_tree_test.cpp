@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "tests/cli/run_in_process.h"
 #include "tests/core/reader_model.h"
 
 namespace kelvane {
@@ -236,17 +237,11 @@ struct RunResult {
     std::string m_strErr;
 };
 
-RunResult RunInProcess(std::vector<std::string> args, const std::string* terminal = nullptr) {
-    args.insert(args.begin(), "kelvane-cli");
-    std::vector<const char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
+RunResult RunInProcess(const std::vector<std::string>& args,
+                       const std::string* terminal = nullptr) {
     std::ostringstream out;
     std::ostringstream err;
-    const int code = Run(static_cast<int>(args.size()), argv.data(), out, err, false, terminal);
+    const int code = test::RunCounterInProcess(args, out, err, terminal);
     return {code, out.str(), err.str()};
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run.h"
+#include "tests/cli/run_in_process.h"
 
 namespace kelvane {
 namespace {
@@ -30,16 +30,9 @@ struct Outcome {
     std::string m_strErr;
 };
 
-Outcome RunWith(std::vector<std::string> args, std::ostream& out) {
-    args.insert(args.begin(), "kelvane-cli");
-    std::vector<const char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
+Outcome RunWith(const std::vector<std::string>& args, std::ostream& out) {
     std::ostringstream err;
-    const int code = Run(static_cast<int>(args.size()), argv.data(), out, err);
+    const int code = test::RunCounterInProcess(args, out, err);
     return {code, err.str()};
 }
 
