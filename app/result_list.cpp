@@ -91,8 +91,10 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
     Bind(wxEVT_LIST_COL_CLICK, &CResultList::OnColumnClick, this);
     Bind(wxEVT_CONTEXT_MENU, &CResultList::OnContextMenu, this);
+    Bind(wxEVT_RIGHT_DOWN, &CResultList::OnRightDown, this);
     for (wxWindow* child : GetChildren()) {
         child->Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
+        child->Bind(wxEVT_RIGHT_DOWN, &CResultList::OnRightDown, this);
     }
 }
 
@@ -257,7 +259,21 @@ void CResultList::OnColumnClick(wxListEvent& event) {
     SortByColumn(event.GetColumn());
 }
 
-void CResultList::OnContextMenu(wxContextMenuEvent&) {
+void CResultList::OnRightDown(wxMouseEvent& event) {
+    event.Skip();
+    ++m_nRightPresses;
+}
+
+void CResultList::OnContextMenu(wxContextMenuEvent& event) {
+    // One press, one menu: a second one would open where the first was picked from and take
+    // the next click anywhere as the press that closes it. A menu from the keyboard carries
+    // no position and always opens.
+    if (event.GetPosition() != wxDefaultPosition) {
+        if (m_nMenuPress == m_nRightPresses) {
+            return;
+        }
+        m_nMenuPress = m_nRightPresses;
+    }
     // A row's tip left showing would cover the menu's items until the pointer went into the
     // menu: GTK hides a tip on a press only once the press is handled, and the menu runs its
     // loop inside that. The pointer's next move over a row sets the tip again.

@@ -50,6 +50,7 @@ class CResultList : public wxListCtrl {
     wxString OnGetItemText(long item, long column) const override;
     void OnColumnClick(wxListEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
+    void OnRightDown(wxMouseEvent& event);
     // Narrows the name column so that the counts stay clear of the vertical scroll bar, and
     // gives it its width back when the bar goes.
     void FitColumns();
@@ -60,6 +61,11 @@ class CResultList : public wxListCtrl {
     const FileList& m_files;
     RowSort m_sort;
     std::vector<std::int64_t> m_order;  // row -> entry; as many as the rows
+    // Right presses seen on the table, and which of them has shown its menu: the generic list
+    // of wx asks for a menu of its own on a press while no row is current, and lets the
+    // toolkit ask again for the same press once that menu has closed.
+    std::uint64_t m_nRightPresses = 0;
+    std::uint64_t m_nMenuPress = ~std::uint64_t{0};  // none yet
 };
 
 }  // namespace kelvane

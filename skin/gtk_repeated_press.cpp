@@ -29,8 +29,10 @@ bool RepeatPressUnderPointer(const wxMouseEvent& press, const wxPoint& screen) {
     button.y = y;
     button.x_root = screen.x;
     button.y_root = screen.y;
-    button.button = 1;
-    unsigned state = GDK_BUTTON1_MASK;
+    // wx numbers the left, middle and right buttons 1, 2 and 3 as X does.
+    const int number = press.GetButton();
+    button.button = static_cast<guint>(number > 0 ? number : 1);
+    unsigned state = GDK_BUTTON1_MASK << (button.button - 1);
     if (press.ShiftDown()) {
         state |= GDK_SHIFT_MASK;
     }

@@ -58,6 +58,8 @@ wxBEGIN_EVENT_TABLE(CSkinButton, wxControl)
     EVT_LEFT_DOWN(CSkinButton::OnLButtonDown)
     EVT_LEFT_DCLICK(CSkinButton::OnLButtonDown)
     EVT_LEFT_UP(CSkinButton::OnLButtonUp)
+    EVT_RIGHT_DOWN(CSkinButton::OnOtherButtonDown)
+    EVT_MIDDLE_DOWN(CSkinButton::OnOtherButtonDown)
     EVT_MOUSE_CAPTURE_LOST(CSkinButton::OnCaptureLost)
     EVT_KEY_DOWN(CSkinButton::OnKeyDown)
     EVT_KEY_UP(CSkinButton::OnKeyUp)
@@ -173,6 +175,15 @@ void CSkinButton::OnLButtonDown(wxMouseEvent& event) {
     if (!HasCapture()) {
         CaptureMouse();
     }
+}
+
+void CSkinButton::OnOtherButtonDown(wxMouseEvent& event) {
+    // A right press outside, come through the hover capture, is the table's context menu.
+    if (!IsInside(event.GetPosition())) {
+        ForwardPress(event);
+        return;
+    }
+    event.Skip();
 }
 
 void CSkinButton::ForwardPress(const wxMouseEvent& event) {

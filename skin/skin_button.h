@@ -47,8 +47,9 @@ class CSkinButton : public wxControl {
     void OnLeaveWindow(wxMouseEvent& event);
     void OnLButtonDown(wxMouseEvent& event);
     void OnLButtonUp(wxMouseEvent& event);
-    // Hands a press outside the button, which came only because the button held the mouse, to
-    // the window under the pointer, and lets the mouse go.
+    void OnOtherButtonDown(wxMouseEvent& event);
+    // Hands a press outside the button (of any mouse button), which came only because the
+    // button held the mouse, to the window under the pointer, and lets the mouse go.
     void ForwardPress(const wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);

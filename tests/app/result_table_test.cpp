@@ -648,6 +648,168 @@ TEST(ResultTable, TheFirstClickAfterTheMenuActs) {
         << "the first click on the count button was lost";
 }
 
+// The centre on the screen of a menu's item, as GTK has placed it.
+wxPoint MenuItemCentre(wxMenu& menu, int id) {
+    const wxMenuItem* item = menu.FindItem(id);
+    if (item == nullptr || item->GetMenuItem() == nullptr) {
+        ADD_FAILURE() << "the menu has no item " << id;
+        return wxPoint();
+    }
+    GtkWidget* widget = item->GetMenuItem();
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+    return wxPoint(x + box.x + box.width / 2, y + box.y + box.height / 2);
+}
+
+struct MenuPickCase {
+    const char* m_name;
+    int m_nItem;    // picked with the mouse from the menu of a right click on a row
+    int m_nButton;  // then clicked once
+};
+
+// As a user does it: the pointer on a row, a right click, the item clicked with the mouse,
+// then one click on a button. The press opens one menu, and that button's first click acts,
+// whatever the menu's command did (the export shows its save dialog first).
+TEST(ResultTable, OneRightClickOneMenuAndTheNextClickActs) {
+    const MenuPickCase cases[] = {
+        {"copy, then count", IDC_COPY_ROWS, IDC_COUNT},
+        {"copy, then help", IDC_COPY_ROWS, IDC_HELP},
+        {"export, then count", IDC_EXPORT_CSV, IDC_COUNT},
+        {"export, then help", IDC_EXPORT_CSV, IDC_HELP},
+    };
+    const test::WindowManager manager;
+    for (const MenuPickCase& row : cases) {
+        DialogRig rig;
+        const FourFiles files;
+        PickAndCount(rig, files);
+        CResultList& list = ResultList(rig);
+        wxRect rect;
+        ASSERT_TRUE(list.GetItemRect(1, rect));
+        test::MovePointer(list, wxPoint(rect.x + 20, rect.y + rect.height / 2));
+
+        bool helpShown = false;
+        const test::ModalProbe probe([&](wxDialog&) {
+            helpShown = true;
+            return wxID_OK;
+        });
+        const wxWindow* button = rig.m_dlg.FindWindow(row.m_nButton);
+        const wxPoint onButton = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+        files.m_folder.Write("src/a.c", "x;\n");
+        // Both windows hear of each opening and closing; each counts once.
+        bool open = false;
+        int opened = 0;
+        int closed = 0;
+        bool clicked = false;
+        // The pick: the pointer onto the item, and a click there a moment later. A second
+        // menu would take the button's click as the press that closes it.
+        int step = 0;
+        wxPoint onItem;
+        wxTimer pick;
+        pick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxUIActionSimulator mouse;
+            if (step++ == 0) {
+                mouse.MouseMove(onItem);
+                pick.StartOnce(200);
+            } else {
+                mouse.MouseClick();
+            }
+        });
+        wxTimer late;
+        late.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            clicked = true;
+            test::JumpAndClick(onButton);
+        });
+        const auto onOpen = [&](wxMenuEvent& event) {
+            event.Skip();
+            if (open) {
+                return;
+            }
+            open = true;
+            if (++opened == 1 && event.GetMenu() != nullptr) {
+                onItem = MenuItemCentre(*event.GetMenu(), row.m_nItem);
+                pick.StartOnce(300);
+            } else {
+                late.StartOnce(300);
+            }
+        };
+        const auto onClose = [&](wxMenuEvent& event) {
+            event.Skip();
+            if (open) {
+                open = false;
+                ++closed;
+            }
+        };
+        for (wxWindow* window :
+             {static_cast<wxWindow*>(&list), static_cast<wxWindow*>(&rig.m_dlg)}) {
+            window->Bind(wxEVT_MENU_OPEN, onOpen);
+            window->Bind(wxEVT_MENU_CLOSE, onClose);
+        }
+        // Should a menu stay open however it goes, it is closed and the test fails.
+        wxTimer fallback;
+        fallback.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        fallback.StartOnce(4000);
+        wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
+        for (int i = 0; i < 20 && closed < opened + (opened == 0 ? 1 : 0); ++i) {
+            test::Settle();
+        }
+        EXPECT_EQ(opened, 1) << row.m_name << ": menus opened by one right click";
+        ASSERT_EQ(closed, opened) << row.m_name;
+        EXPECT_EQ(wxWindow::GetCapture(), nullptr) << row.m_name << ": a window holds the mouse";
+        if (!clicked) {
+            test::JumpAndClick(onButton);
+        }
+        test::Settle();
+        if (row.m_nButton == IDC_HELP) {
+            EXPECT_TRUE(helpShown) << row.m_name << ": the first click on help was lost";
+        } else {
+            EXPECT_EQ(rig.Rows().at(0), (std::vector<std::string>{"a.c", "1", "0", "1", "2"}))
+                << row.m_name << ": the first click on the count button was lost";
+        }
+        if (row.m_nItem == IDC_EXPORT_CSV) {
+            EXPECT_EQ(rig.m_picker.m_saveTitles.size(), 1U) << row.m_name;
+        }
+        for (wxWindow* window :
+             {static_cast<wxWindow*>(&list), static_cast<wxWindow*>(&rig.m_dlg)}) {
+            window->Unbind(wxEVT_MENU_OPEN, onOpen);
+            window->Unbind(wxEVT_MENU_CLOSE, onClose);
+        }
+    }
+}
+
+// Right after a count the pointer rests on the count button, which holds the mouse; it jumps
+// onto a row and right-clicks there before the program has seen the jump: the press reaches
+// the button, which hands it on, and the table's menu opens.
+TEST(ResultTable, ARightClickRightAfterLeavingAButtonOpensTheMenu) {
+    DialogRig rig;
+    const FourFiles files;
+    PickAndCount(rig, files);
+    const wxWindow* count = rig.m_dlg.FindWindow(IDC_COUNT);
+    test::JumpAndClick(count->GetScreenRect().GetPosition() + count->GetSize() / 2);
+    ASSERT_NE(wxWindow::GetCapture(), nullptr) << "the count button holds no hover capture";
+    CResultList& list = ResultList(rig);
+    wxRect rect;
+    ASSERT_TRUE(list.GetItemRect(2, rect));
+    bool opened = false;
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    const auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        opened = true;
+        escape.StartOnce(300);
+    };
+    for (wxWindow* window : {static_cast<wxWindow*>(&list), static_cast<wxWindow*>(&rig.m_dlg)}) {
+        window->Bind(wxEVT_MENU_OPEN, onOpen);
+    }
+    test::JumpAndClick(list.ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)), 3);
+    for (int i = 0; i < 10 && !opened; ++i) {
+        test::Settle();
+    }
+    EXPECT_TRUE(opened) << "the right press went to the button";
+}
+
 // Whether GTK shows a tip window of this program.
 bool TipShown() {
     bool shown = false;

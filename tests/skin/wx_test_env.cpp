@@ -146,15 +146,15 @@ wxImage CaptureClient(const wxWindow& window) {
     return image;
 }
 
-void JumpAndClick(const wxPoint& screenPoint) {
+void JumpAndClick(const wxPoint& screenPoint, unsigned button) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         ADD_FAILURE() << "no second connection to the display";
         return;
     }
     XTestFakeMotionEvent(display, -1, screenPoint.x, screenPoint.y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
     XSync(display, False);
     XCloseDisplay(display);
     Settle();

@@ -67,8 +67,9 @@ wxImage CaptureClient(const wxWindow& window);
 
 // Moves the pointer to a point of the screen and clicks there in one go, through a connection
 // of its own: the program gets the move, the press and the release together, with no chance
-// to handle the move before the press arrives. Settles afterwards.
-void JumpAndClick(const wxPoint& screenPoint);
+// to handle the move before the press arrives. Settles afterwards. `button` is X's number:
+// 1 left, 2 middle, 3 right.
+void JumpAndClick(const wxPoint& screenPoint, unsigned button = 1);
 
 // How many pop-up windows (menus, lists, tips: the top-level windows no window manager
 // places) the screen shows now, read through a connection of its own.
