@@ -79,4 +79,33 @@ std::vector<std::int64_t> OrderEntries(const FileList& list, SortKey key, bool r
     return order;
 }
 
+void OrderFolders(std::vector<FolderSummary>& folders, SortKey key, bool reverse) {
+    const auto count = [key](const FolderSummary& folder) {
+        switch (key) {
+            case SortKey::Code:
+                return folder.m_counts.m_nCode;
+            case SortKey::Comment:
+                return folder.m_counts.m_nComment;
+            case SortKey::Blank:
+                return folder.m_counts.m_nBlank;
+            case SortKey::Total:
+                return folder.m_counts.Total();
+            case SortKey::Name:
+            case SortKey::Path:
+                break;
+        }
+        return std::int64_t{0};
+    };
+    if (key == SortKey::Name || key == SortKey::Path) {
+        if (reverse) {
+            std::reverse(folders.begin(), folders.end());
+        }
+        return;
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [&](const FolderSummary& a, const FolderSummary& b) {
+                         return reverse ? count(a) < count(b) : count(a) > count(b);
+                     });
+}
+
 }  // namespace kelvane

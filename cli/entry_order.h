@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/folder_summary.h"
 
 namespace kelvane {
 
@@ -27,5 +28,10 @@ std::optional<SortKey> ParseSortKey(std::string_view name);
 // counts largest first; `reverse` turns the key's order round. Entries with equal keys keep
 // their name order either way, so the result is the same on every machine.
 std::vector<std::int64_t> OrderEntries(const FileList& list, SortKey key, bool reverse);
+
+// Puts folder rows (in path order, as SummariseFolders gives them) in report order: by path
+// for a name or path key, else by the count largest first; `reverse` turns the key's order
+// round, and folders with equal counts keep their path order either way.
+void OrderFolders(std::vector<FolderSummary>& folders, SortKey key, bool reverse);
 
 }  // namespace kelvane

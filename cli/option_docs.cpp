@@ -116,6 +116,7 @@ std::string ZshValues(const OptionRow& row) {
             return ":" + std::string(row.m_strPlaceholder) + ":_files";
         case OptionValues::Text:
         case OptionValues::Number:
+        case OptionValues::OptionalNumber:
             return ":" + std::string(row.m_strPlaceholder) + ": ";
         default:
             return ":" + std::string(row.m_strPlaceholder) + ":(" +
@@ -224,12 +225,14 @@ std::string ZshSpec(const OptionRow& row) {
         exclusion += ")";
     }
     // A value follows a short form in the same word or the next (+), a long one after '=' or
-    // in the next word (=).
+    // in the next word (=); an optional one only after '=' (=-).
     const bool takesValue = row.m_values != OptionValues::None;
     std::vector<std::string> typed;
     for (const std::string& form : forms) {
         typed.push_back(form);
-        if (takesValue) {
+        if (row.m_values == OptionValues::OptionalNumber) {
+            typed.back() += form.size() == 2 ? "-" : "=-";
+        } else if (takesValue) {
             typed.back() += form.size() == 2 ? '+' : '=';
         }
     }
@@ -288,6 +291,8 @@ std::string ManHeading(const OptionRow& row) {
             }
             return heading + " " + Joined(words, "|");
         }
+        case OptionValues::OptionalNumber:
+            return heading + "[=" + Placeholder(row.m_strPlaceholder) + "]";
         default:
             return heading + " " + Placeholder(row.m_strPlaceholder);
     }

@@ -93,10 +93,16 @@ that a folder gives the same files as the desktop program's folder pick.)"},
      .m_strSummary = "output format",
      .m_strManual =
          R"(\fBtable\fR (default): a row per file under five headings, then four summary lines.
-\fBcsv\fR: \fBpath,name,code,comment,blank,total\fR, a row per file, names as they are;
-on a terminal they are escaped as in the table.
-\fBjson\fR: \fB{"files": [...], "summary": {..., "files": N}}\fR, and a \fB"languages"\fR
-array when several languages are counted.)"},
+\fBcsv\fR: \fBpath,name,code,comment,blank,total\fR, a row per file, names as they are
+(with several languages, a \fBlanguage\fR column behind \fBname\fR); on a terminal they are
+escaped as in the table.
+\fBjson\fR: \fB{"schema": 1, "program": "kelvane\-cli", "version": ..., "files": [...],
+"summary": {...}, "languages": [...]}\fR, described under \fBJSON REPORT\fR below.
+\fBmarkdown\fR: a table for a pull request or a wiki, with a row of sums; Markdown's marks
+in names are escaped.
+\fBcloc\-yaml\fR, \fBcloc\-xml\fR: the shape of \fBcloc \-\-by\-file \-\-yaml\fR and
+\fB\-\-xml\fR (per language with \fB\-\-summary\fR, per folder with \fB\-\-by\-dir\fR), see
+\fBCLOC FORMATS\fR below.)"},
     {.m_strLong = "encoding",
      .m_binding = &A::m_encoding,
      .m_values = V::Encodings,
@@ -204,6 +210,22 @@ whole); errors are still reported.)"},
          R"(Only the sums: a line per language with its number of files, and a line for all when there
 are several, then the four summary lines. CSV: \fBlanguage,files,code,comment,blank,total\fR
 and a \fBtotal\fR row. JSON: \fB{"summary": {..., "files": N}, "languages": [...]}\fR.)"},
+    {.m_strLong = "by-dir",
+     .m_binding = &A::m_byDir,
+     .m_values = V::OptionalNumber,
+     .m_strPlaceholder = "DEPTH",
+     .m_nMost = kMaxFolderDepth,
+     .m_pszHelp = "每个文件夹一行（文件数、各项行数、占总行数的比例）；=DEPTH："
+                  "只到文件夹参数下 DEPTH 层，更深的计入其上层",
+     .m_strSummary = "a line per folder, deeper than DEPTH rolled into its ancestor",
+     .m_strManual =
+         R"(A line per folder instead of one per file: its files, code, comment, blank and total
+lines and its share of all lines, in every format. With \fB=\fR\fIDEPTH\fR (the \fB=\fR is
+needed), only folders up to \fIDEPTH\fR levels below their folder argument have lines of
+their own (the argument itself is level 0); the files of deeper ones count in their ancestor
+at that level. A file named by itself counts in its own folder. The lines add up to the
+sums of a run without it. Folders come in path order, a folder before those inside it, or
+by \fB\-\-sort\fR of a count. \fB\-\-summary\fR goes before it.)"},
     {.m_strLong = "sort",
      .m_chShort = 's',
      .m_binding = &A::m_sort,
@@ -227,6 +249,19 @@ count, largest first. Rows with equal keys keep the name order.)"},
      .m_strSummary = "show paths below their argument instead of names",
      .m_strManual =
          "The table shows each file's path below its folder argument instead of its name."},
+    {.m_strLong = "output",
+     .m_chShort = 'o',
+     .m_binding = &A::m_output,
+     .m_values = V::File,
+     .m_strPlaceholder = "FILE",
+     .m_pszHelp = "把报告写入 FILE：要么完整写入，要么原文件保持不变",
+     .m_strSummary = "write the report to a file, whole or not at all",
+     .m_strManual =
+         R"(Write the report to \fIFILE\fR instead of standard output, in any format, whole or not
+at all: it goes to a new file in the same folder, flushed to the disk, which then takes
+\fIFILE\fR's place. When that fails (a full disk, a folder of that name) \fIFILE\fR stays as it
+was, the reason is told and the exit status is 1. A link at \fIFILE\fR is followed. The
+table is written as to a pipe.)"},
 };
 
 template <class Rows, class Name>
@@ -291,6 +326,7 @@ std::vector<std::string_view> OfferedWords(OptionValues values) {
         case OptionValues::None:
         case OptionValues::Text:
         case OptionValues::Number:
+        case OptionValues::OptionalNumber:
         case OptionValues::File:
             break;
     }
@@ -310,6 +346,7 @@ bool AcceptsWord(OptionValues values, std::string_view word) {
         case OptionValues::None:
         case OptionValues::Text:
         case OptionValues::Number:
+        case OptionValues::OptionalNumber:
         case OptionValues::File:
             break;
     }

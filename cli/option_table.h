@@ -13,9 +13,12 @@ namespace kelvane {
 
 // What an option's value is, for its check, its help, the man page and the completions.
 enum class OptionValues : std::uint8_t {
-    None,       // a flag
-    Text,       // free words (patterns, extension lists): nothing to offer
-    Number,     // a count: nothing to offer
+    None,    // a flag
+    Text,    // free words (patterns, extension lists): nothing to offer
+    Number,  // a count: nothing to offer
+    // A count given as --option=N, or the option alone (never the next word, which stays a
+    // PATH): nothing to offer
+    OptionalNumber,
     File,       // a path: the shells offer files
     Languages,  // language names or "all", comma-separated: the language table's
     Formats,    // the output format table's names

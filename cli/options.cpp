@@ -135,8 +135,17 @@ CLI::Option* AddOption(CLI::App& app, const OptionRow& row, TypedArguments& type
             return m_app.add_option(m_strNames, m_typed.*list, m_strHelp)->allow_extra_args(false);
         }
     };
-    CLI::Option* option = std::visit(Adder{app, typed, names, help}, row.m_binding);
-    if (!row.m_strPlaceholder.empty()) {
+    CLI::Option* option = nullptr;
+    if (row.m_values == OptionValues::OptionalNumber) {
+        // A flag that takes a value after '=' only, so the next word stays what it is.
+        const auto* member = std::get_if<std::optional<std::string> A::*>(&row.m_binding);
+        option = app.add_flag(names, typed.*(*member), help);
+    } else {
+        option = std::visit(Adder{app, typed, names, help}, row.m_binding);
+    }
+    if (row.m_values == OptionValues::OptionalNumber) {
+        option->type_name("[=" + std::string(row.m_strPlaceholder) + "]");
+    } else if (!row.m_strPlaceholder.empty()) {
         option->type_name(std::string(row.m_strPlaceholder));
     }
     if (row.m_values == OptionValues::Languages) {

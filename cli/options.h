@@ -42,13 +42,21 @@ struct Options {
     bool m_bSummary = false;                 // sums only, no rows of files
     SortKey m_sort = SortKey::Name;
     bool m_bReverse = false;
-    bool m_bPaths = false;    // the table shows paths below their argument, not names
+    bool m_bPaths = false;     // the table shows paths below their argument, not names
+    bool m_bByFolder = false;  // a row per folder instead of per file
+    // With m_bByFolder: the folders deepest below an argument that have rows of their own;
+    // 0: every folder.
+    unsigned m_nFolderDepth = 0;
+    std::optional<std::string> m_outputFile;  // the report goes there, whole or not at all
     unsigned m_nJobs = 1;     // files counted at once; 1: one after the other, on no thread
     bool m_bProgress = true;  // a progress line on a terminal for long runs
 };
 
 // --jobs takes 1 to this many.
 inline constexpr unsigned kMaxJobs = 1024;
+
+// --by-dir=DEPTH takes 1 to this many.
+inline constexpr unsigned kMaxFolderDepth = 1000;
 
 // The default of --jobs: the number of cores.
 unsigned DefaultJobs();

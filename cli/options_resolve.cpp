@@ -13,6 +13,27 @@ namespace {
 // The folders of the version control systems, for --exclude-vcs.
 constexpr std::string_view kVcsFolders[] = {".git", ".hg", ".svn", ".bzr"};
 
+// What CLI11 makes the value of an option that takes one after '=' when none is given.
+constexpr std::string_view kNoValue = "true";
+
+// A --by-dir=DEPTH: decimal digits only, 1 to kMaxFolderDepth.
+std::optional<unsigned> FolderDepth(std::string_view text) {
+    unsigned depth = 0;
+    if (text.empty() || text.size() > 4) {
+        return std::nullopt;
+    }
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') {
+            return std::nullopt;
+        }
+        depth = depth * 10 + static_cast<unsigned>(ch - '0');
+    }
+    if (depth < 1 || depth > kMaxFolderDepth) {
+        return std::nullopt;
+    }
+    return depth;
+}
+
 ResolvedOptions Wrong(std::string option, std::string text) {
     return {std::nullopt, {std::move(option), std::move(text)}};
 }
@@ -154,6 +175,7 @@ void ResolveReport(const TypedArguments& typed, Options& options) {
     options.m_bSummary = typed.m_bSummary;
     options.m_bReverse = typed.m_bReverse;
     options.m_bPaths = typed.m_bPaths;
+    options.m_outputFile = typed.m_output;
     options.m_nJobs = typed.m_nJobs.value_or(DefaultJobs());
     options.m_bProgress = !typed.m_bNoProgress;
     options.m_bQuiet = typed.m_bQuiet;
@@ -171,6 +193,17 @@ ResolvedOptions ResolveOptions(const TypedArguments& typed) {
     }
     ResolveSelection(typed, options);
     ResolveReport(typed, options);
+    if (typed.m_byDir) {
+        options.m_bByFolder = true;
+        if (*typed.m_byDir != kNoValue) {
+            const std::optional<unsigned> depth = FolderDepth(*typed.m_byDir);
+            if (!depth) {
+                return Wrong("--by-dir", FillIn(Translate("深度应为 1 到 %s 之间的整数"),
+                                                {std::to_string(kMaxFolderDepth)}));
+            }
+            options.m_nFolderDepth = *depth;
+        }
+    }
     return {std::move(options), {}};
 }
 

@@ -11,12 +11,14 @@
 #include "cli/error_report.h"
 #include "cli/messages.h"
 #include "cli/parallel_rows.h"
+#include "cli/report_rows.h"
 #include "cli/text_escape.h"
 #include "core/csv_report.h"
 #include "core/report.h"
 #include "core/text_encoding.h"
 #include "core/word_lookup.h"
 #include "res/string_table.h"
+#include "res/version.h"
 
 namespace kelvane {
 
@@ -70,37 +72,8 @@ constexpr const char* kPathHeading = "路径";
 constexpr const char* kLanguageHeading = "语言";
 constexpr const char* kFilesHeading = "文件数";
 constexpr const char* kAllLanguages = "合计";
-
-// The entries of a report in its order.
-class RowIndices {
-  public:
-    RowIndices(const FileList& list, const std::vector<std::int64_t>& order)
-        : m_list(list), m_order(order) {}
-    std::size_t Size() const {
-        return m_order.empty() ? static_cast<std::size_t>(m_list.GetSize()) : m_order.size();
-    }
-    const FileEntry& At(std::size_t i) const {
-        return m_list.GetAt(m_order.empty() ? static_cast<std::int64_t>(i) : m_order[i]);
-    }
-
-  private:
-    const FileList& m_list;
-    const std::vector<std::int64_t>& m_order;
-};
-
-std::string_view ComboText(Language language) {
-    const LanguageRow* row = FindLanguageRow(language);
-    return row != nullptr ? row->m_strComboText : std::string_view();
-}
-
-// A summary per counted language; with none given, one for the first language of any entry.
-std::vector<LanguageSummary> Summaries(const FileList& list, const ReportOptions& options) {
-    if (!options.m_languages.empty()) {
-        return SummariseLanguages(list, options.m_languages);
-    }
-    const Language only = list.GetSize() > 0 ? list.GetAt(0).m_language : Language::Cpp;
-    return SummariseLanguages(list, std::span<const Language>(&only, 1));
-}
+constexpr const char* kFolderHeading = "文件夹";
+constexpr const char* kShareHeading = "占比";
 
 // A text as the table shows it: for the terminal when there is one.
 std::size_t AppendShown(const ReportOptions& options, std::string& out, std::string_view text,
@@ -131,49 +104,84 @@ void PrintLabels(std::ostream& out, const FileList& list, const ReportOptions& o
     }
 }
 
-void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
-    constexpr std::size_t kSummaryColumns = 6;
-    // The counts' headings are the file table's, behind the language and its file count.
-    std::array<std::string_view, kSummaryColumns> headings = {Translate(kLanguageHeading),
-                                                              Translate(kFilesHeading)};
-    const std::array<std::string_view, kColumnCount> counts = ColumnHeadings();
-    std::copy(counts.begin() + 1, counts.end(), headings.begin() + 2);
-    std::vector<std::array<std::string, kSummaryColumns>> rows;
-    const auto add = [&](std::string_view name, std::int64_t files, const LineCounts& counts) {
-        rows.push_back({std::string(name), std::to_string(files), std::to_string(counts.m_nCode),
-                        std::to_string(counts.m_nComment), std::to_string(counts.m_nBlank),
-                        std::to_string(counts.Total())});
-    };
-    const std::vector<LanguageSummary> summaries = Summaries(list, options);
-    LineCounts all;
-    for (const LanguageSummary& summary : summaries) {
-        add(ComboText(summary.m_language), summary.m_nFiles, summary.m_counts);
-        all += summary.m_counts;
+// A line of any number of cells, as AppendLine lays them out.
+void AppendCells(std::string& line, const std::vector<std::string>& cells,
+                 const std::vector<std::size_t>& cellWidths,
+                 const std::vector<std::size_t>& columnWidths) {
+    line.append(cells[0]);
+    line.append(columnWidths[0] - cellWidths[0], ' ');
+    for (std::size_t c = 1; c < cells.size(); ++c) {
+        line.append(kColumnGap);
+        line.append(columnWidths[c] - cellWidths[c], ' ');
+        line.append(cells[c]);
     }
-    if (summaries.size() > 1) {
-        add(Translate(kAllLanguages), list.GetSize(), all);
+    line += '\n';
+}
+
+// The table of sums: a line per language (and one for all, when there are several) or per
+// folder with its share of all lines, then the four labels.
+void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
+    const bool byFolder = RowsOf(options) == ReportRows::Folders;
+    // The counts' headings are the file table's, behind the language and its file count.
+    std::vector<std::string_view> headings = {
+        Translate(byFolder ? kFolderHeading : kLanguageHeading), Translate(kFilesHeading)};
+    const std::array<std::string_view, kColumnCount> counts = ColumnHeadings();
+    headings.insert(headings.end(), counts.begin() + 1, counts.end());
+    if (byFolder) {
+        headings.emplace_back(Translate(kShareHeading));
+    }
+    const SummaryFigures whole = ComputeSummary(list);
+    // Each row's cells, the first one as typed and how it is encoded.
+    struct Cells {
+        std::vector<std::string> m_cells;
+        NameEncoding m_encoding;
+    };
+    std::vector<Cells> rows;
+    const auto add = [&](std::string_view name, std::int64_t files, const LineCounts& counts,
+                         NameEncoding encoding) {
+        Cells& row = rows.emplace_back(
+            Cells{{std::string(name), std::to_string(files), std::to_string(counts.m_nCode),
+                   std::to_string(counts.m_nComment), std::to_string(counts.m_nBlank),
+                   std::to_string(counts.Total())},
+                  encoding});
+        if (byFolder) {
+            row.m_cells.push_back(std::to_string(SharePercent(counts.Total(), whole.m_nTotal)) +
+                                  "%");
+        }
+    };
+    const std::vector<SumRow> sums = SumRows(list, options);
+    LineCounts all;
+    for (const SumRow& sum : sums) {
+        add(sum.m_strName, sum.m_nFiles, sum.m_counts,
+            byFolder ? list.GetEncoding() : NameEncoding::Utf8);
+        all += sum.m_counts;
+    }
+    if (!byFolder && sums.size() > 1) {
+        add(Translate(kAllLanguages), list.GetSize(), all, NameEncoding::Utf8);
     }
 
-    std::array<std::string, kSummaryColumns> shownHeadings;
-    std::array<std::size_t, kSummaryColumns> headingWidths{};
-    for (std::size_t c = 0; c < kSummaryColumns; ++c) {
+    const std::size_t columns = headings.size();
+    std::vector<std::string> shownHeadings(columns);
+    std::vector<std::size_t> headingWidths(columns);
+    for (std::size_t c = 0; c < columns; ++c) {
         headingWidths[c] = AppendShown(options, shownHeadings[c], headings[c], NameEncoding::Utf8);
     }
-    std::vector<std::array<std::size_t, kSummaryColumns>> cellWidths;
-    std::array<std::size_t, kSummaryColumns> columnWidths = headingWidths;
-    for (auto& row : rows) {
-        auto& widths = cellWidths.emplace_back();
-        for (std::size_t c = 0; c < kSummaryColumns; ++c) {
+    std::vector<std::vector<std::size_t>> cellWidths;
+    std::vector<std::size_t> columnWidths = headingWidths;
+    for (Cells& row : rows) {
+        auto& widths = cellWidths.emplace_back(columns);
+        for (std::size_t c = 0; c < columns; ++c) {
             std::string shown;
-            widths[c] = AppendShown(options, shown, row[c], NameEncoding::Utf8);
-            row[c] = std::move(shown);
+            widths[c] = AppendShown(options, shown, row.m_cells[c],
+                                    c == 0 ? row.m_encoding : NameEncoding::Utf8);
+            row.m_cells[c] = std::move(shown);
             columnWidths[c] = std::max(columnWidths[c], widths[c]);
         }
     }
     std::string line;
-    AppendLine(line, ViewsOf(shownHeadings), headingWidths, columnWidths);
+    AppendCells(line, shownHeadings, headingWidths, columnWidths);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        AppendLine(line, ViewsOf(rows[r]), cellWidths[r], columnWidths);
+        AppendCells(line, rows[r].m_cells, cellWidths[r], columnWidths);
     }
     out << line << '\n';
     PrintLabels(out, list, options);
@@ -182,18 +190,6 @@ void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOpti
 }  // namespace
 
 namespace {
-
-// The first cell of a file's row: its name, or with --paths its path below its argument, put
-// together in `path`, the caller's buffer.
-std::string_view FirstCell(const FileEntry& entry, const ReportOptions& options,
-                           std::string& path) {
-    if (!options.m_bPaths) {
-        return entry.Name();
-    }
-    path.clear();
-    entry.AppendPath(path);
-    return std::string_view(path).substr(std::min(entry.RelativeStart(), path.size()));
-}
 
 // The widest shown cell of each column, headings included.
 std::array<std::size_t, kColumnCount> TableColumnWidths(
@@ -255,7 +251,7 @@ void WriteTableRows(std::ostream& out, const RowIndices& rows, NameEncoding enco
 }  // namespace
 
 void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& options) {
-    if (options.m_bSummaryOnly) {
+    if (RowsOf(options) != ReportRows::Files) {
         PrintSummaryTable(out, list, options);
         return;
     }
@@ -282,19 +278,35 @@ void PrintTable(std::ostream& out, const FileList& list, const ReportOptions& op
 }
 
 void PrintCsv(std::ostream& out, const FileList& list, const ReportOptions& options) {
-    if (!options.m_bSummaryOnly) {
-        // The bytes of WriteCsvReport, its rows formatted side by side.
-        out << "path,name,code,comment,blank,total\n";
-        const RowIndices rows(list, options.m_order);
-        WriteRows(out, rows.Size(), options.m_nThreads,
-                  [&](std::size_t begin, std::size_t end, std::string& text) {
-                      for (std::size_t i = begin; i < end; ++i) {
-                          AppendCsvRow(text, rows.At(i));
-                      }
-                  });
-        return;
+    switch (RowsOf(options)) {
+        case ReportRows::Files: {
+            // One language: the bytes of WriteCsvReport, its rows formatted side by side.
+            const bool withLanguage = options.m_languages.size() > 1;
+            out << (withLanguage ? "path,name,language,code,comment,blank,total\n"
+                                 : "path,name,code,comment,blank,total\n");
+            const RowIndices rows(list, options.m_order);
+            WriteRows(out, rows.Size(), options.m_nThreads,
+                      [&](std::size_t begin, std::size_t end, std::string& text) {
+                          for (std::size_t i = begin; i < end; ++i) {
+                              const FileEntry& entry = rows.At(i);
+                              if (withLanguage) {
+                                  AppendCsvRow(text, entry, LanguageName(entry.m_language));
+                              } else {
+                                  AppendCsvRow(text, entry);
+                              }
+                          }
+                      });
+            return;
+        }
+        case ReportRows::Folders:
+            out << "folder,files,code,comment,blank,total,share_percent\n";
+            break;
+        case ReportRows::Languages:
+            out << "language,files,code,comment,blank,total\n";
+            break;
     }
-    out << "language,files,code,comment,blank,total\n";
+    const bool byFolder = RowsOf(options) == ReportRows::Folders;
+    const std::int64_t whole = ComputeSummary(list).m_nTotal;
     std::string line;
     const auto write = [&](std::string_view name, std::int64_t files, const LineCounts& counts) {
         line.clear();
@@ -304,69 +316,40 @@ void PrintCsv(std::ostream& out, const FileList& list, const ReportOptions& opti
             line += ',';
             line += std::to_string(number);
         }
+        if (byFolder) {
+            line += ',';
+            line += std::to_string(SharePercent(counts.Total(), whole));
+        }
         line += '\n';
         out << line;
     };
     LineCounts all;
-    for (const LanguageSummary& summary : Summaries(list, options)) {
-        write(ComboText(summary.m_language), summary.m_nFiles, summary.m_counts);
-        all += summary.m_counts;
+    for (const SumRow& sum : SumRows(list, options)) {
+        write(sum.m_strName, sum.m_nFiles, sum.m_counts);
+        all += sum.m_counts;
     }
-    write("total", list.GetSize(), all);
+    if (!byFolder) {
+        write("total", list.GetSize(), all);
+    }
 }
 
 namespace {
 
-// JSON may carry C1 controls, bidi embeddings, overrides and isolates and the line and
-// paragraph separators raw, but a terminal shown the report would act on the first and turn
-// the line round at the others; as \uXXXX escapes a reader gets the same string. `json` is
-// valid UTF-8, so these byte runs are never parts of other characters.
-void EscapeActiveCharacters(std::string& json) {
-    std::string out;
-    for (std::size_t pos = 0; pos < json.size(); ++pos) {
-        const auto byte = [&](std::size_t at) {
-            return at < json.size() ? static_cast<unsigned char>(json[at]) : 0u;
-        };
-        unsigned code = 0;
-        std::size_t length = 0;
-        if (byte(pos) == 0xC2 && byte(pos + 1) >= 0x80 && byte(pos + 1) <= 0x9F) {
-            code = byte(pos + 1);
-            length = 2;
-        } else if (byte(pos) == 0xE2 && byte(pos + 1) == 0x80 && byte(pos + 2) >= 0xA8 &&
-                   byte(pos + 2) <= 0xAE) {
-            code = 0x2000 + byte(pos + 2) - 0x80;
-            length = 3;
-        } else if (byte(pos) == 0xE2 && byte(pos + 1) == 0x81 && byte(pos + 2) >= 0xA6 &&
-                   byte(pos + 2) <= 0xA9) {
-            code = 0x2040 + byte(pos + 2) - 0x80;
-            length = 3;
-        }
-        if (length == 0) {
-            out += json[pos];
-            continue;
-        }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", code);
-        out += escape;
-        pos += length - 1;
-    }
-    json.swap(out);
-}
-
 // A file's JSON object; a path or name that is not UTF-8 is escaped losslessly and said so.
-nlohmann::ordered_json JsonFile(const FileEntry& entry, bool withLanguage) {
+nlohmann::ordered_json JsonFile(const FileEntry& entry) {
     std::string path;
     std::string name;
     const bool pathEscaped = AppendJsonSafeText(path, entry.Path());
     const bool nameEscaped = AppendJsonSafeText(name, entry.Name());
     nlohmann::ordered_json file = {
-        {"path", std::move(path)},          {"name", std::move(name)},
-        {"code", entry.m_counts.m_nCode},   {"comment", entry.m_counts.m_nComment},
-        {"blank", entry.m_counts.m_nBlank}, {"total", entry.m_counts.Total()},
+        {"path", std::move(path)},
+        {"name", std::move(name)},
+        {"language", LanguageName(entry.m_language)},
+        {"code", entry.m_counts.m_nCode},
+        {"comment", entry.m_counts.m_nComment},
+        {"blank", entry.m_counts.m_nBlank},
+        {"total", entry.m_counts.Total()},
     };
-    if (withLanguage) {
-        file["language"] = ComboText(entry.m_language);
-    }
     if (pathEscaped) {
         file["path_escaped"] = true;
     }
@@ -376,15 +359,44 @@ nlohmann::ordered_json JsonFile(const FileEntry& entry, bool withLanguage) {
     return file;
 }
 
+// The keys of every summary object; a row of them names its language or folder, then its
+// files, in front.
+void AddFigures(nlohmann::ordered_json& object, const SummaryFigures& figures) {
+    object["files"] = figures.m_nFiles;
+    object["code"] = figures.m_nCode;
+    object["comment"] = figures.m_nComment;
+    object["blank"] = figures.m_nBlank;
+    object["total"] = figures.m_nTotal;
+    object["code_percent"] = figures.m_nCodePercent;
+    object["comment_percent"] = figures.m_nCommentPercent;
+    object["blank_percent"] = figures.m_nBlankPercent;
+}
+
+// A language's or a folder's summary: named by `key`, with its share of all lines.
+std::string JsonSumRow(std::string_view key, std::string_view name, const SumRow& sum,
+                       std::int64_t whole) {
+    nlohmann::ordered_json row;
+    std::string safe;
+    const bool escaped = AppendJsonSafeText(safe, name);
+    row[std::string(key)] = std::move(safe);
+    AddFigures(row, ComputeFigures(sum.m_counts, sum.m_nFiles));
+    row["share_percent"] = SharePercent(sum.m_counts.Total(), whole);
+    if (escaped) {
+        row[std::string(key) + "_escaped"] = true;
+    }
+    std::string text = row.dump();
+    EscapeActiveCharacters(text);
+    return text;
+}
+
 void PrintJsonFiles(std::ostream& out, const FileList& list, const ReportOptions& options) {
-    const bool several = options.m_languages.size() > 1;
     out << "  \"files\": [";
     const RowIndices rows(list, options.m_order);
     WriteRows(out, rows.Size(), options.m_nThreads,
               [&](std::size_t begin, std::size_t end, std::string& text) {
                   for (std::size_t i = begin; i < end; ++i) {
                       text += i == 0 ? "\n    " : ",\n    ";
-                      std::string file = JsonFile(rows.At(i), several).dump();
+                      std::string file = JsonFile(rows.At(i)).dump();
                       EscapeActiveCharacters(file);
                       text += file;
                   }
@@ -392,16 +404,12 @@ void PrintJsonFiles(std::ostream& out, const FileList& list, const ReportOptions
     out << (rows.Size() == 0 ? "],\n" : "\n  ],\n");
 }
 
-void PrintJsonLanguages(std::ostream& out, const FileList& list, const ReportOptions& options) {
-    out << ",\n  \"languages\": [";
+void PrintJsonSums(std::ostream& out, std::string_view array, std::string_view key,
+                   const std::vector<SumRow>& sums, std::int64_t whole) {
+    out << "  \"" << array << "\": [";
     bool first = true;
-    for (const LanguageSummary& language : Summaries(list, options)) {
-        const nlohmann::ordered_json row = {
-            {"language", ComboText(language.m_language)}, {"files", language.m_nFiles},
-            {"code", language.m_counts.m_nCode},          {"comment", language.m_counts.m_nComment},
-            {"blank", language.m_counts.m_nBlank},        {"total", language.m_counts.Total()},
-        };
-        out << (first ? "\n    " : ",\n    ") << row.dump();
+    for (const SumRow& sum : sums) {
+        out << (first ? "\n    " : ",\n    ") << JsonSumRow(key, sum.m_strName, sum, whole);
         first = false;
     }
     out << (first ? "]" : "\n  ]");
@@ -410,25 +418,27 @@ void PrintJsonLanguages(std::ostream& out, const FileList& list, const ReportOpt
 }  // namespace
 
 void PrintJson(std::ostream& out, const FileList& list, const ReportOptions& options) {
-    out << "{\n";
-    if (!options.m_bSummaryOnly) {
-        PrintJsonFiles(out, list, options);
-    }
+    out << "{\n  \"schema\": " << kJsonSchema << ",\n  \"program\": \"kelvane-cli\",\n"
+        << "  \"version\": \"" KELVANE_VERSION "\",\n";
     const SummaryFigures figures = ComputeSummary(list);
-    const nlohmann::ordered_json summary = {
-        {"code", figures.m_nCode},
-        {"comment", figures.m_nComment},
-        {"blank", figures.m_nBlank},
-        {"total", figures.m_nTotal},
-        {"code_percent", figures.m_nCodePercent},
-        {"comment_percent", figures.m_nCommentPercent},
-        {"blank_percent", figures.m_nBlankPercent},
-        {"files", figures.m_nFiles},
-    };
-    out << "  \"summary\": " << summary.dump();
-    if (options.m_languages.size() > 1 || options.m_bSummaryOnly) {
-        PrintJsonLanguages(out, list, options);
+    switch (RowsOf(options)) {
+        case ReportRows::Files:
+            PrintJsonFiles(out, list, options);
+            break;
+        case ReportRows::Folders:
+            PrintJsonSums(out, "folders", "path", SumRows(list, options), figures.m_nTotal);
+            out << ",\n";
+            break;
+        case ReportRows::Languages:
+            break;
     }
+    nlohmann::ordered_json summary;
+    AddFigures(summary, figures);
+    // The key order of the first reports, which had files last.
+    summary.erase("files");
+    summary["files"] = figures.m_nFiles;
+    out << "  \"summary\": " << summary.dump() << ",\n";
+    PrintJsonSums(out, "languages", "language", LanguageRows(list, options), figures.m_nTotal);
     out << "\n}\n";
 }
 
@@ -438,6 +448,9 @@ constexpr OutputFormatRow kOutputFormats[] = {
     {OutputFormat::Table, "table", PrintTable},
     {OutputFormat::Csv, "csv", PrintCsv},
     {OutputFormat::Json, "json", PrintJson},
+    {OutputFormat::Markdown, "markdown", PrintMarkdown},
+    {OutputFormat::ClocYaml, "cloc-yaml", PrintClocYaml},
+    {OutputFormat::ClocXml, "cloc-xml", PrintClocXml},
 };
 
 }  // namespace

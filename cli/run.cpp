@@ -19,6 +19,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/report_file.h"
 #include "cli/terminal_text.h"
 #include "core/text_encoding.h"
 #include "platform/console.h"
@@ -135,9 +136,19 @@ void PrintCsvForTerminal(std::ostream& out, const FileList& list, const ReportOp
     out << shown;
 }
 
-// Prints the report of the counted list; false when `out` could not take it (said on `err`).
+// Prints the report of the counted list; false when `out` (or the --output file) could not
+// take it (said on `err`).
 bool PrintResults(const Options& options, const FileList& list, std::ostream& out,
                   std::ostream& err, const std::string* outCodeset) {
+    if (options.m_outputFile) {
+        // Made whole first, as it goes to a pipe, then put in the file's place at once.
+        Options toStream = options;
+        toStream.m_outputFile.reset();
+        std::ostringstream report;
+        return PrintResults(toStream, list, report, err, nullptr) &&
+               WriteReportFile(*options.m_outputFile, report.view(),
+                               PathEncoding(list.GetEncoding()), err);
+    }
     errno = 0;
     FileList scratch;
     const FileList& printed = ListToPrint(list, scratch);
@@ -151,7 +162,12 @@ bool PrintResults(const Options& options, const FileList& list, std::ostream& ou
         terminal = std::make_unique<TerminalText>(*outCodeset);
         report.m_pTerminal = terminal.get();
     }
-    if (!options.m_bSummary) {
+    if (options.m_bByFolder && !options.m_bSummary) {
+        report.m_bByFolder = true;
+        report.m_folders =
+            SummariseFolders(printed, options.m_nFolderDepth, std::string{'/', PathSeparator()});
+        OrderFolders(report.m_folders, options.m_sort, options.m_bReverse);
+    } else if (!options.m_bSummary) {
         report.m_order = OrderEntries(printed, options.m_sort, options.m_bReverse);
     }
     if (outCodeset != nullptr && options.m_format == OutputFormat::Csv) {

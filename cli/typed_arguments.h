@@ -30,7 +30,10 @@ struct TypedArguments {
     std::optional<std::string> m_sort;
     bool m_bReverse = false;
     bool m_bPaths = false;
-    std::vector<std::string> m_paths;  // the PATH arguments
+    // --by-dir: "true" (CLI11's word) when given without a depth, else the depth as typed.
+    std::optional<std::string> m_byDir;
+    std::optional<std::string> m_output;  // --output
+    std::vector<std::string> m_paths;     // the PATH arguments
 };
 
 }  // namespace kelvane

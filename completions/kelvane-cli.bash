@@ -13,7 +13,7 @@ _kelvane_cli() {
             return
             ;;
         -f|--format)
-            COMPREPLY=($(compgen -W "table csv json" -- "$cur"))
+            COMPREPLY=($(compgen -W "table csv json markdown cloc-yaml cloc-xml" -- "$cur"))
             return
             ;;
         --encoding)
@@ -28,6 +28,10 @@ _kelvane_cli() {
             COMPREPLY=($(compgen -W "name path code comment blank total" -- "$cur"))
             return
             ;;
+        -o|--output)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
         --ext|--exclude-dir|-e|--exclude|-j|--jobs)
             # Free text: nothing to offer.
             return
@@ -37,7 +41,7 @@ _kelvane_cli() {
         COMPREPLY=($(compgen -W "-h --help --version -l --lang --ext --exclude-dir -e
             --exclude --exclude-vcs -f --format --encoding -j --jobs --no-progress
             --files-from -0 --null --git --others --recurse-submodules --gitignore -q
-            --quiet --summary -s --sort -r --reverse --paths" -- "$cur"))
+            --quiet --summary --by-dir -s --sort -r --reverse --paths -o --output" -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))

@@ -11,6 +11,30 @@ namespace {
 // The bytes that make a field quoted.
 constexpr std::string_view kQuoted = ",\"\r\n";
 
+// `language`: none for the row of a one-language report.
+void AppendRow(std::string& out, const FileEntry& entry, const std::string_view* language) {
+    const std::array<std::string, 5> row = FormatResultRow(entry);
+    // The path is put together in place; only one that needs quoting is taken out again.
+    const std::size_t pathStart = out.size();
+    entry.AppendPath(out);
+    if (std::string_view(out).substr(pathStart).find_first_of(kQuoted) != std::string_view::npos) {
+        const std::string path = out.substr(pathStart);
+        out.resize(pathStart);
+        AppendCsvField(out, path);
+    }
+    out += ',';
+    AppendCsvField(out, entry.Name());
+    if (language != nullptr) {
+        out += ',';
+        AppendCsvField(out, *language);
+    }
+    for (std::size_t c = 1; c < row.size(); ++c) {
+        out += ',';
+        out += row[c];
+    }
+    out += '\n';
+}
+
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view field) {
@@ -29,22 +53,11 @@ void AppendCsvField(std::string& out, std::string_view field) {
 }
 
 void AppendCsvRow(std::string& out, const FileEntry& entry) {
-    const std::array<std::string, 5> row = FormatResultRow(entry);
-    // The path is put together in place; only one that needs quoting is taken out again.
-    const std::size_t pathStart = out.size();
-    entry.AppendPath(out);
-    if (std::string_view(out).substr(pathStart).find_first_of(kQuoted) != std::string_view::npos) {
-        const std::string path = out.substr(pathStart);
-        out.resize(pathStart);
-        AppendCsvField(out, path);
-    }
-    out += ',';
-    AppendCsvField(out, entry.Name());
-    for (std::size_t c = 1; c < row.size(); ++c) {
-        out += ',';
-        out += row[c];
-    }
-    out += '\n';
+    AppendRow(out, entry, nullptr);
+}
+
+void AppendCsvRow(std::string& out, const FileEntry& entry, std::string_view language) {
+    AppendRow(out, entry, &language);
 }
 
 void WriteCsvReport(std::ostream& out, const FileList& list, std::span<const std::int64_t> order) {

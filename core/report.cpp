@@ -44,12 +44,16 @@ SummaryFigures ComputeSummary(const FileList& list) {
     for (const FileEntry& entry : list.Entries()) {
         sum += entry.m_counts;
     }
+    return ComputeFigures(sum, list.GetSize());
+}
+
+SummaryFigures ComputeFigures(const LineCounts& counts, std::int64_t files) {
     SummaryFigures figures;
-    figures.m_nCode = sum.m_nCode;
-    figures.m_nComment = sum.m_nComment;
-    figures.m_nBlank = sum.m_nBlank;
-    figures.m_nTotal = sum.Total();
-    figures.m_nFiles = list.GetSize();
+    figures.m_nCode = counts.m_nCode;
+    figures.m_nComment = counts.m_nComment;
+    figures.m_nBlank = counts.m_nBlank;
+    figures.m_nTotal = counts.Total();
+    figures.m_nFiles = files;
 
     const std::int64_t divisor = figures.m_nTotal == 0 ? 1 : figures.m_nTotal;
     figures.m_nCodePercent = Percent(figures.m_nCode, divisor);
@@ -57,6 +61,10 @@ SummaryFigures ComputeSummary(const FileList& list) {
     figures.m_nBlankPercent =
         figures.m_nTotal == 0 ? 0 : 100 - figures.m_nCodePercent - figures.m_nCommentPercent;
     return figures;
+}
+
+std::int64_t SharePercent(std::int64_t part, std::int64_t whole) {
+    return whole == 0 ? 0 : Percent(part, whole);
 }
 
 std::vector<LanguageSummary> SummariseLanguages(const FileList& list,

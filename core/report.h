@@ -28,6 +28,12 @@ struct SummaryFigures {
 
 SummaryFigures ComputeSummary(const FileList& list);
 
+// The figures of any sum of `files` files: the summary of a language or a folder.
+SummaryFigures ComputeFigures(const LineCounts& counts, std::int64_t files);
+
+// `part` lines of `whole` in whole percent, rounded as the summary's shares are; 0 of none.
+std::int64_t SharePercent(std::int64_t part, std::int64_t whole);
+
 // The sums of the files of one language.
 struct LanguageSummary {
     Language m_language = Language::Cpp;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "tests/cli/report_schema_check.h"
 #include "tests/cli/run_in_process.h"
 #include "tests/core/reader_model.h"
 
@@ -386,7 +387,7 @@ TEST(HostileTreeTest, NoNameActsOnTheTerminal) {
         }
         const RunResult json =
             RunInProcess({"--encoding", name.m_szEncoding, "--format", "json", folder.string()});
-        const nlohmann::json document = nlohmann::json::parse(json.m_strOut);
+        const nlohmann::json document = test::ParseReport(json.m_strOut);
         const nlohmann::json& entry = document.at("files").at(0);
         if (name.m_json.empty()) {
             EXPECT_EQ(entry.at("name").get<std::string>(), name.m_name);

@@ -40,7 +40,8 @@ TEST(OptionTableTest, NamesAreUniqueAndNeedsNameARow) {
 TEST(OptionTableTest, OfferedWordsComeFromTheTables) {
     using W = std::vector<std::string_view>;
     EXPECT_EQ(OfferedWords(OptionValues::Languages), (W{"c", "java", "basic", "all"}));
-    EXPECT_EQ(OfferedWords(OptionValues::Formats), (W{"table", "csv", "json"}));
+    EXPECT_EQ(OfferedWords(OptionValues::Formats),
+              (W{"table", "csv", "json", "markdown", "cloc-yaml", "cloc-xml"}));
     EXPECT_EQ(OfferedWords(OptionValues::SortKeys),
               (W{"name", "path", "code", "comment", "blank", "total"}));
     EXPECT_EQ(OfferedWords(OptionValues::Encodings), (W{"utf-8", "utf8", "cp936", "single-byte"}));
@@ -74,7 +75,10 @@ TEST(OptionDocsTest, ManHeadings) {
         {"no-progress", R"(\fB\-\-no\-progress\fR)"},
         {"lang", R"(\fB\-l\fR, \fB\-\-lang\fR \fILANG\fR[,\fILANG\fR...]|\fBall\fR)"},
         {"ext", R"(\fB\-\-ext\fR [\fILANG\fR=]\fIEXT\fR[,\fIEXT\fR...])"},
-        {"format", R"(\fB\-f\fR, \fB\-\-format\fR \fBtable\fR|\fBcsv\fR|\fBjson\fR)"},
+        {"format", R"(\fB\-f\fR, \fB\-\-format\fR \fBtable\fR|\fBcsv\fR|\fBjson\fR|\fBmarkdown\fR|)"
+                   R"(\fBcloc\-yaml\fR|\fBcloc\-xml\fR)"},
+        {"by-dir", R"(\fB\-\-by\-dir\fR[=\fIDEPTH\fR])"},
+        {"output", R"(\fB\-o\fR, \fB\-\-output\fR \fIFILE\fR)"},
         {"encoding",
          R"(\fB\-\-encoding\fR \fButf\-8\fR|\fButf8\fR|\fBcp936\fR|\fBsingle\-byte\fR)"},
         {"jobs", R"(\fB\-j\fR, \fB\-\-jobs\fR \fIN\fR)"},
@@ -96,7 +100,12 @@ TEST(OptionDocsTest, ZshSpecs) {
          ":LANG[,LANG...]:_kelvane_cli_languages'"},
         {"exclude-dir",
          "'*--exclude-dir=[do not enter folders whose name (or path, with a /) matches]:GLOB: '"},
-        {"format", "'(-f --format)'{-f+,--format=}'[output format]:FORMAT:(table csv json)'"},
+        {"format",
+         "'(-f --format)'{-f+,--format=}'[output format]"
+         ":FORMAT:(table csv json markdown cloc-yaml cloc-xml)'"},
+        // A depth only after '=': the next word is a PATH.
+        {"by-dir",
+         "'--by-dir=-[a line per folder, deeper than DEPTH rolled into its ancestor]:DEPTH: '"},
         {"files-from",
          "'--files-from=[count the paths listed in a file, - for standard input]:FILE:_files'"},
         {"null", "'(-0 --null)'{-0,--null}'[the list of --files-from is NUL-separated]'"},
@@ -128,7 +137,9 @@ TEST(OptionDocsTest, EveryOptionIsCompleted) {
         EXPECT_NE(bash.find(" " + name), std::string::npos) << name;
         EXPECT_NE(zsh.find(ZshSpec(row) + " \\\n"), std::string::npos) << name;
     }
-    EXPECT_NE(bash.find(R"(compgen -W "table csv json" -- "$cur")"), std::string::npos) << bash;
+    EXPECT_NE(bash.find(R"(compgen -W "table csv json markdown cloc-yaml cloc-xml" -- "$cur")"),
+              std::string::npos)
+        << bash;
 }
 
 }  // namespace

@@ -433,7 +433,8 @@ TEST(ParseOptionsTest, SelectionAndReport) {
 TEST(ParseOptionsTest, UsageErrorShowsTheUsage) {
     const Outcome outcome = Parse({"--format", "xml", "a"});
     // The words around it follow the locale; the command line it shows does not.
-    EXPECT_NE(outcome.err.find("kelvane-cli [--lang c|java|basic|all] [--format table|csv|json]"),
+    EXPECT_NE(outcome.err.find("kelvane-cli [--lang c|java|basic|all] [--format "
+                               "table|csv|json|markdown|cloc-yaml|cloc-xml]"),
               std::string::npos)
         << outcome.err;
 }
@@ -488,6 +489,45 @@ TEST(ResolveOptionsTest, Errors) {
             EXPECT_EQ(resolved.m_error.m_strText, c.error->m_strText) << c.name;
         }
     }
+}
+
+// --by-dir takes its depth after '=' only: a word behind it is a PATH, never a depth.
+TEST(ParseOptionsTest, ByDirDepthOnlyAfterEquals) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<unsigned> depth;  // none: a usage error naming --by-dir
+        std::vector<std::string> paths;
+    } cases[] = {
+        {{"--by-dir", "a"}, 0u, {"a"}},
+        {{"--by-dir", "2"}, 0u, {"2"}},
+        {{"--by-dir=2", "a"}, 2u, {"a"}},
+        {{"a", "--by-dir=1000"}, 1000u, {"a"}},
+        {{"--by-dir=3", "--by-dir", "a"}, 0u, {"a"}},
+        {{"--by-dir=0", "a"}, std::nullopt, {}},
+        {{"--by-dir=1001", "a"}, std::nullopt, {}},
+        {{"--by-dir=x", "a"}, std::nullopt, {}},
+        {{"--by-dir=-1", "a"}, std::nullopt, {}},
+        {{"--by-dir=", "a"}, 0u, {"a"}},
+        {{"--by-dir=+2", "a"}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Parse(c.args);
+        const std::string shown = c.args.front() + " " + c.args.back();
+        if (!c.depth) {
+            EXPECT_FALSE(outcome.parsed.m_options) << shown;
+            EXPECT_EQ(outcome.parsed.m_nExitCode, kExitUsage) << shown;
+            EXPECT_NE(outcome.err.find("--by-dir"), std::string::npos) << shown << outcome.err;
+            continue;
+        }
+        ASSERT_TRUE(outcome.parsed.m_options) << shown << ": " << outcome.err;
+        EXPECT_TRUE(outcome.parsed.m_options->m_bByFolder) << shown;
+        EXPECT_EQ(outcome.parsed.m_options->m_nFolderDepth, *c.depth) << shown;
+        EXPECT_EQ(outcome.parsed.m_options->m_paths, c.paths) << shown;
+    }
+    const Outcome plain = Parse({"-o", "report.json", "a"});
+    ASSERT_TRUE(plain.parsed.m_options) << plain.err;
+    EXPECT_FALSE(plain.parsed.m_options->m_bByFolder);
+    EXPECT_EQ(plain.parsed.m_options->m_outputFile, "report.json");
 }
 
 // Words are looked up without regard to case, and what was not typed keeps its default.

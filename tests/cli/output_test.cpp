@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/report_schema_check.h"
+
 namespace kelvane {
 namespace {
 
@@ -98,23 +100,26 @@ TEST(PrintCsvTest, QuotesNamesThatNeedIt) {
 TEST(PrintJsonTest, FilesAndSummary) {
     const FileList list =
         ListOf({{"s/main.c", "main.c", 120, 30, 25}, {"s/b.c", "b.c", 3'000'000'000, 0, 0}});
-    const nlohmann::json json = nlohmann::json::parse(Print(PrintJson, list));
+    const nlohmann::json json = test::ParseReport(Print(PrintJson, list));
     ASSERT_EQ(json["files"].size(), 2u);
     EXPECT_EQ(json["files"][0],
-              nlohmann::json::parse(R"({"path": "s/main.c", "name": "main.c", "code": 120,
-                                        "comment": 30, "blank": 25, "total": 175})"));
+              nlohmann::json::parse(R"({"path": "s/main.c", "name": "main.c", "language": "C/C++",
+                                        "code": 120, "comment": 30, "blank": 25, "total": 175})"));
     EXPECT_EQ(json["files"][1]["total"], 3'000'000'000);
     EXPECT_EQ(json["summary"], nlohmann::json::parse(R"({"code": 3000000120, "comment": 30,
         "blank": 25, "total": 3000000175, "code_percent": 100, "comment_percent": 0,
         "blank_percent": 0, "files": 2})"));
-    EXPECT_FALSE(json.contains("languages"));  // one language
+    // One language too has its summary, with the same keys as several have.
+    EXPECT_EQ(json["languages"], nlohmann::json::parse(R"([{"language": "C/C++", "files": 2,
+        "code": 3000000120, "comment": 30, "blank": 25, "total": 3000000175, "code_percent": 100,
+        "comment_percent": 0, "blank_percent": 0, "share_percent": 100}])"));
 }
 
 TEST(PrintJsonTest, InvalidUtf8IsEscapedAndFlagged) {
     const FileList list = ListOf(
         {{"s\\\xFF/a\xFF.c", "a\xFF.c", 1, 0, 0}, {"s/\xE4\xBB\xA3.c", "\xE4\xBB\xA3.c", 0, 0, 0}});
     const std::string text = Print(PrintJson, list);
-    const nlohmann::json json = nlohmann::json::parse(text);  // throws on invalid UTF-8
+    const nlohmann::json json = test::ParseReport(text);  // throws on invalid UTF-8
     const nlohmann::json& escaped = json["files"][0];
     EXPECT_EQ(escaped["name"], "a\\xFF.c");
     EXPECT_EQ(escaped["path"], "s\\\\\\xFF/a\\xFF.c");
@@ -149,7 +154,7 @@ TEST(PrintJsonTest, ActiveCharactersAreEscapedAndReadBackWhole) {
         const std::string text = Print(PrintJson, ListOf({{row.m_name, row.m_name, 1, 0, 0}}));
         EXPECT_NE(text.find("\"name\":\"" + std::string(row.m_written) + "\""), std::string::npos)
             << row.m_name << ": " << text;
-        const nlohmann::json json = nlohmann::json::parse(text);
+        const nlohmann::json json = test::ParseReport(text);
         EXPECT_EQ(json["files"][0]["name"], row.m_name);
         EXPECT_EQ(json["files"][0]["path"], row.m_name);
         EXPECT_FALSE(json["files"][0].contains("name_escaped"));
@@ -157,7 +162,7 @@ TEST(PrintJsonTest, ActiveCharactersAreEscapedAndReadBackWhole) {
 }
 
 TEST(PrintJsonTest, EmptyList) {
-    const nlohmann::json json = nlohmann::json::parse(Print(PrintJson, ListOf({})));
+    const nlohmann::json json = test::ParseReport(Print(PrintJson, ListOf({})));
     EXPECT_TRUE(json["files"].is_array());
     EXPECT_TRUE(json["files"].empty());
     EXPECT_EQ(json["summary"]["total"], 0);
@@ -177,7 +182,7 @@ TEST(PrintReportTest, TotalsPastTheLimitAreHeldAlikeInEveryFormat) {
     EXPECT_NE(Print(PrintCsv, list).find("a.c,a.c," + max + ",1,0," + max + "\n"),
               std::string::npos);
 
-    const nlohmann::json json = nlohmann::json::parse(Print(PrintJson, list));
+    const nlohmann::json json = test::ParseReport(Print(PrintJson, list));
     EXPECT_EQ(json["files"][0]["total"], kMax);
     EXPECT_EQ(json["summary"]["code"], kMax);
     EXPECT_EQ(json["summary"]["total"], kMax);

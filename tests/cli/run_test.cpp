@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "core/language.h"
+#include "res/version.h"
+#include "tests/cli/report_schema_check.h"
 
 extern char** environ;
 
@@ -217,9 +219,10 @@ TEST_F(RunTest, HelpAndMessagesFollowTheLocale) {
         GTEST_SKIP() << "localedef could not build zh_CN.UTF-8 and en_US.UTF-8";
     }
     const std::string locpath = "LOCPATH=" + locales.string();
-    const std::string usageZh = "用法：kelvane-cli [--lang " + UsageLanguages() +
-                                "] [--format table|csv|json] [选项] PATH...\n"
-                                "运行 --help 查看更多说明。\n";
+    const std::string usageZh =
+        "用法：kelvane-cli [--lang " + UsageLanguages() +
+        "] [--format table|csv|json|markdown|cloc-yaml|cloc-xml] [选项] PATH...\n"
+        "运行 --help 查看更多说明。\n";
     // The C locale reads no catalog, so it gets what the Chinese one gives: the source texts.
     const std::string helpZh =
         "统计源文件的代码行、注释行和空行。文件夹连同其全部子文件夹一起搜索各语言的文件；"
@@ -228,9 +231,10 @@ TEST_F(RunTest, HelpAndMessagesFollowTheLocale) {
     const std::string missingZh = ": 没有那个文件或目录\n";
     const std::string noPathZh = "kelvane-cli: 缺少 PATH\n" + usageZh;
     const std::string badExtZh = "kelvane-cli: --ext: java 不在 --lang 的语言之中\n" + usageZh;
-    const std::string usageEn = "Usage: kelvane-cli [--lang " + UsageLanguages() +
-                                "] [--format table|csv|json] [OPTIONS] PATH...\n"
-                                "Run with --help for more information.\n";
+    const std::string usageEn =
+        "Usage: kelvane-cli [--lang " + UsageLanguages() +
+        "] [--format table|csv|json|markdown|cloc-yaml|cloc-xml] [OPTIONS] PATH...\n"
+        "Run with --help for more information.\n";
     const struct {
         const char* m_name;
         std::vector<std::string> m_env;
@@ -348,7 +352,7 @@ TEST_F(RunTest, GitListPipedInIsOneJsonDocument) {
                              std::string(1, '\0') + At("tree/sub/b.h") + std::string(1, '\0');
     const Result result = RunWithInput({"--format", "json", "--files-from", "-", "--null"}, list);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    const nlohmann::json json = nlohmann::json::parse(result.out);
+    const nlohmann::json json = test::ParseReport(result.out);
     EXPECT_EQ(json["files"].size(), 2u);
     EXPECT_EQ(json["summary"]["files"], 2);
     EXPECT_EQ(json["summary"]["total"], 4);
@@ -397,6 +401,9 @@ TEST_F(RunTest, GitTrackedFiles) {
         const Result result = Run(args);
         EXPECT_EQ(result.exitCode, 0) << row.m_name << ": " << result.err;
         EXPECT_EQ(result.out, row.m_out) << row.m_name;
+        if (result.out.starts_with("{")) {
+            test::ParseReport(result.out);
+        }
     }
 
     const Result outside = Run({"--git", At("")});
@@ -445,37 +452,47 @@ TEST_F(RunTest, SummaryPerLanguageWithFileCounts) {
         {"json",
          {"--summary", "--format", "json", "--lang", "c,basic", tree},
          "{\n"
+         "  \"schema\": 1,\n"
+         "  \"program\": \"kelvane-cli\",\n"
+         "  \"version\": \"" KELVANE_VERSION "\",\n"
          "  \"summary\": {\"code\":2,\"comment\":1,\"blank\":4,\"total\":7,\"code_percent\":29,"
          "\"comment_percent\":14,\"blank_percent\":57,\"files\":3},\n"
          "  \"languages\": [\n"
          "    "
-         "{\"language\":\"C/C++\",\"files\":2,\"code\":1,\"comment\":1,\"blank\":3,\"total\":5},\n"
+         "{\"language\":\"C/C++\",\"files\":2,\"code\":1,\"comment\":1,\"blank\":3,\"total\":5,"
+         "\"code_percent\":20,\"comment_percent\":20,\"blank_percent\":60,\"share_percent\":71},\n"
          "    "
-         "{\"language\":\"Basic\",\"files\":1,\"code\":1,\"comment\":0,\"blank\":1,\"total\":2}\n"
+         "{\"language\":\"Basic\",\"files\":1,\"code\":1,\"comment\":0,\"blank\":1,\"total\":2,"
+         "\"code_percent\":50,\"comment_percent\":0,\"blank_percent\":50,\"share_percent\":29}\n"
          "  ]\n"
          "}\n"},
         {"json without --summary names each file's language",
          {"--format", "json", "--lang", "basic,c", tree + "/F.frm", tree + "/a.c"},
          "{\n"
+         "  \"schema\": 1,\n"
+         "  \"program\": \"kelvane-cli\",\n"
+         "  \"version\": \"" KELVANE_VERSION "\",\n"
          "  \"files\": [\n"
          "    {\"path\":\"" +
              tree +
-             "/a.c\",\"name\":\"a.c\",\"code\":1,\"comment\":1,"
-             "\"blank\":1,\"total\":3,\"language\":\"C/C++\"},\n"
+             "/a.c\",\"name\":\"a.c\",\"language\":\"C/C++\",\"code\":1,\"comment\":1,"
+             "\"blank\":1,\"total\":3},\n"
              "    {\"path\":\"" +
              tree +
-             "/F.frm\",\"name\":\"F.frm\",\"code\":1,\"comment\":0,"
-             "\"blank\":1,\"total\":2,\"language\":\"Basic\"}\n"
+             "/F.frm\",\"name\":\"F.frm\",\"language\":\"Basic\",\"code\":1,\"comment\":0,"
+             "\"blank\":1,\"total\":2}\n"
              "  ],\n"
              "  \"summary\": {\"code\":2,\"comment\":1,\"blank\":2,\"total\":5,\"code_percent\":40,"
              "\"comment_percent\":20,\"blank_percent\":40,\"files\":2},\n"
              "  \"languages\": [\n"
              "    "
-             "{\"language\":\"Basic\",\"files\":1,\"code\":1,\"comment\":0,\"blank\":1,\"total\":2}"
+             "{\"language\":\"Basic\",\"files\":1,\"code\":1,\"comment\":0,\"blank\":1,\"total\":2,"
+             "\"code_percent\":50,\"comment_percent\":0,\"blank_percent\":50,\"share_percent\":40}"
              ",\n"
              "    "
-             "{\"language\":\"C/"
-             "C++\",\"files\":1,\"code\":1,\"comment\":1,\"blank\":1,\"total\":3}\n"
+             "{\"language\":\"C/C++\",\"files\":1,\"code\":1,\"comment\":1,\"blank\":1,\"total\":3,"
+             "\"code_percent\":33,\"comment_percent\":33,\"blank_percent\":34,\"share_percent\":60}"
+             "\n"
              "  ]\n"
              "}\n"},
     };
@@ -531,7 +548,7 @@ TEST_F(RunTest, SortKeysAndTies) {
 
         // CSV and JSON rows come in the same order.
         args.insert(args.begin(), {"--format", "json"});
-        const nlohmann::json json = nlohmann::json::parse(Run(args).out);
+        const nlohmann::json json = test::ParseReport(Run(args).out);
         std::vector<std::string> jsonRows;
         for (const nlohmann::json& file : json["files"]) {
             jsonRows.push_back(file["path"].get<std::string>().substr(At("tree/").size()));
@@ -683,7 +700,7 @@ TEST_F(RunTest, HostileNamesStayOnTheirRowAndJsonStaysValid) {
 
     const Result json = Run({"--encoding", "utf-8", "--format", "json", At("tree")});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    const nlohmann::json parsed = nlohmann::json::parse(json.out);
+    const nlohmann::json parsed = test::ParseReport(json.out);
     ASSERT_EQ(parsed["files"].size(), 2u);
     EXPECT_EQ(parsed["files"][0]["name"], "a\nb.c");
     EXPECT_EQ(parsed["files"][1]["name"], "\\xFF.c");
@@ -772,11 +789,40 @@ TEST_F(RunTest, EveryNumberOfJobsGivesTheSameBytes) {
             fs::create_symlink("/proc/self/mem", m_root / "tree" / name);
         }
     }
-    for (const char* format : {"table", "csv", "json"}) {
-        const Result one = Run(
-            {"--encoding", "utf-8", "--format", format, "--jobs", "1", At("tree"), At("missing")});
+    // Each format by file, by folder (to a depth and without one) and by language; the row
+    // that every run of a mode must show.
+    const struct {
+        std::vector<std::string> m_args;
+        std::string_view m_shown;
+    } modes[] = {
+        {{"--format", "table"}, "f24.h"},
+        {{"--format", "csv"}, "f24.h"},
+        {{"--format", "json"}, "f24.h"},
+        {{"--format", "markdown"}, "f24.h"},
+        {{"--format", "cloc-yaml"}, "f24.h"},
+        {{"--format", "cloc-xml"}, "f24.h"},
+        {{"--format", "table", "--by-dir"}, "d5"},
+        {{"--format", "csv", "--by-dir=1", "--sort", "code"}, "d5"},
+        {{"--format", "json", "--by-dir"}, "d5"},
+        {{"--format", "markdown", "--by-dir"}, "d5"},
+        {{"--format", "cloc-xml", "--by-dir=2"}, "d5"},
+        {{"--format", "json", "--summary", "--lang", "all"}, "C/C++"},
+    };
+    for (const auto& mode : modes) {
+        const auto runWith = [&](const char* jobs) {
+            std::vector<std::string> args = {"--encoding", "utf-8", "--jobs", jobs};
+            args.insert(args.end(), mode.m_args.begin(), mode.m_args.end());
+            args.insert(args.end(), {At("tree"), At("missing")});
+            return Run(args);
+        };
+        const std::string format =
+            mode.m_args[1] + (mode.m_args.size() > 2 ? " " + mode.m_args[2] : "");
+        const Result one = runWith("1");
         EXPECT_EQ(one.exitCode, 2) << format;
-        EXPECT_NE(one.out.find("f24.h"), std::string::npos) << format;
+        if (mode.m_args[1] == "json") {
+            test::ParseReport(one.out);
+        }
+        EXPECT_NE(one.out.find(mode.m_shown), std::string::npos) << format;
         if (failing) {
             std::string expected = "kelvane-cli: ";
             expected.append(At("missing")).append(": No such file or directory\n");
@@ -786,8 +832,7 @@ TEST_F(RunTest, EveryNumberOfJobsGivesTheSameBytes) {
             EXPECT_EQ(one.err, expected);
         }
         for (const char* jobs : {"2", "8", "64"}) {
-            const Result many = Run({"--encoding", "utf-8", "--format", format, "--jobs", jobs,
-                                     At("tree"), At("missing")});
+            const Result many = runWith(jobs);
             EXPECT_EQ(many.exitCode, one.exitCode) << format << " jobs " << jobs;
             EXPECT_EQ(many.out, one.out) << format << " jobs " << jobs;
             EXPECT_EQ(many.err, one.err) << format << " jobs " << jobs;

@@ -1,0 +1,86 @@
+#include "core/folder_summary.h"
+
+#include <algorithm>
+#include <map>
+
+namespace kelvane {
+
+namespace {
+
+// The folder an entry's row goes to, as a path without its trailing separators.
+std::string_view FolderKey(const FileEntry& entry, unsigned depth, std::string_view separators) {
+    const std::string_view folder = entry.Folder();
+    std::size_t end = folder.size();
+    const std::size_t relative = std::min(entry.RelativeStart(), folder.size());
+    if (depth > 0 && relative > 0) {
+        // Cut after the separator that ends the name `depth` levels below the argument.
+        unsigned level = 0;
+        for (std::size_t i = relative; i < folder.size(); ++i) {
+            if (separators.find(folder[i]) != std::string_view::npos && ++level == depth) {
+                end = i + 1;
+                break;
+            }
+        }
+    }
+    while (end > 1 && separators.find(folder[end - 1]) != std::string_view::npos) {
+        --end;
+    }
+    return end == 0 ? std::string_view(".") : folder.substr(0, end);
+}
+
+// The next name of `path` from `pos` on, up to a separator; `pos` moves past it.
+std::string_view NextName(std::string_view path, std::size_t& pos, std::string_view separators) {
+    const std::size_t start = pos;
+    const std::size_t end = std::min(path.find_first_of(separators, start), path.size());
+    pos = end < path.size() ? end + 1 : end;
+    return path.substr(start, end - start);
+}
+
+}  // namespace
+
+bool FolderPathBefore(std::string_view a, std::string_view b, std::string_view separators,
+                      NameEncoding encoding) {
+    std::size_t posA = 0;
+    std::size_t posB = 0;
+    while (posA < a.size() && posB < b.size()) {
+        const std::string_view nameA = NextName(a, posA, separators);
+        const std::string_view nameB = NextName(b, posB, separators);
+        if (const int order = CompareFileNames(nameA, nameB, encoding); order != 0) {
+            return order < 0;
+        }
+        // Names equal but for case: their bytes decide, so that no two folders tie.
+        if (nameA != nameB) {
+            return nameA < nameB;
+        }
+    }
+    if (posA < a.size() || posB < b.size()) {
+        return posB < b.size();  // the shorter path is the ancestor
+    }
+    return a < b;  // equal names, other separators
+}
+
+std::vector<FolderSummary> SummariseFolders(const FileList& list, unsigned depth,
+                                            std::string_view separators) {
+    const NameEncoding encoding = list.GetEncoding();
+    const auto before = [separators, encoding](std::string_view a, std::string_view b) {
+        return FolderPathBefore(a, b, separators, encoding);
+    };
+    std::map<std::string_view, FolderSummary, decltype(before)> folders(before);
+    for (const FileEntry& entry : list.Entries()) {
+        const std::string_view key = FolderKey(entry, depth, separators);
+        auto found = folders.find(key);
+        if (found == folders.end()) {
+            found = folders.emplace(key, FolderSummary{std::string(key), 0, {}}).first;
+        }
+        ++found->second.m_nFiles;
+        found->second.m_counts += entry.m_counts;
+    }
+    std::vector<FolderSummary> summaries;
+    summaries.reserve(folders.size());
+    for (auto& [key, summary] : folders) {
+        summaries.push_back(std::move(summary));
+    }
+    return summaries;
+}
+
+}  // namespace kelvane
