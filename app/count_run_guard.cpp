@@ -77,4 +77,24 @@ int CountRunGuard::FilterEvent(wxEvent& event) {
     return Event_Processed;
 }
 
+bool StoppableEnumerator::Go() {
+    m_guard.Let();
+    return !m_guard.IsStopRequested();
+}
+
+bool StoppableEnumerator::OpenRoot(const std::string& path, std::vector<FolderItem>& items) {
+    items.clear();
+    return Go() && m_folders.OpenRoot(path, items);
+}
+
+bool StoppableEnumerator::OpenChild(std::string_view name, std::vector<FolderItem>& items) {
+    items.clear();
+    return Go() && m_folders.OpenChild(name, items);
+}
+
+bool StoppableEnumerator::OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) {
+    items.clear();
+    return Go() && m_folders.OpenInnerRoot(path, items);
+}
+
 }  // namespace kelvane

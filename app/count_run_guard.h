@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "core/folder_scan.h"
 #include "core/line_counter.h"
 
 namespace kelvane {
@@ -53,6 +54,31 @@ class StoppableSource final : public ByteSource {
   private:
     ByteSource& m_source;
     const CountRunGuard& m_guard;
+};
+
+// A folder walk within the guard's run: at each folder it opens, the toolkit gets the input
+// and exposures that wait (CountRunGuard::Let), and once the run is asked to stop every folder
+// reads as unreadable, so the walk winds up at once (what it found is dropped).
+class StoppableEnumerator final : public FolderEnumerator {
+  public:
+    StoppableEnumerator(FolderEnumerator& folders, CountRunGuard& guard)
+        : m_folders(folders), m_guard(guard) {}
+    bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override;
+    bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override;
+    bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) override;
+    void Close() override { m_folders.Close(); }
+    char Separator() const override { return m_folders.Separator(); }
+    bool InnermostReadable() const override {
+        return !m_guard.IsStopRequested() && m_folders.InnermostReadable();
+    }
+    FolderFailure LastFailure() const override { return m_folders.LastFailure(); }
+
+  private:
+    // Lets the toolkit look; false once the run is to stop.
+    bool Go();
+
+    FolderEnumerator& m_folders;
+    CountRunGuard& m_guard;
 };
 
 }  // namespace kelvane

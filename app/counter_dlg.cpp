@@ -65,6 +65,18 @@ constexpr int kDialStep = 6;
 // The height, in dialog units, of the row the language prompt and the closed combo box share.
 constexpr int kComboRowHeight = 14;
 
+// Points the dialog's run guard at `guard` while it lives: a scan or a count holds the window.
+class RunGuardScope {
+  public:
+    RunGuardScope(CountRunGuard*& slot, CountRunGuard& guard) : m_slot(slot) { m_slot = &guard; }
+    ~RunGuardScope() { m_slot = nullptr; }
+    RunGuardScope(const RunGuardScope&) = delete;
+    RunGuardScope& operator=(const RunGuardScope&) = delete;
+
+  private:
+    CountRunGuard*& m_slot;
+};
+
 // The table row of the combo's choice; nullptr when none is chosen.
 const LanguageRow* ChosenRow(int index) {
     return index < 0 ? nullptr : FindLanguageRow(static_cast<Language>(index));
@@ -287,10 +299,13 @@ void CCounterDlg::OnSelectFolder(wxCommandEvent&) {
         FileList found(m_fileList.GetEncoding());
         ScanReport report;
         if (const LanguageRow* row = ChosenRow(m_nLanguage)) {
-            const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
             FoundFiles entries;
-            report = ScanFolder(*folder, row->m_language, PathEncoding(found.GetEncoding()),
-                                *enumerator, entries);
+            CountRunGuard guard;
+            const RunGuardScope scope(m_pRunGuard, guard);
+            // Esc: the old list stays.
+            if (!ScanWithinRun(*folder, row->m_language, entries, &report)) {
+                return;
+            }
             ToListNames(entries, found.GetEncoding());
             found.InsertAllSorted(std::move(entries));
         }
@@ -317,7 +332,7 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     // An unknown language leaves the counts as they were.
     const LanguageRow* row = ChosenRow(m_nLanguage);
     CountRunGuard guard;
-    m_pRunGuard = &guard;
+    const RunGuardScope scope(m_pRunGuard, guard);
     // A part of the table that a window uncovers mid-run is painted as whole rows, each from
     // the counts of one moment: before its file, or after it.
     WidenLookExposures(m_listResult->RowWindow(),
@@ -337,28 +352,41 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
         guard.Suspend();
         ReportOutOfMemory();
     }
-    m_pRunGuard = nullptr;
     WidenLookExposures(nullptr, {});
     RefreshList();
     RefreshSummary();
     m_nDialAngle = 0;
 }
 
+bool CCounterDlg::ScanWithinRun(const std::string& folder, Language language, FoundFiles& found,
+                                ScanReport* report) {
+    const std::unique_ptr<FolderEnumerator> folders = m_services.m_makeEnumerator();
+    StoppableEnumerator enumerator(*folders, *m_pRunGuard);
+    ScanReport scanned =
+        ScanFolder(folder, language, PathEncoding(m_fileList.GetEncoding()), enumerator, found);
+    if (report != nullptr) {
+        *report = std::move(scanned);
+    }
+    return !m_pRunGuard->IsStopRequested();
+}
+
 bool CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
-    // Input during a count run is dropped, a drop too: the run walks the list in place.
+    // Input during a count run or a scan is dropped, a drop too: the run walks the list in
+    // place.
     if (m_pRunGuard != nullptr) {
         return false;
     }
     try {
         const LanguageRow* row = ChosenRow(m_nLanguage);
         FoundFiles entries;
+        CountRunGuard guard;
+        const RunGuardScope scope(m_pRunGuard, guard);
         for (const std::string& path : paths) {
             switch (ProbePath(path).m_kind) {
                 case PathKind::Folder:
-                    if (row != nullptr) {
-                        const std::unique_ptr<FolderEnumerator> enumerator = MakeFolderEnumerator();
-                        ScanFolder(path, row->m_language, PathEncoding(m_fileList.GetEncoding()),
-                                   *enumerator, entries);
+                    // Esc: the old list stays.
+                    if (row != nullptr && !ScanWithinRun(path, row->m_language, entries)) {
+                        return true;
                     }
                     break;
                 case PathKind::File:

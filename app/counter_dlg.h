@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/file_list.h"
 #include "core/line_counter.h"
+#include "platform/folder_enumerator.h"
 #include "skin/skinned_dialog.h"
 
 class wxChoice;
@@ -44,6 +47,8 @@ struct CounterDlgServices {
     MessageReporter& m_reporter;
     TickPause& m_pause;
     LinkOpener& m_linkOpener;  // for the About box's links
+    // The folder walks of picks and drops: the system's, or a test's that watches them.
+    std::function<std::unique_ptr<FolderEnumerator>()> m_makeEnumerator = MakeFolderEnumerator;
 };
 
 // The main window, run modally: pick files or a folder, count them, show the counts.
@@ -79,6 +84,11 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
     wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect) override;
     // Counts one file in place by the rule its language's row names, as the engine picks it.
     void CountFile(FileEntry& entry, Language language);
+    // Appends the language's files under `folder` to `found`, the window kept answering as in
+    // a count run (m_pRunGuard's, which must be set): false when Esc stopped the walk, and
+    // what it found is to be dropped.
+    bool ScanWithinRun(const std::string& folder, Language language, FoundFiles& found,
+                       ScanReport* report = nullptr);
     // Memory ran out in a handler: a box says so and the program goes on with what it has.
     void ReportOutOfMemory();
     void OnTick() override;

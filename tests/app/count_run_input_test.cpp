@@ -318,3 +318,122 @@ TEST(CountRunInput, AnUncoveredCellRepaintsItsWholeRow) {
 
 }  // namespace
 }  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// A tree of `folders` folders, each with one C file of one line.
+void WriteWideTree(const TempFolder& tree, int folders) {
+    for (int i = 0; i < folders; ++i) {
+        std::string name = std::to_string(i);
+        name.append("/f.c");
+        tree.Write(name, "x;\n");
+    }
+}
+
+// The walk after a folder pick holds the window as a count run does: the busy cursor shows,
+// a part another window uncovers repaints, clicks and keys are dropped, and Esc stops the walk
+// and keeps the old list.
+TEST(ScanInput, AFolderPicksWalkRepaintsDropsInputAndStopsAtEsc) {
+    KELVANE_REQUIRE_DISPLAY();
+    DialogRig rig;
+    OtherClient other;
+    ASSERT_TRUE(other.IsOpen());
+    TempFolder old;
+    rig.m_picker.m_nextFiles = FilePick{{old.Write("old.c", "int a;\n")}, "/"};
+    rig.Click(IDC_SELECT_FILES);
+    rig.Click(IDC_COUNT);
+    const Rows before = {{"old.c", "1", "0", "1", "2"}};
+    ASSERT_EQ(rig.Rows(), before);
+    constexpr int kFolders = 3000;
+    TempFolder tree;
+    WriteWideTree(tree, kFolders);
+    rig.m_picker.m_nextFolder = tree.Path();
+
+    const wxWindow* label = rig.m_dlg.FindWindow(IDC_SUM_TOTAL);
+    test::MovePointer(rig.m_dlg, label->GetPosition() + wxPoint(4, 4));
+    const test::ShownCursor idle = test::ReadShownCursor();
+    const wxPoint selectFiles = ScreenCentre(*rig.m_dlg.FindWindow(IDC_SELECT_FILES));
+    const wxRect list = rig.m_dlg.FindWindow(IDC_RESULT_LIST)->GetRect();
+    const wxRect covered(rig.m_dlg.ClientToScreen(list.GetPosition()), wxSize(150, 60));
+    const test::ScreenReader screen;
+    test::Settle();
+    const wxImage shown = screen.Grab(covered);
+
+    int folders = 0;
+    int uncoveredAt = 0;
+    int repaintedAt = 0;
+    int escAt = 0;
+    bool busy = false;
+    bool ghostSeen = false;
+    wxImage repainted;
+    rig.m_onFolder = [&] {
+        ++folders;
+        wxMilliSleep(1);  // a slow disk
+        if (folders == 3) {
+            busy = !(test::ReadShownCursor() == idle);
+            other.Cover(covered);
+        } else if (folders == 6) {
+            ghostSeen = screen.Pixel(covered.GetPosition() + wxPoint(5, 5)) == *wxRED;
+            other.Uncover();
+            uncoveredAt = folders;
+            other.ClickAt(selectFiles);
+            other.ClickAt(label->GetScreenPosition() + wxPoint(4, 4));
+            other.PressKey(XK_Return);
+        } else if (uncoveredAt > 0 && repaintedAt == 0 &&
+                   screen.Pixel(covered.GetPosition() + wxPoint(5, 5)) != *wxRED) {
+            repaintedAt = folders;
+            SyncProgramsDisplay();
+            repainted = screen.Grab(covered);
+            other.PressKey(XK_Escape);
+            escAt = folders;
+        }
+    };
+    rig.Click(IDC_SELECT_FOLDER);
+    rig.m_onFolder = nullptr;
+    EXPECT_TRUE(busy) << "the busy cursor during the walk";
+    EXPECT_TRUE(ghostSeen) << "the cover was on the screen";
+    ASSERT_GT(repaintedAt, 0) << "the uncovered part stayed red until the walk ended";
+    EXPECT_EQ(DifferingPixels(repainted, shown), 0) << "the uncovered part as it was";
+    EXPECT_LT(folders, kFolders) << "Esc did not stop the walk";
+    EXPECT_LE(folders, escAt + 2) << "the walk went on after the Esc";
+    test::Settle();
+    EXPECT_TRUE(rig.m_dlg.IsShown()) << "Enter, dropped, did not end the program";
+    EXPECT_EQ(rig.m_picker.m_filesRequests.size(), 1U) << "the click was dropped, not queued";
+    EXPECT_EQ(rig.Rows(), before) << "the old list stays after an Esc";
+    EXPECT_EQ(test::ReadShownCursor(), idle) << "the usual cursor after it";
+
+    // Undisturbed, the same pick lists the whole tree.
+    rig.Click(IDC_SELECT_FOLDER);
+    EXPECT_EQ(rig.Rows().size(), static_cast<std::size_t>(kFolders));
+}
+
+// A folder dropped on the window is walked the same way: Esc keeps the old list.
+TEST(ScanInput, EscStopsTheWalkOfADroppedFolder) {
+    KELVANE_REQUIRE_DISPLAY();
+    DialogRig rig;
+    OtherClient other;
+    ASSERT_TRUE(other.IsOpen());
+    TempFolder old;
+    rig.m_picker.m_nextFiles = FilePick{{old.Write("old.c", "int a;\n")}, "/"};
+    rig.Click(IDC_SELECT_FILES);
+    TempFolder tree;
+    WriteWideTree(tree, 500);
+    test::ActivateWindow(rig.m_dlg);
+    int folders = 0;
+    rig.m_onFolder = [&] {
+        if (++folders == 3) {
+            other.PressKey(XK_Escape);
+        }
+        wxMilliSleep(1);
+    };
+    EXPECT_TRUE(rig.m_dlg.DropPaths({tree.Path()}));
+    rig.m_onFolder = nullptr;
+    EXPECT_LT(folders, 500) << "Esc did not stop the walk";
+    test::Settle();
+    EXPECT_TRUE(rig.m_dlg.IsShown());
+    EXPECT_EQ(rig.Rows(), (Rows{{"old.c", "0", "0", "0", "0"}}));
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -29,6 +29,48 @@ wxListCtrl& ResultList(const CCounterDlg& dlg) {
     return *wxDynamicCast(dlg.FindWindow(IDC_RESULT_LIST), wxListCtrl);
 }
 
+// The system's walk, with the rig's hook called at each folder it opens.
+class WatchedEnumerator final : public FolderEnumerator {
+  public:
+    WatchedEnumerator(std::unique_ptr<FolderEnumerator> folders,
+                      const std::function<void()>& onFolder)
+        : m_folders(std::move(folders)), m_onFolder(onFolder) {}
+    bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override {
+        Watch();
+        return m_folders->OpenRoot(path, items);
+    }
+    bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override {
+        Watch();
+        return m_folders->OpenChild(name, items);
+    }
+    bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) override {
+        Watch();
+        return m_folders->OpenInnerRoot(path, items);
+    }
+    void Close() override { m_folders->Close(); }
+    char Separator() const override { return m_folders->Separator(); }
+    bool InnermostReadable() const override { return m_folders->InnermostReadable(); }
+    FolderFailure LastFailure() const override { return m_folders->LastFailure(); }
+
+  private:
+    void Watch() const {
+        if (m_onFolder) {
+            m_onFolder();
+        }
+    }
+    std::unique_ptr<FolderEnumerator> m_folders;
+    const std::function<void()>& m_onFolder;  // the rig's, which outlives every walk
+};
+
+CounterDlgServices RigServices(DialogRig& rig, SettingsStore* settings, LinkOpener* opener) {
+    CounterDlgServices services{rig.m_picker, settings ? *settings : rig.m_memorySettings,
+                                rig.m_reporter, rig.m_pause, opener ? *opener : rig.m_linkOpener};
+    services.m_makeEnumerator = [&rig] {
+        return std::make_unique<WatchedEnumerator>(MakeFolderEnumerator(), rig.m_onFolder);
+    };
+    return services;
+}
+
 }  // namespace
 
 std::optional<FilePick> StandInPicker::PickFiles(wxWindow*, const wxString& title,
@@ -61,8 +103,7 @@ std::optional<std::string> StandInPicker::PickSaveFile(wxWindow*, const wxString
 }
 
 DialogRig::DialogRig(SettingsStore* settings, LinkOpener* opener)
-    : m_dlg(nullptr, {m_picker, settings ? *settings : m_memorySettings, m_reporter, m_pause,
-                      opener ? *opener : m_linkOpener}) {
+    : m_dlg(nullptr, RigServices(*this, settings, opener)) {
     ShowAndSettle(m_dlg);
 }
 

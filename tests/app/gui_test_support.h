@@ -88,6 +88,8 @@ struct DialogRig {
     StandInReporter m_reporter;
     StandInPause m_pause;
     StandInLinkOpener m_linkOpener;
+    // Called at each folder a pick or a drop opens, before it is listed; none by default.
+    std::function<void()> m_onFolder;
     CCounterDlg m_dlg;
 
     // Over `settings` and `opener` instead of the memory store and the stand-in when given.
