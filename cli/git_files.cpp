@@ -69,6 +69,8 @@ constexpr const char* kGitKeptVariables[] = {
     "GIT_CEILING_DIRECTORIES",
 };
 
+}  // namespace
+
 // git never asks on the terminal, takes no lock on the index of a tree it only reads, and
 // never fetches what a partial clone lacks (git 2.45 on; the transport is shut anyway).
 ChildOutput RunGit(const std::string& folder, const std::vector<std::string>& subcommand) {
@@ -79,6 +81,8 @@ ChildOutput RunGit(const std::string& folder, const std::vector<std::string>& su
         {"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_NO_LAZY_FETCH", "1"}};
     return RunChild(command);
 }
+
+namespace {
 
 // git's own messages, line by line as it wrote them, each after "kelvane-cli: git: " and
 // each part between tabs in its message form: git quotes paths raw in them (a bare
@@ -115,8 +119,8 @@ void ShowGitMessages(const ChildOutput& git, NameEncoding encoding, std::ostream
     err << shown;
 }
 
-// Listed when git ran to a good end; else the reason went to `err`. Whatever git said on its
-// standard error goes there first either way, as it would have gone straight.
+}  // namespace
+
 GitListing CheckRan(const ChildOutput& git, const std::string& folder, NameEncoding encoding,
                     const char* subcommand, std::ostream& err) {
     ShowGitMessages(git, encoding, err);
@@ -135,6 +139,8 @@ GitListing CheckRan(const ChildOutput& git, const std::string& folder, NameEncod
     ReportPathError(err, folder, encoding, why);
     return GitListing::Unusable;
 }
+
+namespace {
 
 // The records of a listing: NUL-terminated, the last terminator perhaps missing.
 template <typename Take>

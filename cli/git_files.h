@@ -8,6 +8,7 @@
 #include "core/folder_scan.h"
 #include "core/found_files.h"
 #include "core/text_encoding.h"
+#include "platform/child_process.h"
 
 namespace kelvane {
 
@@ -41,6 +42,15 @@ enum class GitListing {
 GitListing CollectGitFiles(const std::string& folder, const GitRequest& request,
                            const ScanRules& rules, NameEncoding encoding, FoundFiles& found,
                            GitTally& tally, ExcludeHits& hits, std::ostream& err);
+
+// Runs git's `subcommand` in `folder` with GitCommandLine's settings and the environment of
+// the counter's git: no GIT_* variable of the caller's, never a prompt, no optional lock.
+ChildOutput RunGit(const std::string& folder, const std::vector<std::string>& subcommand);
+
+// Listed when git ran to a good end; else the reason went to `err`, after `folder`. Whatever
+// git said on its standard error goes there first either way, each line in its message form.
+GitListing CheckRan(const ChildOutput& git, const std::string& folder, NameEncoding encoding,
+                    const char* subcommand, std::ostream& err);
 
 // git's arguments for the subcommand `subcommand` run in `folder`: every setting that could
 // name a program or a hook overridden on the command line, before the subcommand.

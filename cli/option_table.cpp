@@ -262,6 +262,29 @@ at all: it goes to a new file in the same folder, flushed to the disk, which the
 \fIFILE\fR's place. When that fails (a full disk, a folder of that name) \fIFILE\fR stays as it
 was, the reason is told and the exit status is 1. A link at \fIFILE\fR is followed. The
 table is written as to a pipe.)"},
+    {.m_strLong = "diff",
+     .m_binding = &A::m_bDiff,
+     .m_pszHelp = "比较而不统计：两个 PATH 为旧、新文件夹（或文件）；与 --git 一起为两个版本 "
+                  "REV1 REV2 或 REV1..REV2。按语言给出代码、注释、空行的相同、修改、新增、删除行数",
+     .m_strSummary = "compare two folders, or with --git two revisions",
+     .m_strManual =
+         R"(Compare instead of count: the two \fIPATH\fRs are the old and the new folder (or file),
+whose files are paired by their path below each; with \fB\-\-git\fR they are two revisions of
+the repository of the current folder, \fIREV1 REV2\fR or \fIREV1\fB..\fIREV2\fR, read from git's
+objects without a checkout, and files git finds renamed are paired too. Every line of both
+versions is judged by the counting rules, and the lines of each kind (code, comment, blank)
+are aligned by a shortest edit script: a kept line is \fBsame\fR, lines that took the place
+of others are \fBmodified\fR, the rest \fBadded\fR or \fBremoved\fR. A line that stays but
+turns from code to comment (a block comment opened above it) is code removed and comment
+added. The report gives, per language, the files and lines of each state.)"},
+    {.m_strLong = "by-file",
+     .m_binding = &A::m_bByFile,
+     .m_strNeeds = "diff",
+     .m_pszHelp = "与 --diff 一起：也按文件给出",
+     .m_strSummary = "with --diff: a report per file too",
+     .m_strManual =
+         R"(With \fB\-\-diff\fR: the four states of every file as well, under its path (\fIOLD\fB =>
+\fINEW\fR after a rename); CSV then has a row per file and state instead of the languages.)"},
 };
 
 template <class Rows, class Name>

@@ -48,6 +48,10 @@ struct Options {
     // 0: every folder.
     unsigned m_nFolderDepth = 0;
     std::optional<std::string> m_outputFile;  // the report goes there, whole or not at all
+    // m_paths are the old and the new folder (with m_bGit: two revisions, or one REV1..REV2),
+    // compared rather than counted.
+    bool m_bDiff = false;
+    bool m_bByFile = false;   // with m_bDiff: a report per file too
     unsigned m_nJobs = 1;     // files counted at once; 1: one after the other, on no thread
     bool m_bProgress = true;  // a progress line on a terminal for long runs
 };

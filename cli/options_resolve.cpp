@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/messages.h"
@@ -149,7 +151,7 @@ void ResolveSelection(const TypedArguments& typed, Options& options) {
     }
     options.m_scan.m_excludes = typed.m_excludes;
     options.m_paths = typed.m_paths;
-    if (typed.m_bGit && options.m_paths.empty()) {
+    if (typed.m_bGit && !typed.m_bDiff && options.m_paths.empty()) {
         options.m_paths.emplace_back(".");
     }
     options.m_filesFrom = typed.m_filesFrom;
@@ -176,14 +178,59 @@ void ResolveReport(const TypedArguments& typed, Options& options) {
     options.m_bReverse = typed.m_bReverse;
     options.m_bPaths = typed.m_bPaths;
     options.m_outputFile = typed.m_output;
+    options.m_bDiff = typed.m_bDiff;
+    options.m_bByFile = typed.m_bByFile;
     options.m_nJobs = typed.m_nJobs.value_or(DefaultJobs());
     options.m_bProgress = !typed.m_bNoProgress;
     options.m_bQuiet = typed.m_bQuiet;
 }
 
+// What --diff takes: two folders or files, or with --git the revisions; none of the options
+// that shape a count's list of files. The error when the command line is not such.
+std::optional<OptionError> CheckDiff(const TypedArguments& typed) {
+    const std::pair<bool, std::string_view> unfit[] = {
+        {typed.m_filesFrom.has_value(), "--files-from"},
+        {typed.m_bOthers, "--others"},
+        {typed.m_bRecurseSubmodules, "--recurse-submodules"},
+        {typed.m_bSummary, "--summary"},
+        {typed.m_sort.has_value(), "--sort"},
+        {typed.m_bReverse, "--reverse"},
+        {typed.m_bPaths, "--paths"},
+        {typed.m_byDir.has_value(), "--by-dir"},
+    };
+    for (const auto& [given, option] : unfit) {
+        if (given) {
+            return OptionError{std::string(option),
+                               FillIn(Translate("%s 不能与 --diff 同用"), {option})};
+        }
+    }
+    // A difference has its own shapes in these formats only.
+    if (typed.m_format) {
+        const std::optional<OutputFormat> format = ParseOutputFormat(*typed.m_format);
+        if (format != OutputFormat::Table && format != OutputFormat::Csv &&
+            format != OutputFormat::Json) {
+            return OptionError{"--format", FillIn(Translate("%s 不能与 --diff 同用"),
+                                                  {"--format " + *typed.m_format})};
+        }
+    }
+    if (!typed.m_bGit && typed.m_paths.size() != 2) {
+        return OptionError{"--diff", Translate("--diff 需要两个路径：OLD NEW")};
+    }
+    if (typed.m_bGit && typed.m_paths.size() != 1 && typed.m_paths.size() != 2) {
+        return OptionError{"--diff",
+                           Translate("--git --diff 需要两个版本：REV1 REV2 或 REV1..REV2")};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ResolvedOptions ResolveOptions(const TypedArguments& typed) {
+    if (typed.m_bDiff) {
+        if (std::optional<OptionError> wrong = CheckDiff(typed)) {
+            return {std::nullopt, std::move(*wrong)};
+        }
+    }
     if (typed.m_paths.empty() && !typed.m_filesFrom && !typed.m_bGit) {
         return Wrong("", Translate("缺少 PATH"));
     }

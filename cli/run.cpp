@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/diff_run.h"
 #include "cli/entry_collection.h"
 #include "cli/entry_count.h"
 #include "cli/error_report.h"
@@ -241,6 +242,9 @@ int RunUnguarded(int argc, const char* const* argv, std::ostream& out, std::ostr
         std::find(options.m_paths.begin(), options.m_paths.end(), "-") != options.m_paths.end()) {
         ReportError(err, Translate("标准输入不能既是 --files-from - 的列表又是要统计的文件 -"));
         return kExitUsage;
+    }
+    if (options.m_bDiff) {
+        return RunDiff(options, out, err, outCodeset);
     }
     std::vector<std::string> listed;
     if (const std::optional<int> failed = ReadListedPaths(options, listed, err)) {

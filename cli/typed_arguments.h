@@ -33,7 +33,9 @@ struct TypedArguments {
     // --by-dir: "true" (CLI11's word) when given without a depth, else the depth as typed.
     std::optional<std::string> m_byDir;
     std::optional<std::string> m_output;  // --output
-    std::vector<std::string> m_paths;     // the PATH arguments
+    bool m_bDiff = false;
+    bool m_bByFile = false;
+    std::vector<std::string> m_paths;  // the PATH arguments
 };
 
 }  // namespace kelvane

@@ -41,7 +41,8 @@ _kelvane_cli() {
         COMPREPLY=($(compgen -W "-h --help --version -l --lang --ext --exclude-dir -e
             --exclude --exclude-vcs -f --format --encoding -j --jobs --no-progress
             --files-from -0 --null --git --others --recurse-submodules --gitignore -q
-            --quiet --summary --by-dir -s --sort -r --reverse --paths -o --output" -- "$cur"))
+            --quiet --summary --by-dir -s --sort -r --reverse --paths -o --output --diff
+            --by-file" -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))
