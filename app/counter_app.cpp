@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include <clocale>
+#include <utility>
 
 #include "app/counter_dlg.h"
 #include "app/display_backend.h"
@@ -20,7 +21,8 @@ const wxString kAppName = "Kelvane";
 
 }  // namespace
 
-CCounterApp::CCounterApp() = default;
+CCounterApp::CCounterApp(std::vector<std::string> startPaths)
+    : m_startPaths(std::move(startPaths)) {}
 CCounterApp::~CCounterApp() = default;
 
 bool CCounterApp::Initialize(int& argc, wxChar** argv) {
@@ -58,6 +60,7 @@ int CCounterApp::OnRun() {
     CCounterDlg dialog(nullptr, {picker, settings, reporter, pause, linkOpener});
     window = &dialog;
     SetTopWindow(&dialog);
+    dialog.ListAtStart(m_startPaths);
     dialog.ShowModal();
     return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <wx/app.h>
 
+#include <string>
+#include <vector>
+
 #include "app/settings_store.h"
 
 namespace kelvane {
@@ -9,7 +12,9 @@ namespace kelvane {
 // The program: one modal main window; the program ends, with status 0, when it closes.
 class CCounterApp : public wxApp {
   public:
-    CCounterApp();
+    // `startPaths`: the files and folders of the command line (PathArguments, made absolute),
+    // which the window lists as a drop once it shows.
+    explicit CCounterApp(std::vector<std::string> startPaths = {});
     ~CCounterApp() override;
 
     // Chooses the display backend before the toolkit starts (see display_backend.h).
@@ -22,6 +27,7 @@ class CCounterApp : public wxApp {
 
   private:
     UserConfig m_config;  // the per-user settings named "Kelvane"
+    std::vector<std::string> m_startPaths;
 };
 
 }  // namespace kelvane

@@ -409,6 +409,15 @@ bool CCounterDlg::DropPaths(const std::vector<std::string>& paths) {
     return true;
 }
 
+void CCounterDlg::ListAtStart(std::vector<std::string> paths) {
+    if (paths.empty()) {
+        return;
+    }
+    // After the window's first paint, from the modal loop, so that it shows while a large
+    // folder is searched.
+    CallAfter([this, paths = std::move(paths)] { DropPaths(paths); });
+}
+
 void CCounterDlg::ReportNoOpener() {
     wxWindow* owner = this;
     for (wxWindow* window : wxTopLevelWindows) {

@@ -74,6 +74,10 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
     // would make it. The setting of the file-open dialog stays as it was. False: refused, as
     // during a count run.
     bool DropPaths(const std::vector<std::string>& paths);
+    // The files and folders the program was started with: once the window shows, listed as a
+    // drop of them would list them (the search of a folder held as a count run holds the
+    // window), and nothing counted yet. None: nothing happens.
+    void ListAtStart(std::vector<std::string> paths);
 
     // No application could be started for a file or link: a box says so, over the About box
     // when that asked, else over the main window; within a count run the run's hold on input

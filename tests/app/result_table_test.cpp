@@ -469,7 +469,12 @@ TEST(ResultTable, DroppedFilesAreListedAndADroppedFolderIsScanned) {
     tree.Write("\xFF.txt", "x\n");
     tree.Write("sub/b.h", "x;\n");
     tree.Write("sub/f.frm", "x\n");
-    for (const bool onTheList : {false, true}) {
+    // The program started with the paths on its command line lists them as the drop does.
+    enum class Way { OnTheWindow, OnTheList, AtStart };
+    for (const Way way : {Way::OnTheWindow, Way::OnTheList, Way::AtStart}) {
+        const char* const wayName = way == Way::OnTheWindow ? "on the window"
+                                    : way == Way::OnTheList ? "on the list"
+                                                            : "on the command line";
         for (const DropCase& row : cases) {
             SCOPED_TRACE(row.m_name);
             DialogRig rig;
@@ -486,8 +491,16 @@ TEST(ResultTable, DroppedFilesAreListedAndADroppedFolderIsScanned) {
             for (const std::string& relative : row.m_dropped) {
                 paths.push_back(relative.empty() ? tree.Path() : tree.Path() + "/" + relative);
             }
-            Drop(onTheList ? static_cast<wxWindow&>(ResultList(rig)) : rig.m_dlg, paths);
-            EXPECT_EQ(rig.Rows(), row.m_rows) << (onTheList ? "on the list" : "on the window");
+            if (way == Way::AtStart) {
+                rig.m_dlg.ListAtStart(paths);
+                EXPECT_EQ(rig.Rows(), (Rows{{"old.c", "0", "0", "0", "0"}}))
+                    << "listed only once the window's loop runs";
+                test::Settle();
+            } else {
+                Drop(way == Way::OnTheList ? static_cast<wxWindow&>(ResultList(rig)) : rig.m_dlg,
+                     paths);
+            }
+            EXPECT_EQ(rig.Rows(), row.m_rows) << wayName;
             EXPECT_EQ(Utf8(rig.LabelText(IDC_SUM_TOTAL)), "总行数：0 (S)");
         }
     }
