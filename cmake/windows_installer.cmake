@@ -4,7 +4,7 @@
 # Beside the programs: the licence, and the licences of the libraries linked into them (the
 # Debian copyright file lists them all, the Windows build's static ones among them).
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION .
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION .
         RENAME THIRD-PARTY-LICENSES.txt)
 
 set(CPACK_GENERATOR NSIS)
