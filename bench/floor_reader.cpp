@@ -1,13 +1,19 @@
 // The least any line counter must do: walk the tree, read every regular file in large blocks
 // and count its LFs with memchr. Counting against it shows what a counter adds to the reading.
 //
-//   floor_reader [--jobs N] PATH...
+//   floor_reader [--jobs N] [--private-table] PATH...
 //
 // Prints "FILES files, BYTES bytes, LFS LFs". With --jobs 1 (the default) one thread walks and
-// reads in one pass; with N > 1 the walk lists the files first and N threads read them.
+// reads in one pass; with N > 1 the walk lists the files first and N threads read them. With
+// --private-table (Linux) each reading thread first takes a descriptor table of its own, so
+// that its opens and closes never queue at the lock of the one table a process shares: the
+// all-core reference for many small files.
 
 #include <dirent.h>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,16 +157,19 @@ void Visit(const std::string& arg, std::vector<std::string>* paths, Block& buffe
 
 int main(int argc, char** argv) {
     unsigned jobs = 1;
+    bool privateTable = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) {
             jobs = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--private-table") == 0) {
+            privateTable = true;
         } else {
             args.emplace_back(argv[i]);
         }
     }
     if (args.empty() || jobs == 0) {
-        std::fputs("usage: floor_reader [--jobs N] PATH...\n", stderr);
+        std::fputs("usage: floor_reader [--jobs N] [--private-table] PATH...\n", stderr);
         return 2;
     }
 
@@ -180,6 +189,11 @@ int main(int argc, char** argv) {
         std::vector<std::thread> workers;
         for (unsigned j = 0; j < jobs; ++j) {
             workers.emplace_back([&, j] {
+#ifdef __linux__
+                if (privateTable) {
+                    ::unshare(CLONE_FILES);
+                }
+#endif
                 Block own;
                 for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
                     ReadAt(AT_FDCWD, paths[i].c_str(), own, parts[j]);

@@ -9,6 +9,7 @@
 #include "core/parallel_for.h"
 #include "platform/open_budget.h"
 #include "platform/source_file.h"
+#include "platform/thread_descriptors.h"
 
 namespace kelvane {
 
@@ -155,6 +156,10 @@ void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress) {
     parallel.m_nBatch = kBatch;
     parallel.m_bShrinking = true;
     parallel.m_bStealing = true;
+    // Each worker opens and closes its own files only, so a table of its own spares every
+    // open and close the lock of the one the process shares; nothing is open for counting
+    // before the workers start, so no table holds another's files.
+    parallel.m_prepareThread = [] { TakePrivateDescriptors(); };
     if (progress != nullptr) {
         // The meter has a slot for each of the `jobs` workers; this thread only draws.
         parallel.m_poll = [progress] { progress->Poll(); };

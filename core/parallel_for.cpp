@@ -201,15 +201,57 @@ void JoinAll(std::vector<std::thread>& threads) {
     }
 }
 
+// Holds the started threads of a run, each prepared, until the calling thread has started
+// them all and every one is through its preparation. Without a preparation nothing waits.
+class StartGate {
+  public:
+    explicit StartGate(const std::function<void()>& prepare) : m_prepare(prepare) {}
+
+    // On a started thread, before its work.
+    void Pass() {
+        if (!m_prepare) {
+            return;
+        }
+        m_prepare();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_nPrepared;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_bOpen; });
+    }
+
+    // On the calling thread, once `started` threads are all it could start.
+    void Open(std::size_t started) {
+        if (!m_prepare) {
+            return;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this, started] { return m_nPrepared == started; });
+        m_bOpen = true;
+        m_changed.notify_all();
+    }
+
+  private:
+    const std::function<void()>& m_prepare;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_nPrepared = 0;  // guarded by m_mutex
+    bool m_bOpen = false;         // guarded by m_mutex
+};
+
 // The calling thread works beside the threads.
 void RunAlongside(ParallelRun& run, unsigned workers, const std::function<void(WorkShare&)>& work) {
     std::vector<std::thread> threads;
-    const auto body = [&](unsigned worker) { run.Work(work, worker, false); };
+    StartGate gate(run.Plan().m_prepareThread);
+    const auto body = [&](unsigned worker) {
+        gate.Pass();
+        run.Work(work, worker, false);
+    };
     if (workers > 1 && ReserveThreads(threads, workers - 1)) {
         for (unsigned w = 1; w < workers && Launch(run.Plan(), threads, body, w); ++w) {
         }
     }
-    body(0);
+    gate.Open(threads.size());
+    run.Work(work, 0, false);
     JoinAll(threads);
 }
 
@@ -218,7 +260,9 @@ void RunAndPoll(ParallelRun& run, unsigned workers, const std::function<void(Wor
     std::mutex mutex;
     std::condition_variable finished;
     unsigned running = 0;  // guarded by mutex: threads started and not yet through
+    StartGate gate(run.Plan().m_prepareThread);
     const auto body = [&](unsigned worker) {
+        gate.Pass();
         run.Work(work, worker, false);
         const std::lock_guard<std::mutex> lock(mutex);
         --running;
@@ -242,6 +286,7 @@ void RunAndPoll(ParallelRun& run, unsigned workers, const std::function<void(Wor
         run.Work(work, 0, true);
         return;
     }
+    gate.Open(threads.size());
     std::unique_lock<std::mutex> lock(mutex);
     while (running > 0) {
         finished.wait_for(lock, run.Plan().m_pollInterval);

@@ -48,6 +48,11 @@ struct ParallelPlan {
     std::function<void()> m_poll;
     std::chrono::milliseconds m_pollInterval{100};
     ThreadLauncher m_launch;  // empty: std::thread
+    // Called first on every thread the run starts, never on the calling thread, and no worker
+    // takes an index until every started thread is through it: what it changes in a thread's
+    // own state (a descriptor table of its own) is in place before any worker of the run
+    // acts. It must not throw.
+    std::function<void()> m_prepareThread;
 };
 
 class ParallelRun;

@@ -276,6 +276,59 @@ TEST(ParallelForTest, ThreadsThatCannotStartLeaveTheirShare) {
     }
 }
 
+struct PrepareRow {
+    const char* m_szName;
+    unsigned m_nStartable;  // threads the launcher gives, of the seven asked for
+    bool m_bPoll;
+};
+
+const PrepareRow kPrepareRows[] = {
+    {"every thread, caller works", 7, false}, {"every thread, caller polls", 7, true},
+    {"two threads, caller works", 2, false},  {"two threads, caller polls", 2, true},
+    {"no thread, caller works", 0, false},    {"no thread, caller polls", 0, true},
+};
+
+// Every started thread is prepared, once, before any worker takes an index, and the calling
+// thread never is. The preparations dawdle, so that a worker let on too early would see one
+// still to come.
+TEST(ParallelForTest, EveryStartedThreadIsPreparedBeforeAnyWork) {
+    constexpr std::size_t kCount = 5000;
+    for (const PrepareRow& row : kPrepareRows) {
+        std::atomic<unsigned> started{0};
+        std::atomic<unsigned> prepared{0};
+        std::atomic<bool> callerPrepared{false};
+        std::atomic<bool> tooEarly{false};
+        std::atomic<std::size_t> done{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        ParallelPlan plan;
+        plan.m_nWorkers = 7;
+        plan.m_nBatch = 8;
+        plan.m_launch = LauncherOf(row.m_nStartable, started);
+        plan.m_prepareThread = [&] {
+            callerPrepared = callerPrepared || std::this_thread::get_id() == caller;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ++prepared;
+        };
+        if (row.m_bPoll) {
+            plan.m_poll = [] {};
+            plan.m_pollInterval = std::chrono::milliseconds(1);
+        }
+        const ParallelResult result = ParallelFor(kCount, plan, [&](WorkShare& share) {
+            for (IndexRange range; share.Next(range);) {
+                if (prepared != started) {
+                    tooEarly = true;
+                }
+                done += range.m_nEnd - range.m_nBegin;
+            }
+        });
+        EXPECT_EQ(result, ParallelResult::Done) << row.m_szName;
+        EXPECT_EQ(prepared, started) << row.m_szName;
+        EXPECT_FALSE(callerPrepared) << row.m_szName;
+        EXPECT_FALSE(tooEarly) << row.m_szName;
+        EXPECT_EQ(done, kCount) << row.m_szName;
+    }
+}
+
 struct FailureRow {
     const char* m_szName;
     bool m_bPoll;
