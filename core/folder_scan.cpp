@@ -1,14 +1,19 @@
 #include "core/folder_scan.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/exclude_match.h"
 #include "core/ignore_rules.h"
@@ -270,12 +275,70 @@ bool ExcludedPath(const ScanRules& rules, std::string_view relative, char separa
 
 namespace {
 
-// A folder a walk left for later: its path with the separator behind, and where its files go
-// in the walk's list.
-struct Deferred {
-    std::string m_strPath;
-    std::size_t m_nAt = 0;
-    std::shared_ptr<const IgnoreFrame> m_pIgnore;  // the rules in force in its parent
+// A shared walk hands a folder to another worker only this many levels below the scanned
+// folder at most: a handed-off folder is opened by its whole path, a lookup for each level.
+constexpr std::size_t kMaxHandOffDepth = 5;
+
+// One walk of a tree on several workers. Each task is a folder whose tree one worker walks
+// depth first, as a single walk would, but for the sub-folders it hands off on the way, while
+// workers wait for work, as tasks of their own. So every folder is read once, and the files of
+// each task, with those of the tasks it handed off at the places where it met them, join in
+// the single walk's order.
+class SharedWalk {
+  public:
+    SharedWalk(const std::string& folder, std::string root, const ScanRules& rules,
+               NameEncoding encoding, const IgnoreStart* ignore);
+
+    // Takes tasks and walks them with `enumerator` until none is left; memory running out
+    // stops every worker and leaves here.
+    void Work(FolderEnumerator& enumerator);
+
+    // Offered by the walk of `parent` on meeting the sub-folder at `path` (with its separator),
+    // `depth` levels below the scanned folder, whose files would go at `at` in the parent's
+    // files: true when it became a task, for a worker that waits.
+    bool Offer(std::size_t parent, const std::string& path, std::size_t at,
+               const std::shared_ptr<const IgnoreFrame>& ignore, std::size_t depth);
+
+    // Once every worker is through: the files of all tasks appended to `found` in the single
+    // walk's order, and the report of it.
+    ScanReport Join(FoundFiles& found);
+
+  private:
+    struct Task {
+        std::string m_strPath;  // with its separator; given up once the walk begins
+        std::size_t m_nAt = 0;  // where its files go among those of its parent
+        std::size_t m_nDepth = 0;
+        std::shared_ptr<const IgnoreFrame> m_pIgnore;  // the rules in force in its parent
+        // Written by its one walker alone, read once every worker is through.
+        FoundFiles m_found;
+        ScanReport m_report;
+        std::vector<std::size_t> m_children;  // tasks it handed off, in the order it met them
+    };
+
+    void Walk(std::size_t index, FolderEnumerator& enumerator);
+    // Under m_mutex, after the idle workers or the waiting tasks changed.
+    void UpdateHunger() {
+        m_nHunger.store(m_nIdle > m_pending.size() ? m_nIdle - m_pending.size() : 0,
+                        std::memory_order_relaxed);
+    }
+
+    const std::string& m_strFolder;
+    const std::size_t m_nRootLength;
+    const ScanRules& m_rules;
+    const NameEncoding m_encoding;
+    const IgnoreStart* const m_pIgnoreStart;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Guarded by m_mutex; task 0 is the scanned folder. A task's own fields are its walker's
+    // once it is taken from m_pending: only their creation and the taking need the lock.
+    std::vector<std::unique_ptr<Task>> m_tasks;
+    std::deque<std::size_t> m_pending;  // tasks not yet taken, the earliest met first
+    std::size_t m_nIdle = 0;            // workers waiting for a task
+    std::size_t m_nBusy = 0;            // workers walking one
+    bool m_bFailed = false;             // memory ran out on some worker
+    // Idle workers beyond the waiting tasks, as last set under m_mutex: read without it at
+    // every folder a walk meets, so that a walk that nobody waits for pays nothing to offer.
+    std::atomic<std::size_t> m_nHunger{0};
 };
 
 // Whether a folder's sorted items hold one named `name`.
@@ -289,14 +352,14 @@ bool HoldsName(const std::vector<FolderItem>& items, std::string_view name) {
 // One walk of a tree, depth first, each folder's items in byte order. One path buffer serves
 // the whole walk: each level appends its name and a separator and takes them off again when it
 // closes, so memory stays linear in the depth. The rules' relative paths start at
-// m_nRootLength in the buffer. With m_pDeferred, folders m_nMaxDepth levels down are not
-// entered but noted there.
+// m_nRootLength in the buffer. With m_pShared, the walk is task m_nTask of a shared walk,
+// m_nDepth levels below the scanned folder, and offers it the sub-folders it meets.
 class TreeWalk {
   public:
     TreeWalk(std::string path, std::size_t rootLength, const ScanRules& rules,
              NameEncoding encoding, FolderEnumerator& enumerator, FoundFiles& found,
-             const IgnoreStart* ignore, std::vector<Deferred>* deferred = nullptr,
-             std::size_t maxDepth = 0)
+             const IgnoreStart* ignore, SharedWalk* shared = nullptr, std::size_t task = 0,
+             std::size_t depth = 0)
         : m_strPath(std::move(path)),
           m_nRootLength(rootLength),
           m_rules(rules),
@@ -304,8 +367,9 @@ class TreeWalk {
           m_enumerator(enumerator),
           m_found(found),
           m_pIgnoreStart(ignore),
-          m_pDeferred(deferred),
-          m_nMaxDepth(maxDepth),
+          m_pShared(shared),
+          m_nTask(task),
+          m_nDepth(depth),
           m_bExcludes(!rules.m_excludeFolders.empty() || !rules.m_excludes.empty()) {}
 
     // Walks `folder`, opened as the root when `inner` is false, else as a sub-folder found by
@@ -451,15 +515,16 @@ class TreeWalk {
             return;
         }
         const char separator = m_enumerator.Separator();
-        if (m_pDeferred != nullptr && m_levels.size() == m_nMaxDepth) {
-            m_pDeferred->push_back({m_strPath + item.m_strName + separator, m_found.Size(),
-                                    m_levels.back().m_pIgnore});
-            return;
-        }
         ScanLevel child;
         const std::size_t parentLength = m_strPath.size();
         m_strPath += item.m_strName;
         m_strPath += separator;
+        if (m_pShared != nullptr &&
+            m_pShared->Offer(m_nTask, m_strPath, m_found.Size(), m_levels.back().m_pIgnore,
+                             m_nDepth + m_levels.size())) {
+            m_strPath.resize(parentLength);
+            return;
+        }
         m_pFolder = nullptr;
         if (m_enumerator.OpenChild(item.m_strName, child.m_items)) {
             SortByBytes(child.m_items);
@@ -522,8 +587,9 @@ class TreeWalk {
     // The innermost folder as kept in m_found with its first file; null until then, and
     // whenever m_strPath changes.
     const FileFolder* m_pFolder = nullptr;
-    std::vector<Deferred>* const m_pDeferred;
-    const std::size_t m_nMaxDepth;
+    SharedWalk* const m_pShared;  // none: a walk of its own
+    const std::size_t m_nTask;
+    const std::size_t m_nDepth;
     const bool m_bExcludes;
     std::vector<ScanLevel> m_levels;
     ScanReport m_report;
@@ -553,84 +619,140 @@ std::string WalkPath(const std::string& folder, char separator, NameEncoding enc
     return path;
 }
 
-// The top of the tree walked deeper and deeper until it leaves folders enough to share out
-// among `threads` (or holds none); only the last walk counts.
-ScanReport WalkTop(const std::string& folder, const std::string& root, const ScanRules& rules,
-                   NameEncoding encoding, FolderEnumerator& top, unsigned threads,
-                   const IgnoreStart* ignore, FoundFiles& found, std::vector<Deferred>& deferred) {
-    const std::size_t before = found.Size();
-    const std::size_t wanted = std::size_t{4} * threads;
-    constexpr std::size_t kMaxDepth = 6;
-    ScanReport report;
-    for (std::size_t depth = 1;; ++depth) {
-        deferred.clear();
-        found.Truncate(before);
-        report = TreeWalk(root, root.size(), rules, encoding, top, found, ignore, &deferred, depth)
-                     .Run(folder, false, ignore != nullptr ? ignore->m_pFrame : nullptr);
-        if (!report.m_bRootOpened || deferred.size() >= wanted || deferred.empty() ||
-            depth == kMaxDepth || !report.m_shortages.empty()) {
-            return report;
+SharedWalk::SharedWalk(const std::string& folder, std::string root, const ScanRules& rules,
+                       NameEncoding encoding, const IgnoreStart* ignore)
+    : m_strFolder(folder),
+      m_nRootLength(root.size()),
+      m_rules(rules),
+      m_encoding(encoding),
+      m_pIgnoreStart(ignore) {
+    auto top = std::make_unique<Task>();
+    top->m_strPath = std::move(root);
+    top->m_pIgnore = ignore != nullptr ? ignore->m_pFrame : nullptr;
+    m_tasks.push_back(std::move(top));
+    m_pending.push_back(0);
+}
+
+void SharedWalk::Work(FolderEnumerator& enumerator) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        ++m_nIdle;
+        UpdateHunger();
+        m_changed.wait(lock, [this] { return m_bFailed || !m_pending.empty() || m_nBusy == 0; });
+        --m_nIdle;
+        if (m_bFailed || m_pending.empty()) {
+            UpdateHunger();
+            m_changed.notify_all();
+            return;
+        }
+        const std::size_t index = m_pending.front();
+        m_pending.pop_front();
+        ++m_nBusy;
+        UpdateHunger();
+        lock.unlock();
+        try {
+            Walk(index, enumerator);
+        } catch (const std::bad_alloc&) {
+            lock.lock();
+            m_bFailed = true;
+            --m_nBusy;
+            m_changed.notify_all();
+            throw;
+        }
+        lock.lock();
+        --m_nBusy;
+        if (m_nBusy == 0 && m_pending.empty()) {
+            m_changed.notify_all();
         }
     }
 }
 
-// The deferred folders' trees walked side by side, each worker with its own enumerator; tree
-// i goes to parts[i] and reports[i]. Memory running out in a worker leaves as it would from a
-// single walk, on this thread.
-void WalkDeferred(const std::vector<Deferred>& deferred, std::size_t rootLength,
-                  const ScanRules& rules, NameEncoding encoding,
-                  const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator,
-                  unsigned threads, const IgnoreStart* ignore, std::vector<FoundFiles>& parts,
-                  std::vector<ScanReport>& reports) {
-    ParallelPlan plan;
-    plan.m_nWorkers = threads;
-    const ParallelResult result = ParallelFor(deferred.size(), plan, [&](WorkShare& share) {
-        const std::unique_ptr<FolderEnumerator> own = makeEnumerator();
-        for (IndexRange range; share.Next(range);) {
-            for (std::size_t i = range.m_nBegin; i < range.m_nEnd; ++i) {
-                const std::string& path = deferred[i].m_strPath;
-                if (own == nullptr) {
-                    reports[i].m_shortages.emplace_back(path, FolderFailure{0, true});
-                    continue;
-                }
-                reports[i] = TreeWalk(path, rootLength, rules, encoding, *own, parts[i], ignore)
-                                 .Run(path.substr(0, path.size() - 1), true, deferred[i].m_pIgnore);
-            }
-        }
-    });
-    if (result == ParallelResult::OutOfMemory) {
-        throw std::bad_alloc();
+void SharedWalk::Walk(std::size_t index, FolderEnumerator& enumerator) {
+    Task* task = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        task = m_tasks[index].get();
     }
+    if (index == 0) {
+        task->m_report = TreeWalk(std::move(task->m_strPath), m_nRootLength, m_rules, m_encoding,
+                                  enumerator, task->m_found, m_pIgnoreStart, this, index, 0)
+                             .Run(m_strFolder, false, task->m_pIgnore);
+        return;
+    }
+    const std::string folder = task->m_strPath.substr(0, task->m_strPath.size() - 1);
+    task->m_report =
+        TreeWalk(std::move(task->m_strPath), m_nRootLength, m_rules, m_encoding, enumerator,
+                 task->m_found, m_pIgnoreStart, this, index, task->m_nDepth)
+            .Run(folder, true, task->m_pIgnore);
 }
 
-// Each deferred folder's files put where the single walk would have found them, behind the
-// first `before` files of `found`. Only the files' small records are copied; their bytes stay
-// where the walks kept them.
-void JoinInWalkOrder(FoundFiles& found, std::size_t before, const std::vector<Deferred>& deferred,
-                     std::vector<FoundFiles>& parts, std::vector<ScanReport>& reports,
-                     ScanReport& report) {
+bool SharedWalk::Offer(std::size_t parent, const std::string& path, std::size_t at,
+                       const std::shared_ptr<const IgnoreFrame>& ignore, std::size_t depth) {
+    if (depth > kMaxHandOffDepth || m_nHunger.load(std::memory_order_relaxed) == 0) {
+        return false;
+    }
+    auto task = std::make_unique<Task>();
+    task->m_strPath = path;
+    task->m_nAt = at;
+    task->m_nDepth = depth;
+    task->m_pIgnore = ignore;
+    std::size_t index = 0;
+    Task* walked = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_nIdle <= m_pending.size() || m_bFailed) {
+            return false;
+        }
+        index = m_tasks.size();
+        walked = m_tasks[parent].get();
+        m_tasks.push_back(std::move(task));
+        m_pending.push_back(index);
+        UpdateHunger();
+    }
+    m_changed.notify_one();
+    walked->m_children.push_back(index);
+    return true;
+}
+
+ScanReport SharedWalk::Join(FoundFiles& found) {
+    std::size_t total = 0;
+    for (const std::unique_ptr<Task>& task : m_tasks) {
+        total += task->m_found.Size();
+    }
     std::vector<FileRef>& files = found.Files();
-    const std::vector<FileRef> walked(files.begin() + static_cast<std::ptrdiff_t>(before),
-                                      files.end());
-    files.resize(before);
-    std::size_t total = walked.size();
-    for (const FoundFiles& part : parts) {
-        total += part.Size();
-    }
-    files.reserve(before + total);
-    std::size_t taken = 0;
-    for (std::size_t i = 0; i < deferred.size(); ++i) {
-        for (; taken < deferred[i].m_nAt - before; ++taken) {
-            files.push_back(walked[taken]);
+    files.reserve(files.size() + total);
+    ScanReport report = std::move(m_tasks[0]->m_report);
+    // Depth first through the tasks without the call stack: a task's files up to where it
+    // handed off its next sub-folder, that one's whole tree, and so on.
+    struct Place {
+        std::size_t m_nTask;
+        std::size_t m_nChild = 0;  // the next of its children
+        std::size_t m_nTaken = 0;  // its files already joined
+    };
+    std::vector<Place> places{{0}};
+    while (!places.empty()) {
+        Place& place = places.back();
+        Task& task = *m_tasks[place.m_nTask];
+        std::vector<FileRef>& own = task.m_found.Files();
+        const bool more = place.m_nChild < task.m_children.size();
+        const std::size_t child = more ? task.m_children[place.m_nChild] : 0;
+        const std::size_t upTo = more ? m_tasks[child]->m_nAt : own.size();
+        files.insert(files.end(), own.begin() + static_cast<std::ptrdiff_t>(place.m_nTaken),
+                     own.begin() + static_cast<std::ptrdiff_t>(upTo));
+        place.m_nTaken = upTo;
+        if (more) {
+            ++place.m_nChild;
+            places.push_back({child});
+            continue;
         }
-        files.insert(files.end(), parts[i].begin(), parts[i].end());
-        found.AdoptText(std::move(parts[i]));
-        std::vector<FileRef>().swap(parts[i].Files());
-        AddReport(report, std::move(reports[i]));
+        found.AdoptText(std::move(task.m_found));
+        std::vector<FileRef>().swap(own);
+        if (place.m_nTask != 0) {
+            AddReport(report, std::move(task.m_report));
+        }
+        places.pop_back();
     }
-    for (; taken < walked.size(); ++taken) {
-        files.push_back(walked[taken]);
-    }
+    return report;
 }
 
 // git's rules where a walk of `folder` starts, with --gitignore. A report when there is
@@ -696,27 +818,34 @@ ScanReport ScanTreeInParallel(
     if (std::optional<ScanReport> nothing = StartIgnoring(folder, rules, ignore)) {
         return std::move(*nothing);
     }
-    const std::string root = WalkPath(folder, top->Separator(), encoding);
     const std::size_t before = found.Size();
-    std::vector<Deferred> deferred;
-    ScanReport report =
-        WalkTop(folder, root, rules, encoding, *top, threads, StartOf(ignore), found, deferred);
-    std::vector<FoundFiles> parts(deferred.size());
-    std::vector<ScanReport> reports(deferred.size());
-    WalkDeferred(deferred, root.size(), rules, encoding, makeEnumerator, threads, StartOf(ignore),
-                 parts, reports);
-    bool shortage = !report.m_shortages.empty();
-    for (const ScanReport& part : reports) {
-        shortage = shortage || !part.m_shortages.empty();
+    SharedWalk shared(folder, WalkPath(folder, top->Separator(), encoding), rules, encoding,
+                      StartOf(ignore));
+    ParallelPlan plan;
+    plan.m_nWorkers = threads;
+    // Every worker runs the shared walk's loop once; the indices only number them. The calling
+    // thread, worker 0, walks with the enumerator it has.
+    const ParallelResult result = ParallelFor(threads, plan, [&](WorkShare& share) {
+        if (share.Worker() == 0) {
+            shared.Work(*top);
+            return;
+        }
+        const std::unique_ptr<FolderEnumerator> own = makeEnumerator();
+        if (own != nullptr) {
+            shared.Work(*own);
+        }
+    });
+    if (result == ParallelResult::OutOfMemory) {
+        throw std::bad_alloc();
     }
-    if (shortage) {
+    ScanReport report = shared.Join(found);
+    if (!report.m_shortages.empty()) {
         // Several walks at once hold more descriptors than one: what they could not open
         // for want of them, one walk alone may open, so a short run is walked again alone
         // and gives what --jobs 1 gives.
         found.Truncate(before);
         return ScanTree(folder, rules, encoding, *top, found);
     }
-    JoinInWalkOrder(found, before, deferred, parts, reports, report);
     return report;
 }
 

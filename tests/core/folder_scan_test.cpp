@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -370,7 +371,9 @@ struct PathTree {
 
 class PathTreeEnumerator final : public FolderEnumerator {
   public:
-    explicit PathTreeEnumerator(const PathTree& tree) : m_tree(tree) {}
+    // With `opens`, every folder it is asked to open counts there.
+    explicit PathTreeEnumerator(const PathTree& tree, std::atomic<std::size_t>* opens = nullptr)
+        : m_tree(tree), m_pOpens(opens) {}
     bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override {
         m_open.clear();
         return Open(path, items);
@@ -387,6 +390,9 @@ class PathTreeEnumerator final : public FolderEnumerator {
 
   private:
     bool Open(const std::string& path, std::vector<FolderItem>& items) {
+        if (m_pOpens != nullptr) {
+            ++*m_pOpens;
+        }
         const std::string name = path.substr(path.rfind('/') + 1);
         const auto found = m_tree.m_folders.find(path);
         if (found == m_tree.m_folders.end() || name == "locked" || name == "short") {
@@ -399,6 +405,7 @@ class PathTreeEnumerator final : public FolderEnumerator {
     }
 
     const PathTree& m_tree;
+    std::atomic<std::size_t>* m_pOpens;
     std::vector<std::string> m_open;
     FolderFailure m_failure;
 };
@@ -518,6 +525,70 @@ TEST(ScanFolderTest, ThreadsFindWhatOneWalkFinds) {
     }
     EXPECT_GT(shared, 20);
     EXPECT_GT(ignored, 100u);
+}
+
+// A tree under "/r" with perLevel[d] folders d + 1 levels down, shared out in turn among
+// the folders of the level above, and two files in every folder.
+PathTree LevelTree(const std::vector<int>& perLevel) {
+    PathTree tree;
+    std::vector<std::string> above = {"/r"};
+    tree.m_folders["/r"] = {File("a.c"), File("b.h")};
+    for (std::size_t depth = 0; depth < perLevel.size(); ++depth) {
+        std::vector<std::string> level;
+        for (int i = 0; i < perLevel[depth]; ++i) {
+            const std::string& parent = above[static_cast<std::size_t>(i) % above.size()];
+            std::string name = "d";
+            name += std::to_string(i);
+            tree.m_folders[parent].push_back(Folder(name));
+            std::string path = parent;
+            path += '/';
+            path += name;
+            level.push_back(std::move(path));
+            tree.m_folders[level.back()] = {File("a.c"), File("b.h")};
+        }
+        above = std::move(level);
+    }
+    return tree;
+}
+
+struct WalkOnceRow {
+    const char* m_szName;
+    PathTree m_tree;
+};
+
+// However the folders are shared out among the threads, each is read once, as one walk alone
+// reads it, and the files come out in its order.
+TEST(ScanFolderTest, ThreadsReadEveryFolderOnce) {
+    std::vector<WalkOnceRow> rows = {
+        {"narrow, a few folders a level", LevelTree({3, 5, 9, 9, 4, 2})},
+        {"one folder a level, twenty deep", LevelTree(std::vector<int>(20, 1))},
+        {"wide at the top", LevelTree({200, 3})},
+        {"a single folder", LevelTree({})},
+    };
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        rows.push_back({"random tree", RandomTree(seed, false)});
+    }
+    const ScanRules rules = RulesOfLanguage(Language::Cpp);
+    for (const WalkOnceRow& row : rows) {
+        std::atomic<std::size_t> aloneOpens{0};
+        PathTreeEnumerator alone(row.m_tree, &aloneOpens);
+        FoundFiles expected;
+        ScanTree("/r", rules, NameEncoding::Utf8, alone, expected);
+        for (const unsigned threads : {2U, 4U, 16U}) {
+            // The folders go to threads as they happen to wait: a few tries see more ways.
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                std::atomic<std::size_t> opens{0};
+                FoundFiles found;
+                ScanTreeInParallel(
+                    "/r", rules, NameEncoding::Utf8,
+                    [&] { return std::make_unique<PathTreeEnumerator>(row.m_tree, &opens); },
+                    threads, found);
+                EXPECT_EQ(opens, aloneOpens) << row.m_szName << ", " << threads << " threads";
+                ASSERT_EQ(Paths(found), Paths(expected))
+                    << row.m_szName << ", " << threads << " threads";
+            }
+        }
+    }
 }
 
 TEST(ScanFolderTest, AddsToWhatTheListHolds) {
