@@ -220,7 +220,8 @@ and a \fBtotal\fR row. JSON: \fB{"summary": {..., "files": N}, "languages": [...
      .m_strSummary = "a line per folder, deeper than DEPTH rolled into its ancestor",
      .m_strManual =
          R"(A line per folder instead of one per file: its files, code, comment, blank and total
-lines and its share of all lines, in every format. With \fB=\fR\fIDEPTH\fR (the \fB=\fR is
+lines and its share of all lines, in every format; a folder without counted files of its
+own has none. With \fB=\fR\fIDEPTH\fR (the \fB=\fR is
 needed), only folders up to \fIDEPTH\fR levels below their folder argument have lines of
 their own (the argument itself is level 0); the files of deeper ones count in their ancestor
 at that level. A file named by itself counts in its own folder. The lines add up to the

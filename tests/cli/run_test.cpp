@@ -840,6 +840,103 @@ TEST_F(RunTest, EveryNumberOfJobsGivesTheSameBytes) {
     }
 }
 
+// Folder lines at any depth add up to the sums of the same run without --by-dir, in every
+// format that shows sums, and on any number of threads.
+TEST_F(RunTest, ByFolderAddsUpToThePlainRun) {
+    UseEnglish();
+    const char* const files[] = {"t/a.c",       "t/x/b.c", "t/x/y/c.h",
+                                 "t/x/y/z/d.c", "t/w/e.c", "t/w/v/u/t/s/f.c"};
+    int lines = 0;
+    for (const char* file : files) {
+        std::string body = "// c\n";
+        for (int i = 0; i <= lines; ++i) {
+            body += "x;\n\n";
+        }
+        ++lines;
+        fs::create_directories((m_root / file).parent_path());
+        WriteFile(file, body);
+    }
+    const nlohmann::json plain =
+        test::ParseReport(Run({"--format", "json", "--jobs", "1", At("t")}).out);
+    for (const char* depth : {"--by-dir", "--by-dir=1", "--by-dir=2", "--by-dir=3", "--by-dir=9"}) {
+        const Result one = Run({"--format", "json", "--jobs", "1", depth, At("t")});
+        ASSERT_EQ(one.exitCode, 0) << depth << one.err;
+        const nlohmann::json json = test::ParseReport(one.out);
+        EXPECT_EQ(json["summary"], plain["summary"]) << depth;
+        EXPECT_EQ(json["languages"], plain["languages"]) << depth;
+        std::int64_t sums[4] = {};
+        for (const nlohmann::json& folder : json["folders"]) {
+            sums[0] += folder["files"].get<std::int64_t>();
+            sums[1] += folder["code"].get<std::int64_t>();
+            sums[2] += folder["comment"].get<std::int64_t>();
+            sums[3] += folder["blank"].get<std::int64_t>();
+        }
+        EXPECT_EQ(sums[0], plain["summary"]["files"]) << depth;
+        EXPECT_EQ(sums[1], plain["summary"]["code"]) << depth;
+        EXPECT_EQ(sums[2], plain["summary"]["comment"]) << depth;
+        EXPECT_EQ(sums[3], plain["summary"]["blank"]) << depth;
+        EXPECT_EQ(Run({"--format", "json", "--jobs", "7", depth, At("t")}).out, one.out) << depth;
+    }
+    const std::size_t every =
+        test::ParseReport(Run({"--format", "json", "--by-dir", At("t")}).out)["folders"].size();
+    const std::size_t two =
+        test::ParseReport(Run({"--format", "json", "--by-dir=2", At("t")}).out)["folders"].size();
+    // Folders that hold counted files: t, t/w, t/w/v/u/t/s, t/x, t/x/y, t/x/y/z; to depth 2,
+    // t/w/v holds what lies below it.
+    EXPECT_EQ(every, 6u);
+    EXPECT_EQ(two, 5u);  // t, t/w, t/w/v, t/x, t/x/y
+    // The sums lines of the table are those of the plain run's.
+    const std::string table = Run({At("t")}).out;
+    const std::string byFolder = Run({"--by-dir=1", At("t")}).out;
+    EXPECT_EQ(byFolder.substr(byFolder.find("\n\n")), table.substr(table.find("\n\n")));
+}
+
+// --output puts the report whole in the file's place, or leaves what was there.
+TEST_F(RunTest, OutputFileIsWrittenWholeOrNotAtAll) {
+    UseEnglish();
+    WriteFile("tree/a.c", "x;\n");
+    WriteFile("old.txt", "old\n");
+    WriteFile("plain", "");
+    fs::create_directories(m_root / "folder");
+    const struct {
+        const char* m_name;
+        std::string m_target;
+        int m_nExit;
+        std::string_view m_reason;  // in the message of a failure
+    } rows[] = {
+        {"a new file", At("new.md"), 0, ""},
+        {"over an old one", At("old.txt"), 0, ""},
+        {"a folder", At("folder"), 1, ""},
+        {"below a file", At("plain/report.md"), 1, "Not a directory"},
+        {"in no folder", At("gone/report.md"), 1, "No such file or directory"},
+    };
+    const std::string expected = Run({"--format", "markdown", At("tree")}).out;
+    const auto entries = [this] {
+        return std::distance(fs::directory_iterator(m_root), fs::directory_iterator());
+    };
+    const auto before = entries();
+    for (const auto& row : rows) {
+        const Result result = Run({"--format", "markdown", "-o", row.m_target, At("tree")});
+        EXPECT_EQ(result.exitCode, row.m_nExit) << row.m_name << ": " << result.err;
+        EXPECT_EQ(result.out, "") << row.m_name;
+        if (row.m_nExit == 0) {
+            std::ifstream file(row.m_target, std::ios::binary);
+            std::stringstream text;
+            text << file.rdbuf();
+            EXPECT_EQ(text.str(), expected) << row.m_name;
+            EXPECT_EQ(result.err, "") << row.m_name;
+        } else {
+            EXPECT_EQ(result.err.rfind("kelvane-cli: " + row.m_target + ": ", 0), 0u)
+                << row.m_name << ": " << result.err;
+            EXPECT_NE(result.err.find(row.m_reason), std::string::npos) << result.err;
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(m_root / "folder"));
+    EXPECT_TRUE(fs::is_empty(m_root / "folder"));
+    // Nothing is left beside a target that failed; only new.md came.
+    EXPECT_EQ(entries(), before + 1);
+}
+
 TEST_F(RunTest, HelpVersionAndBadOptions) {
     UseEnglish();
     const Result help = Run({"--help"});
