@@ -168,6 +168,52 @@ TEST(PrintJsonTest, EmptyList) {
     EXPECT_EQ(json["summary"]["total"], 0);
 }
 
+// The schema holds readers to what they may rely on: each row breaks a valid report one way.
+TEST(ReportSchemaTest, EachBrokenPromiseIsCaught) {
+    ReportOptions several;
+    several.m_languages = {Language::Cpp, Language::Java};
+    const nlohmann::json valid = test::ParseReport(Print(
+        PrintJson, ListOf({{"s/a.c", "a.c", 1, 2, 3}, {"s/\xFF.c", "\xFF.c", 0, 0, 1}}), several));
+    ReportOptions byFolder;
+    byFolder.m_bByFolder = true;
+    byFolder.m_folders = {{"s", 1, {1, 2, 3}}};
+    const nlohmann::json folders =
+        test::ParseReport(Print(PrintJson, ListOf({{"s/a.c", "a.c", 1, 2, 3}}), byFolder));
+    const struct {
+        const char* m_name;
+        const nlohmann::json& m_report;
+        void (*m_break)(nlohmann::json&);
+    } rows[] = {
+        {"another schema", valid, [](nlohmann::json& r) { r["schema"] = 2; }},
+        {"no version", valid, [](nlohmann::json& r) { r.erase("version"); }},
+        {"a file without its language", valid,
+         [](nlohmann::json& r) { r["files"][0].erase("language"); }},
+        {"a count as text", valid, [](nlohmann::json& r) { r["files"][0]["code"] = "1"; }},
+        {"a negative count", valid, [](nlohmann::json& r) { r["files"][0]["blank"] = -1; }},
+        {"a flag that is not true", valid,
+         [](nlohmann::json& r) { r["files"][1]["path_escaped"] = false; }},
+        {"a key of no meaning in a file", valid, [](nlohmann::json& r) { r["files"][0]["x"] = 1; }},
+        {"a summary short of a key", valid,
+         [](nlohmann::json& r) { r["summary"].erase("blank_percent"); }},
+        {"a summary with a key of no meaning", valid,
+         [](nlohmann::json& r) { r["summary"]["share_percent"] = 100; }},
+        {"a language without its share", valid,
+         [](nlohmann::json& r) { r["languages"][1].erase("share_percent"); }},
+        {"a language without files", valid,
+         [](nlohmann::json& r) { r["languages"][0].erase("files"); }},
+        {"no languages", valid, [](nlohmann::json& r) { r.erase("languages"); }},
+        {"a folder without its path", folders,
+         [](nlohmann::json& r) { r["folders"][0].erase("path"); }},
+        {"a folder with a name", folders, [](nlohmann::json& r) { r["folders"][0]["name"] = "s"; }},
+    };
+    const test::ReportSchema schema;
+    for (const auto& row : rows) {
+        nlohmann::json broken = row.m_report;
+        row.m_break(broken);
+        EXPECT_NE(schema.Problems(broken), "") << row.m_name;
+    }
+}
+
 // Every format takes a file's total and the sums by the same rule: held at the int64 limit.
 TEST(PrintReportTest, TotalsPastTheLimitAreHeldAlikeInEveryFormat) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
