@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace kelvane {
 
@@ -9,7 +10,12 @@ namespace {
 
 // The folder an entry's row goes to, as a path without its trailing separators.
 std::string_view FolderKey(const FileEntry& entry, unsigned depth, std::string_view separators) {
-    const std::string_view folder = entry.Folder();
+    std::string_view folder = entry.Folder();
+    if (!entry.m_bNameEndsPath) {
+        // The folder's path is the whole path: the name is the part behind its last separator.
+        const std::size_t last = folder.find_last_of(separators);
+        folder = folder.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    }
     std::size_t end = folder.size();
     const std::size_t relative = std::min(entry.RelativeStart(), folder.size());
     if (depth > 0 && relative > 0) {
@@ -61,19 +67,42 @@ bool FolderPathBefore(std::string_view a, std::string_view b, std::string_view s
 
 std::vector<FolderSummary> SummariseFolders(const FileList& list, unsigned depth,
                                             std::string_view separators) {
+    // First the sums per folder record, which many entries share, in the order the list first
+    // names each: the keys are then made once a record, not once a file.
+    struct RecordSums {
+        const FileEntry* m_pFirst;
+        std::int64_t m_nFiles;
+        LineCounts m_counts;
+    };
+    std::vector<RecordSums> records;
+    std::unordered_map<const FileFolder*, std::size_t> recordIndex;
+    for (const FileEntry& entry : list.Entries()) {
+        // A record that holds a whole path is one file's alone.
+        std::size_t index = records.size();
+        if (entry.m_bNameEndsPath) {
+            index = recordIndex.try_emplace(entry.m_pFolder, records.size()).first->second;
+        }
+        if (index == records.size()) {
+            records.push_back({&entry, 0, {}});
+        }
+        RecordSums& sums = records[index];
+        ++sums.m_nFiles;
+        sums.m_counts += entry.m_counts;
+    }
+
     const NameEncoding encoding = list.GetEncoding();
     const auto before = [separators, encoding](std::string_view a, std::string_view b) {
         return FolderPathBefore(a, b, separators, encoding);
     };
     std::map<std::string_view, FolderSummary, decltype(before)> folders(before);
-    for (const FileEntry& entry : list.Entries()) {
-        const std::string_view key = FolderKey(entry, depth, separators);
+    for (const RecordSums& record : records) {
+        const std::string_view key = FolderKey(*record.m_pFirst, depth, separators);
         auto found = folders.find(key);
         if (found == folders.end()) {
             found = folders.emplace(key, FolderSummary{std::string(key), 0, {}}).first;
         }
-        ++found->second.m_nFiles;
-        found->second.m_counts += entry.m_counts;
+        found->second.m_nFiles += record.m_nFiles;
+        found->second.m_counts += record.m_counts;
     }
     std::vector<FolderSummary> summaries;
     summaries.reserve(folders.size());

@@ -116,6 +116,19 @@ TEST(SummariseFoldersTest, EverySeparatorEndsAName) {
               (std::vector<Folder>{{"c:\\src\\x", 1, 1}, {"c:\\src\\x/y", 1, 2}}));
 }
 
+// A list name that is not the end of its path (Windows' code page names) leaves the folder
+// the path's own.
+TEST(SummariseFoldersTest, ListNamesOtherThanThePathsEnd) {
+    FileList list(NameEncoding::Utf8);
+    list.InsertAt(0, "s/x/\xE4\xBB\xA3.c", "?.c", 2).m_counts = {1, 0, 0};
+    list.InsertAt(1, "s/x/b.c", "b.c", 2).m_counts = {2, 0, 0};
+    const std::vector<FolderSummary> folders = SummariseFolders(list, 0, "/");
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].m_strPath, "s/x");
+    EXPECT_EQ(folders[0].m_nFiles, 2);
+    EXPECT_EQ(folders[0].m_counts.m_nCode, 3);
+}
+
 // Whatever the depth, the folders' files and counts add up to the list's.
 TEST(SummariseFoldersTest, SumsAreTheListsAtEveryDepth) {
     std::vector<File> files;
