@@ -71,6 +71,7 @@ std::string Bold(std::string_view text) {
 void PrintMarkdownFiles(std::ostream& out, const FileList& list, const ReportOptions& options) {
     const bool withLanguage = options.m_languages.size() > 1;
     std::vector<std::string_view> headings;
+    headings.reserve(res::kColumnHeadings.size() + 1);
     for (const auto id : res::kColumnHeadings) {
         headings.push_back(LocalString(id));
     }
@@ -125,7 +126,7 @@ void PrintMarkdownSums(std::ostream& out, const FileList& list, const ReportOpti
         headings.push_back(LocalString(res::kColumnHeadings[c]));
     }
     if (byFolder) {
-        headings.push_back(Translate("占比"));
+        headings.emplace_back(Translate("占比"));
     }
     std::string text;
     AppendMarkdownHeadings(text, headings);
