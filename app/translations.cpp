@@ -2,32 +2,16 @@
 
 #include <wx/translation.h>
 
-#include <cstring>
-#include <string_view>
+#include <string>
 
 #include "platform/message_catalog.h"
-#include "res/string_table.h"
 
 namespace kelvane {
 
 wxString CatalogLanguage() {
     BindMessageCatalogs();
-    // The Chinese catalog holds the source texts, with the English catalog's header; only a
-    // text that comes back changed tells of a translation.
-    const std::string_view probe = res::LoadString(res::IDS_COL_NAME);
-    if (std::strcmp(TranslateMessage(probe.data()), probe.data()) == 0) {
-        return wxString();
-    }
-    // The catalog's header, its translation of the empty text, names its language.
-    const std::string_view header = TranslateMessage("");
-    constexpr std::string_view kField = "Language: ";
-    const std::size_t at = header.find(kField);
-    if (at == std::string_view::npos) {
-        return wxString();
-    }
-    const std::size_t start = at + kField.size();
-    const std::size_t end = header.find('\n', start);
-    return wxString::FromUTF8(std::string(header.substr(start, end - start)));
+    const std::string language = MessageLanguage();
+    return language == kSourceLanguage ? wxString() : wxString::FromUTF8(language);
 }
 
 void UseCatalog(const wxString& language) {

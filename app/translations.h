@@ -4,9 +4,10 @@
 
 namespace kelvane {
 
-// The language of the catalog that gettext picks for the user's locale, so that the window's
-// texts follow the locale exactly as the counter's do ("en"); empty when the Chinese source
-// texts stand. Binds the text domain first; call after setlocale(LC_ALL, "").
+// The language of the catalog chosen for the user (LANGUAGE in any locale, else the locale
+// or, on Windows, the UI language), so that the window's texts follow the user exactly as
+// the counter's do ("en"); empty when the Chinese source texts stand. Binds the catalogs
+// first; call after setlocale(LC_ALL, "").
 wxString CatalogLanguage();
 
 // From now on wx translates the program's texts (LocalText) from the catalog of `language`,

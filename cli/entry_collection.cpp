@@ -109,7 +109,7 @@ class EntryCollector {
         }
         const PathProbe probe = ProbePath(path);
         if (probe.m_kind == PathKind::Missing) {
-            ReportPathError(m_err, path, m_encoding, ProbeErrorText(probe));
+            ReportPathError(m_err, path, m_encoding, ErrorText(probe.m_nError));
             if (probe.m_bShortage) {
                 m_collected.m_bAllRead = false;
             } else {

@@ -1,21 +1,13 @@
 #include "cli/error_report.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "cli/messages.h"
 #include "cli/text_escape.h"
 #include "platform/file_names.h"
+#include "platform/message_catalog.h"
 
 namespace kelvane {
-
-namespace {
-
-// The probes' fixed words for a path that is not there, the same on every system.
-constexpr std::string_view kProbeNoSuchFile = "No such file or directory";
-
-}  // namespace
 
 Backslash ShownBackslash() {
     return PathSeparator() == '\\' ? Backslash::Separator : Backslash::Doubled;
@@ -36,19 +28,11 @@ void ReportPathError(std::ostream& err, std::string_view path, NameEncoding enco
     err << kProgramName << ": " << MessageForm(path, encoding) << ": " << message << '\n';
 }
 
-const char* NoSuchFileText() {
-    return Translate("没有那个文件或目录");
-}
-
-const char* ErrorText(int error) {
+std::string ErrorText(int error) {
     if (error == 0) {
         return Translate("无法读取");
     }
-    return error == ENOENT ? NoSuchFileText() : std::strerror(error);
-}
-
-const char* ProbeErrorText(const PathProbe& probe) {
-    return probe.m_strError == kProbeNoSuchFile ? NoSuchFileText() : probe.m_strError.c_str();
+    return SystemErrorText(error);
 }
 
 bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& statuses,
@@ -58,11 +42,11 @@ bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& sta
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         const CountStatus status = statuses[i].m_status;
         const FileEntry& entry = list.GetAt(static_cast<std::int64_t>(i));
-        const char* why = nullptr;
+        std::string why;
         if (status == CountStatus::ReadError) {
             why = "Read file error";
         } else if (status == CountStatus::NoResources) {
-            why = std::strerror(statuses[i].m_nError);
+            why = ErrorText(statuses[i].m_nError);
         } else if (status == CountStatus::NotCounted && statuses[i].m_nError != 0) {
             // Its 0, 0, 0 would pass for an empty file.
             why = ErrorText(statuses[i].m_nError);

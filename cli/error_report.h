@@ -30,15 +30,10 @@ Backslash ShownBackslash();
 void ReportPathError(std::ostream& err, std::string_view path, NameEncoding encoding,
                      std::string_view message);
 
-// The usual reason for a path that is not there, in the catalogs' words for the locale.
-const char* NoSuchFileText();
-
-// The system's words for `error` (glibc's own catalogs translate them); the usual one in the
-// catalogs' words, the same on every system. 0: the file could not be read, no reason known.
-const char* ErrorText(int error);
-
-// Why a probed path cannot be used.
-const char* ProbeErrorText(const PathProbe& probe);
+// The system's words for `error` (an errno value) in the language of the texts, the one
+// wording of it that every message uses (SystemErrorText). 0: the file could not be read,
+// no reason known.
+std::string ErrorText(int error);
 
 // Reports the entries whose reading failed, or that could not be opened for want of
 // resources; false when there was one.

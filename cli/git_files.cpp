@@ -1,6 +1,7 @@
 #include "cli/git_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -36,9 +37,6 @@ constexpr std::string_view kSafeSettings[] = {
     // on; older ones ignore it).
     "safe.bareRepository=explicit",
 };
-
-// The probe's fixed words for a path with nothing there.
-constexpr std::string_view kNothingThere = "No such file or directory";
 
 // Gitlinks and symbolic links in the index's modes.
 constexpr std::string_view kSubmoduleMode = "160000";
@@ -224,8 +222,8 @@ class GitFileTaker {
         m_strPath.assign(m_strPrefix);
         m_strPath += relative;
         const PathProbe probe = ProbePath(m_strPath);
-        const bool nothingThere = probe.m_kind == PathKind::Missing && !probe.m_bShortage &&
-                                  probe.m_strError == kNothingThere;
+        const bool nothingThere =
+            probe.m_kind == PathKind::Missing && !probe.m_bShortage && probe.m_nError == ENOENT;
         if (probe.m_kind == PathKind::Folder || (nothingThere && !link)) {
             ++m_tally.m_nNotInWorkTree;
             return;

@@ -86,7 +86,7 @@ std::optional<int> ReadListedPaths(const Options& options, std::vector<std::stri
     } else {
         std::ifstream file(source, std::ios::binary);
         if (!file.is_open()) {
-            ReportPathError(err, source, encoding, std::strerror(errno));
+            ReportPathError(err, source, encoding, ErrorText(errno));
             return kExitUsage;
         }
         read = ReadPathList(file, options.m_bNullSeparated, listed);
@@ -109,7 +109,7 @@ bool CheckWritten(std::ostream& out, std::ostream& err) {
     std::string message = Translate("写标准输出出错");
     if (error != 0) {
         message += ": ";
-        message += std::strerror(error);
+        message += ErrorText(error);
     }
     ReportError(err, message);
     return false;

@@ -16,7 +16,7 @@ enum class PathKind {
 
 struct PathProbe {
     PathKind m_kind = PathKind::Missing;
-    std::string m_strError;    // for Missing: the system's reason, in the same words everywhere
+    int m_nError = 0;          // for Missing: why, as an errno value on every system
     bool m_bShortage = false;  // for Missing: the process was short of descriptors or memory
     bool m_bRegular = false;   // for File: known to be a regular file
 };

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/child_process.h"
+#include "platform/message_catalog.h"
 
 extern char** environ;
 
@@ -171,7 +172,7 @@ void Fail(ChildOutput& result, int error) {
     result.m_bShortage = IsShortage(error);
     std::string().swap(result.m_strOutput);
     std::string().swap(result.m_strErrors);
-    result.m_strError = std::strerror(error);
+    result.m_strError = SystemErrorText(error);
 }
 
 // The folders of a PATH value that name a place by themselves: an empty or relative element

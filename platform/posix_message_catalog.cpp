@@ -1,11 +1,63 @@
 #include <libintl.h>
+#include <locale.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "platform/message_catalog.h"
+#include "platform/mo_catalog.h"
 
 namespace kelvane {
+
+namespace {
+
+// The C library's catalog of `language`'s error texts, found as gettext would find it;
+// nullopt when it has none, or none in UTF-8.
+std::optional<MoCatalog> ReadLibcCatalog(const std::string& language) {
+    // The folder the C library's own texts are bound to (asking changes nothing).
+    const char* folder = bindtextdomain("libc", nullptr);
+    if (folder == nullptr) {
+        return std::nullopt;
+    }
+    for (const std::string& name : LanguageFallbacks(language)) {
+        std::ifstream file(std::filesystem::path(folder) / name / "LC_MESSAGES" / "libc.mo",
+                           std::ios::binary);
+        if (!file.is_open()) {
+            continue;
+        }
+        std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        std::optional<MoCatalog> catalog = MoCatalog::Parse(std::move(bytes));
+        if (!catalog) {
+            continue;
+        }
+        const std::string_view type = catalog->HeaderField("Content-Type");
+        const std::size_t at = type.find("charset=");
+        if (at == std::string_view::npos || strncasecmp(type.data() + at + 8, "UTF-8", 5) != 0) {
+            return std::nullopt;
+        }
+        return catalog;
+    }
+    return std::nullopt;
+}
+
+// The C library's untranslated words for `error`, whatever the locale.
+std::string UntranslatedErrorText(int error) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    if (cLocale == nullptr) {
+        return std::strerror(error);
+    }
+    return strerror_l(error, cLocale);
+}
+
+}  // namespace
 
 std::string MessageCatalogFolder() {
     std::error_code error;
@@ -20,18 +72,46 @@ std::string MessageCatalogFolder() {
     return KELVANE_INSTALL_LOCALEDIR;
 }
 
-void BindMessageCatalogs() {
-    const std::string folder = MessageCatalogFolder();
-    bindtextdomain(kTextDomain, folder.c_str());
-    bind_textdomain_codeset(kTextDomain, "UTF-8");
+std::vector<std::string> PreferredLanguages() {
+    std::vector<std::string> languages;
+    const char* list = std::getenv("LANGUAGE");
+    for (std::string_view rest = list != nullptr ? list : ""; !rest.empty();) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        if (!entry.empty()) {
+            languages.emplace_back(entry);
+        }
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    if (!languages.empty()) {
+        return languages;
+    }
+    // The locale setlocale found from LC_ALL, LC_MESSAGES and LANG. The C locale, in any
+    // codeset, asks for no language.
+    const char* locale = std::setlocale(LC_MESSAGES, nullptr);
+    const std::string_view name = locale != nullptr ? locale : "C";
+    if (name != "C" && name != "POSIX" && name.substr(0, 2) != "C.") {
+        languages.emplace_back(name);
+    }
+    return languages;
 }
 
-const char* TranslateMessage(const char* source) {
-    return dgettext(kTextDomain, source);
-}
-
-const char* TranslateMessagePlural(const char* source, const char* plural, unsigned long count) {
-    return dngettext(kTextDomain, source, plural, count);
+std::string SystemErrorText(int error) {
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<MoCatalog>, std::less<>> catalogs;
+    const std::string untranslated = UntranslatedErrorText(error);
+    // The source texts are the Chinese of China.
+    std::string language = MessageLanguage();
+    if (language == kSourceLanguage) {
+        language = "zh_CN";
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto found = catalogs.find(language);
+    if (found == catalogs.end()) {
+        found = catalogs.emplace(language, ReadLibcCatalog(language)).first;
+    }
+    const char* translated = found->second ? found->second->Find(untranslated) : nullptr;
+    return translated != nullptr ? translated : untranslated;
 }
 
 }  // namespace kelvane

@@ -1,7 +1,5 @@
 #include <sys/stat.h>
 
-#include <cstring>
-
 #include "platform/open_budget.h"
 #include "platform/path_probe.h"
 #include "platform/posix_long_path.h"
@@ -12,8 +10,7 @@ PathProbe ProbePath(const std::string& path) {
     PathProbe probe;
     struct stat status {};
     if (const int error = StatAnyPath(path, status); error != 0) {
-        // The usual message keeps its fixed English text whatever the locale.
-        probe.m_strError = error == ENOENT ? "No such file or directory" : std::strerror(error);
+        probe.m_nError = error;
         probe.m_bShortage = IsResourceShortage(error);
         return probe;
     }

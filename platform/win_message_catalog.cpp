@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -7,6 +11,58 @@
 #include "platform/win_text.h"
 
 namespace kelvane {
+
+namespace {
+
+// The system's error for the C library's code the platform's calls report (win_source_file,
+// win_folder_enumerator and win_path_probe make them of the system's own); 0 for a code the
+// system has no message of its own for.
+DWORD SystemErrorOf(int error) {
+    struct ErrorPair {
+        int m_nErrno;
+        DWORD m_nSystem;
+    };
+    static constexpr ErrorPair kPairs[] = {
+        {ENOENT, ERROR_FILE_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},
+        {EBUSY, ERROR_SHARING_VIOLATION},
+        {EIO, ERROR_READ_FAULT},
+        {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {ENOTDIR, ERROR_DIRECTORY},
+        {ENOSPC, ERROR_DISK_FULL},
+        {EPIPE, ERROR_BROKEN_PIPE},
+    };
+    for (const ErrorPair& pair : kPairs) {
+        if (pair.m_nErrno == error) {
+            return pair.m_nSystem;
+        }
+    }
+    return 0;
+}
+
+// The system's message table entry for `error` in `language` (0: the system's own choice);
+// empty when it has none.
+std::wstring FormatSystemMessage(DWORD error, LANGID language) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message;
+    if (length > 0 && text != nullptr) {
+        message.assign(text, length);
+    }
+    LocalFree(text);
+    // The table's texts end in a line break.
+    while (!message.empty() &&
+           (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+}  // namespace
 
 std::string MessageCatalogFolder() {
     wchar_t program[MAX_PATH + 1] = {};
@@ -22,14 +78,47 @@ std::string MessageCatalogFolder() {
     return KELVANE_INSTALL_LOCALEDIR;
 }
 
-void BindMessageCatalogs() {}
-
-const char* TranslateMessage(const char* source) {
-    return source;
+std::vector<std::string> PreferredLanguages() {
+    std::vector<std::string> languages;
+    const char* list = std::getenv("LANGUAGE");
+    for (std::string_view rest = list != nullptr ? list : ""; !rest.empty();) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        if (!entry.empty()) {
+            languages.emplace_back(entry);
+        }
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    if (!languages.empty()) {
+        return languages;
+    }
+    // The language of the user's menus and dialogs, "zh-CN", spelt as gettext spells it.
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                         LOCALE_NAME_MAX_LENGTH, 0) > 0) {
+        std::string language = Utf8FromWide(name);
+        std::replace(language.begin(), language.end(), '-', '_');
+        languages.push_back(std::move(language));
+    }
+    return languages;
 }
 
-const char* TranslateMessagePlural(const char* source, const char* plural, unsigned long count) {
-    return count == 1 ? source : plural;
+std::string SystemErrorText(int error) {
+    const DWORD system = SystemErrorOf(error);
+    if (system != 0) {
+        const bool english = MessageLanguage().rfind("en", 0) == 0;
+        const LANGID language = english ? MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)
+                                        : MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+        std::wstring message = FormatSystemMessage(system, language);
+        if (message.empty()) {
+            // The system lacks that language's table: its own language then.
+            message = FormatSystemMessage(system, 0);
+        }
+        if (!message.empty()) {
+            return Utf8FromWide(message);
+        }
+    }
+    return std::strerror(error);
 }
 
 }  // namespace kelvane

@@ -1,26 +1,29 @@
 #include <windows.h>
 
+#include <cerrno>
+
 #include "platform/path_probe.h"
 #include "platform/win_text.h"
 
 namespace kelvane {
 namespace {
 
-// The words the POSIX build uses for the same failures, so that messages read alike.
-const char* ErrorText(DWORD error) {
+// The C library's code for the failure, as the POSIX build reports the same failures, so
+// that the callers (and SystemErrorText) handle one kind of code.
+int ErrorOf(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
         case ERROR_BAD_NETPATH:
         case ERROR_INVALID_DRIVE:
-            return "No such file or directory";
+            return ENOENT;
         case ERROR_ACCESS_DENIED:
-            return "Permission denied";
+            return EACCES;
         case ERROR_FILENAME_EXCED_RANGE:
-            return "File name too long";
+            return ENAMETOOLONG;
         default:
-            return "Input/output error";
+            return EIO;
     }
 }
 
@@ -30,7 +33,7 @@ PathProbe ProbePath(const std::string& path) {
     PathProbe probe;
     const std::wstring wide = LongPathForm(path);
     if (wide.empty() || path.find('\0') != std::string::npos) {
-        probe.m_strError = ErrorText(ERROR_INVALID_NAME);
+        probe.m_nError = ErrorOf(ERROR_INVALID_NAME);
         return probe;
     }
     // Attributes follow links to folders as stat() does. A device ("NUL", "\\.\pipe\x")
@@ -43,7 +46,7 @@ PathProbe ProbePath(const std::string& path) {
             probe.m_kind = PathKind::File;
             return probe;
         }
-        probe.m_strError = ErrorText(error);
+        probe.m_nError = ErrorOf(error);
         return probe;
     }
     probe.m_kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;

@@ -72,13 +72,13 @@ struct LocaleCase {
     const char* m_language;
 };
 
-// The same choice as the counter's (gettext's): C.UTF-8 is always installed, and LANGUAGE
-// counts in every locale but C and POSIX.
+// The same choice as the counter's: LANGUAGE counts in every locale, C and POSIX too.
 TEST(Translations, TheCatalogFollowsTheLocaleAsTheCountersDoes) {
     const LocaleCase cases[] = {
         {{}, ""},
         {{{"LC_ALL", "C"}}, ""},
-        {{{"LANG", "POSIX"}, {"LANGUAGE", "en"}}, ""},
+        {{{"LANG", "POSIX"}, {"LANGUAGE", "en"}}, "en"},
+        {{{"LC_ALL", "C"}, {"LANGUAGE", "de:en_GB.UTF-8"}}, "en"},
         {{{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "en"}}, "en"},
         {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "en_GB:zh_CN"}}, "en"},
         {{{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "zh_CN:en"}}, ""},

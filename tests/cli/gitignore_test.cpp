@@ -349,9 +349,10 @@ TEST_F(GitignoreTest, NamedFolderGitIgnoresIsTold) {
     const GitignoreRow row{"", {{"repo/.gitignore", "build/\n"}, {"repo/build/a.c", ""}}};
     Make(row, 0);
     const std::string build = (m_case / "repo" / "build").string();
-    // In the C locale, the program's own texts.
+    // LANGUAGE=en counts in the C locale too.
     const std::string note =
-        "kelvane-cli: " + build + ": git 忽略这个文件夹，其中什么也没有统计（--gitignore）\n";
+        "kelvane-cli: " + build +
+        ": git ignores this folder, so nothing in it is counted (--gitignore)\n";
     const struct {
         std::vector<std::string> m_args;
         std::string m_err;

@@ -345,8 +345,7 @@ TEST(HostileTreeTest, NoNameActsOnTheTerminal) {
             {"--encoding", name.m_szEncoding, "--files-from", missing, folder.string()});
         EXPECT_EQ(unlisted.m_nExitCode, 2);
         EXPECT_EQ(unlisted.m_strErr, "kelvane-cli: " + (root / "gone").string() + "/" +
-                                         std::string(name.m_shown) + ": " + std::strerror(ENOENT) +
-                                         "\n");
+                                         std::string(name.m_shown) + ": 没有那个文件或目录\n");
 
         // A folder git does not list: not in a work tree, or no git to run.
         const fs::path untracked = root / "untracked" / std::string(name.m_name);

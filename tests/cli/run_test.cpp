@@ -172,7 +172,9 @@ TEST_F(RunTest, TextsFollowTheLocale) {
     } rows[] = {
         {{}, chinese},
         {{"LC_ALL=C"}, chinese},
-        {{"LANG=POSIX", "LANGUAGE=en"}, chinese},
+        {{"LANG=POSIX", "LANGUAGE=en"}, english},
+        {{"LC_ALL=C", "LANGUAGE=en_US.UTF-8:zh"}, english},
+        {{"LC_ALL=C", "LANGUAGE=zh_TW:en"}, chinese},
         {{"LC_ALL=C.UTF-8", "LANGUAGE=en"}, english},
         {{"LANG=C.UTF-8", "LANGUAGE=en_GB:zh_CN"}, english},
         {{"LC_ALL=C.UTF-8", "LANGUAGE=zh_CN:en"}, chinese},
@@ -336,10 +338,11 @@ TEST_F(RunTest, FilesFromAList) {
 }
 
 TEST_F(RunTest, FilesFromAFileThatIsNotThere) {
+    // The list's path is told in the same words as a counted path that is not there.
     const Result result = Run({"--files-from", At("no-list")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "kelvane-cli: " + At("no-list") + ": No such file or directory\n");
+    EXPECT_EQ(result.err, "kelvane-cli: " + At("no-list") + ": 没有那个文件或目录\n");
 }
 
 // git ls-files -z piped in gives one JSON document, whatever the names, of the files the

@@ -3,6 +3,7 @@
 // FIFOs, locked files, long paths) stay in its own test.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "contract_folder.h"
@@ -71,19 +72,19 @@ TEST(PathProbeContract, KindsAndTheWordsForWhatIsNotThere) {
     const struct {
         std::string m_path;
         PathKind m_kind;
-        const char* m_error;
+        int m_nError;  // errno
     } rows[] = {
-        {folder.Root(), PathKind::Folder, ""},
-        {folder.MakeFolder("dir.c"), PathKind::Folder, ""},
-        {folder.Path("dir.c") + ContractFolder::Separator(), PathKind::Folder, ""},
-        {folder.Write("a.c", kSource), PathKind::File, ""},
-        {folder.Path("absent.c"), PathKind::Missing, "No such file or directory"},
-        {folder.Path("absent/x.c"), PathKind::Missing, "No such file or directory"},
+        {folder.Root(), PathKind::Folder, 0},
+        {folder.MakeFolder("dir.c"), PathKind::Folder, 0},
+        {folder.Path("dir.c") + ContractFolder::Separator(), PathKind::Folder, 0},
+        {folder.Write("a.c", kSource), PathKind::File, 0},
+        {folder.Path("absent.c"), PathKind::Missing, ENOENT},
+        {folder.Path("absent/x.c"), PathKind::Missing, ENOENT},
     };
     for (const auto& row : rows) {
         const PathProbe probe = ProbePath(row.m_path);
         EXPECT_EQ(probe.m_kind, row.m_kind) << row.m_path;
-        EXPECT_EQ(probe.m_strError, row.m_error) << row.m_path;
+        EXPECT_EQ(probe.m_nError, row.m_nError) << row.m_path;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -263,19 +264,19 @@ TEST(WinSourceFileTest, FoldersAndMissingFilesCountNothing) {
     struct Case {
         std::string m_path;
         PathKind m_kind;
-        const char* m_error;
+        int m_nError;  // errno
     };
     const Case probes[] = {
-        {folder.Path(), PathKind::Folder, ""},
-        {folder.Path() + "\\dir.c", PathKind::Folder, ""},
-        {folder.Path() + "/dir.c/", PathKind::Folder, ""},
-        {folder.Path() + "\\absent.c", PathKind::Missing, "No such file or directory"},
-        {folder.Path() + "\\absent\\x.c", PathKind::Missing, "No such file or directory"},
+        {folder.Path(), PathKind::Folder, 0},
+        {folder.Path() + "\\dir.c", PathKind::Folder, 0},
+        {folder.Path() + "/dir.c/", PathKind::Folder, 0},
+        {folder.Path() + "\\absent.c", PathKind::Missing, ENOENT},
+        {folder.Path() + "\\absent\\x.c", PathKind::Missing, ENOENT},
     };
     for (const Case& c : probes) {
         const PathProbe probe = ProbePath(c.m_path);
         EXPECT_EQ(probe.m_kind, c.m_kind) << c.m_path;
-        EXPECT_EQ(probe.m_strError, c.m_error) << c.m_path;
+        EXPECT_EQ(probe.m_nError, c.m_nError) << c.m_path;
     }
 }
 

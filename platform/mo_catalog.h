@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kelvane {
+
+// A compiled message catalog (the .mo files msgfmt writes), read by the program itself so
+// that every system, and every locale, the C locale included, picks its texts the same way.
+class MoCatalog {
+  public:
+    // The catalog in `bytes`, in either byte order; nullopt when they are no .mo file or an
+    // entry reaches past their end.
+    static std::optional<MoCatalog> Parse(std::vector<char> bytes);
+
+    // The translation of `source`; nullptr when the catalog has none (or an empty one, which
+    // msgfmt keeps for untranslated entries). NUL-terminated, alive as long as the catalog.
+    const char* Find(std::string_view source) const;
+
+    // The form of the translation of `source` (the msgid of a plural entry) for `count`, as
+    // the header's plural rule picks it; nullptr when the catalog has no such entry or the
+    // rule picks a form it lacks.
+    const char* FindPlural(std::string_view source, unsigned long count) const;
+
+    // The value of a header field ("Language", "Content-Type"); empty when there is none.
+    std::string_view HeaderField(std::string_view name) const;
+
+  private:
+    MoCatalog() = default;
+
+    std::vector<char> m_bytes;  // the file; every view below points into it
+    // msgid (for a plural entry: its singular) to its msgstr, whose forms are NUL-separated
+    std::unordered_map<std::string_view, std::string_view> m_entries;
+    std::string_view m_header;      // the translation of the empty msgid
+    std::string_view m_pluralRule;  // the C expression of "plural=" in Plural-Forms
+};
+
+// The form a gettext plural rule ("n != 1", "n%10==1 && n%100!=11 ? 0 : ...") gives for
+// `count`; nullopt when `rule` is no expression of the C subset gettext takes.
+std::optional<unsigned long> EvaluatePluralRule(std::string_view rule, unsigned long count);
+
+}  // namespace kelvane
