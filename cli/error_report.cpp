@@ -13,19 +13,61 @@ Backslash ShownBackslash() {
     return PathSeparator() == '\\' ? Backslash::Separator : Backslash::Doubled;
 }
 
-void ReportError(std::ostream& err, std::string_view message) {
-    err << kProgramName << ": " << message << '\n';
+MessageTerminal::MessageTerminal(std::ostream& err, const std::string& codeset)
+    : m_err(err), m_utf8Form("UTF-8"), m_terminal(codeset) {
+    m_err.pword(Slot()) = this;
 }
 
-std::string MessageForm(std::string_view text, NameEncoding encoding) {
+MessageTerminal::~MessageTerminal() {
+    m_err.pword(Slot()) = nullptr;
+}
+
+MessageTerminal* MessageTerminal::Of(std::ostream& err) {
+    return static_cast<MessageTerminal*>(err.pword(Slot()));
+}
+
+int MessageTerminal::Slot() {
+    static const int slot = std::ios_base::xalloc();
+    return slot;
+}
+
+void WriteMessage(std::ostream& err, std::string_view text) {
+    MessageTerminal* terminal = MessageTerminal::Of(err);
+    if (terminal == nullptr) {
+        err << text;
+        return;
+    }
     std::string shown;
-    AppendDisplayText(shown, text, encoding, ShownBackslash());
+    terminal->Terminal().AppendConverted(shown, text);
+    err << shown;
+}
+
+void ReportError(std::ostream& err, std::string_view message) {
+    if (MessageTerminal::Of(err) == nullptr) {
+        // Allocates nothing: it also says that memory ran out.
+        err << kProgramName << ": " << message << '\n';
+        return;
+    }
+    std::string line = kProgramName;
+    line.append(": ").append(message) += '\n';
+    WriteMessage(err, line);
+}
+
+std::string MessageForm(std::string_view text, NameEncoding encoding, std::ostream& err) {
+    std::string shown;
+    if (MessageTerminal* terminal = MessageTerminal::Of(err)) {
+        terminal->Utf8Form().Append(shown, text, encoding, ShownBackslash());
+    } else {
+        AppendDisplayText(shown, text, encoding, ShownBackslash());
+    }
     return shown;
 }
 
 void ReportPathError(std::ostream& err, std::string_view path, NameEncoding encoding,
                      std::string_view message) {
-    err << kProgramName << ": " << MessageForm(path, encoding) << ": " << message << '\n';
+    std::string line = kProgramName;
+    line.append(": ").append(MessageForm(path, encoding, err)).append(": ").append(message) += '\n';
+    WriteMessage(err, line);
 }
 
 std::string ErrorText(int error) {

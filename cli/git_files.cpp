@@ -105,16 +105,16 @@ void ShowGitMessages(const ChildOutput& git, NameEncoding encoding, std::ostream
         shown.append(kProgramName).append(": git: ");
         for (std::size_t tab = line.find('\t'); tab != std::string_view::npos;
              tab = line.find('\t')) {
-            shown.append(MessageForm(line.substr(0, tab), encoding)).append("\t");
+            shown.append(MessageForm(line.substr(0, tab), encoding, err)).append("\t");
             line.remove_prefix(tab + 1);
         }
-        shown.append(MessageForm(line, encoding)).append("\n");
+        shown.append(MessageForm(line, encoding, err)).append("\n");
     }
     if (git.m_bErrorsCut) {
         shown.append(kProgramName).append(": git: ").append(Translate("……其余的消息已略去"));
         shown += '\n';
     }
-    err << shown;
+    WriteMessage(err, shown);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <clocale>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/error_report.h"
 #include "cli/messages.h"
 #include "cli/run.h"
 #include "platform/console.h"
@@ -20,8 +22,12 @@ int main(int argc, char** argv) {
         pointers.push_back(arg.c_str());
     }
     pointers.push_back(nullptr);
-    // On a terminal the table is printed in the terminal's codeset.
+    // On a terminal the table is printed in the terminal's codeset, and so are the messages.
     const std::string codeset = kelvane::TerminalCodeset();
+    std::optional<kelvane::MessageTerminal> messages;
+    if (kelvane::StderrIsTerminal()) {
+        messages.emplace(kelvane::StandardError(), codeset);
+    }
     return kelvane::Run(static_cast<int>(args.size()), pointers.data(), kelvane::StandardOutput(),
                         kelvane::StandardError(), kelvane::StderrIsTerminal(),
                         kelvane::StdoutIsTerminal() ? &codeset : nullptr);

@@ -45,9 +45,10 @@ struct OptionRow {
     OptionBinding m_binding = {};
     OptionValues m_values = OptionValues::None;
     std::string_view m_strPlaceholder =
-        {};                              // the value's name in help and man page; empty for a flag
-    std::string_view m_strDefault = {};  // shown as the default when no value table gives it
-    unsigned m_nMost = 0;                // a Number's largest value; the least is 1
+        {};  // the value's name in help and man page; empty for a flag
+    // shown as the default when no value table gives it; a source text of the catalogs
+    std::string_view m_strDefault = {};
+    unsigned m_nMost = 0;              // a Number's largest value; the least is 1
     std::string_view m_strNeeds = {};  // the long name of an option without which this one is wrong
     // The help line's source text, for Translate(); each "%s" gets a list of the values in
     // words ("c、java 或 basic"; for --lang then the combo texts).

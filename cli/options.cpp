@@ -8,6 +8,8 @@
 #include "cli/error_report.h"
 #include "cli/messages.h"
 #include "cli/option_table.h"
+#include "cli/options_parser_texts.h"
+#include "cli/terminal_text.h"
 #include "core/parallel_for.h"
 #include "res/version.h"
 
@@ -96,9 +98,28 @@ CLI::Validator ValueCheck(OptionValues values) {
                     return std::string();
                 }
                 return languages ? FillIn(Translate("未知的语言：%s"), {text})
-                                 : text + " not in " + shown;
+                                 : FillIn(Translate("%s 不在 %s 之中"), {text, shown});
             },
             shown};
+}
+
+// The check of a count from 1 to `most`, in the catalogs' words; in the help "[1-1024]", which
+// reads alike in every language.
+CLI::Validator NumberCheck(unsigned most) {
+    const std::string highest = std::to_string(most);
+    return {[highest, most](const std::string& text) {
+                unsigned long value = 0;
+                bool number = !text.empty() && text.size() <= highest.size();
+                for (const char digit : text) {
+                    number = number && digit >= '0' && digit <= '9';
+                    value = value * 10 + static_cast<unsigned long>(digit - '0');
+                }
+                if (number && value >= 1 && value <= most) {
+                    return std::string();
+                }
+                return FillIn(Translate("值 %s 不在 %s 到 %s 之间"), {text, "1", highest});
+            },
+            "[1-" + highest + "]"};
 }
 
 // Adds a row's option, filling its member of `typed`.
@@ -155,23 +176,52 @@ CLI::Option* AddOption(CLI::App& app, const OptionRow& row, TypedArguments& type
         option->check(ValueCheck(row.m_values));
     }
     if (row.m_values == OptionValues::Number) {
-        option->check(CLI::Range(1U, row.m_nMost));
+        option->check(NumberCheck(row.m_nMost));
     }
     if (const std::string_view shown = ShownDefault(row); !shown.empty()) {
-        option->default_str(std::string(shown));
+        option->default_str(Translate(std::string(shown).c_str()));
     }
     return option;
 }
 
+// CLI11 pads the help's left column by bytes, so a Chinese word there ("需要", "核数") would
+// push the description out of its column; this one pads by the characters' widths.
+class ColumnFormatter final : public CLI::Formatter {
+  public:
+    std::string make_option(const CLI::Option* option, bool positional) const override {
+        std::string line = "  " + make_option_name(option, positional) + make_option_opts(option);
+        const std::string description = make_option_desc(option);
+        const std::size_t column = get_column_width();
+        std::string unused;
+        const std::size_t width = TerminalText("UTF-8").AppendConverted(unused, line);
+        if (width < column) {
+            line.append(column - width, ' ');
+        } else if (!description.empty()) {
+            line.append("\n").append(column, ' ');
+        }
+        for (const char ch : description) {
+            line += ch;
+            if (ch == '\n') {
+                line.append(column, ' ');
+            }
+        }
+        return line + "\n";
+    }
+};
+
 // The words CLI11 puts into the help by itself and lets us name: the usage line's heading
-// and placeholder, the heading of the arguments, the needs of an option. Its type names and
-// range words, and its error texts, have no such hook and stay English.
+// and placeholder, the heading of the arguments, what an option needs or excludes, a
+// required one. Its type names are the rows' placeholders, its ranges and defaults the
+// program's own (NumberCheck, ShownDefault), and its error texts ParserErrorText's.
 void TranslateHelpLabels(CLI::App& app) {
+    app.formatter(std::make_shared<ColumnFormatter>());
     const std::shared_ptr<CLI::FormatterBase> formatter = app.get_formatter();
     formatter->label("Usage", Translate("用法"));
     formatter->label("OPTIONS", Translate("选项"));
     formatter->label("Positionals", Translate("位置参数"));
     formatter->label("Needs", Translate("需要"));
+    formatter->label("Excludes", Translate("排除"));
+    formatter->label("REQUIRED", Translate("必需"));
     app.option_defaults()->group(Translate("可用选项"));
 }
 
@@ -187,13 +237,23 @@ void AddOptions(CLI::App& app, TypedArguments& typed) {
             options[i]->needs(app.get_option("--" + std::string(rows[i].m_strNeeds)));
         }
     }
-    app.add_option("PATH", typed.m_paths, Translate("要统计的文件和文件夹"));
+    // The name says what it is; CLI11's type word ("TEXT") would add nothing but English.
+    app.add_option("PATH", typed.m_paths, Translate("要统计的文件和文件夹"))->type_name("");
 }
 
 ParsedOptions Stop(const CLI::App& app, const CLI::Error& error, std::ostream& out,
                    std::ostream& err) {
-    const int code = app.exit(error, out, err);
-    return {std::nullopt, code == 0 ? kExitOk : kExitUsage};
+    if (error.get_exit_code() == 0) {
+        // The help or the version.
+        app.exit(error, out, err);
+        return {std::nullopt, kExitOk};
+    }
+    // The error quotes arguments as given: escaped as a message shows a path, read as UTF-8
+    // as the parser's own texts are.
+    WriteMessage(err, std::string(kProgramName) + ": " +
+                          MessageForm(ParserErrorText(error.what()), NameEncoding::Utf8, err) +
+                          "\n" + Usage());
+    return {std::nullopt, kExitUsage};
 }
 
 }  // namespace
@@ -207,12 +267,6 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     CLI::App app(Translate(kDescription), "kelvane-cli");
     TranslateHelpLabels(app);
     app.footer(Translate(kFooter));
-    app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        // The error quotes arguments as given: escaped as a message shows a path, read as
-        // UTF-8 as the parser's own texts are.
-        return std::string("kelvane-cli: ") + MessageForm(error.what(), NameEncoding::Utf8) + "\n" +
-               Usage();
-    });
     TypedArguments typed;
     AddOptions(app, typed);
     try {

@@ -6,6 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/error_report.h"
+#include "cli/messages.h"
+
 namespace kelvane {
 
 namespace {
@@ -29,7 +32,8 @@ ProgressMeter::ProgressMeter(std::ostream& err, const FileList& list, unsigned w
       m_slots(std::make_unique<Slot[]>(workers)),
       m_nSlots(workers),
       m_start(Clock::now()),
-      m_lastDraw(m_start) {}
+      m_lastDraw(m_start),
+      m_utf8("UTF-8") {}
 
 void ProgressMeter::SumSomeSizes() {
     const std::int64_t end = std::min(m_list.GetSize(), m_nSized + kSizesPerPoll);
@@ -58,20 +62,23 @@ void ProgressMeter::Poll(Clock::time_point now) {
     std::string line =
         Format(files, static_cast<std::uint64_t>(m_list.GetSize()), bytes, m_nTotalBytes, sized,
                std::chrono::duration<double>(now - m_start).count());
-    // The line is ASCII: a byte is a column. The last column stays free, where a terminal
-    // that wraps early would already move to the next line.
+    // The last column stays free, where a terminal that wraps early would already move to
+    // the next line. A character that would not fit whole is left out with the rest.
     const std::size_t columns = m_columns ? m_columns() : 0;
+    std::size_t room = static_cast<std::size_t>(-1);
     if (columns > 0) {
-        const std::size_t room = columns - 1;
-        line.resize(std::min(line.size(), room));
+        room = columns - 1;
         m_nShownWidth = std::min(m_nShownWidth, room);
     }
-    std::string shown = "\r" + line;
-    if (line.size() < m_nShownWidth) {
-        shown.append(m_nShownWidth - line.size(), ' ');
+    std::string shown = "\r";
+    MessageTerminal* terminal = MessageTerminal::Of(m_err);
+    const std::size_t width =
+        (terminal != nullptr ? terminal->Terminal() : m_utf8).AppendConverted(shown, line, room);
+    if (width < m_nShownWidth) {
+        shown.append(m_nShownWidth - width, ' ');
     }
     m_err << shown << std::flush;
-    m_nShownWidth = std::max(m_nShownWidth, line.size());
+    m_nShownWidth = std::max(m_nShownWidth, width);
     m_bDrawn = true;
     m_lastDraw = now;
 }
@@ -88,18 +95,22 @@ std::string ProgressMeter::Format(std::uint64_t filesDone, std::uint64_t files,
                                   double seconds) {
     const double done = static_cast<double>(bytesDone) / kMegabyte;
     const double rate = seconds > 0 ? done / seconds : 0;
-    char text[160];
+    const auto megabytes = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", value);
+        return std::string(text);
+    };
+    const std::string shownFiles[] = {std::to_string(filesDone), std::to_string(files)};
+    std::string line = std::string(kProgramName) + ": ";
     if (bytesKnown) {
-        std::snprintf(
-            text, sizeof text, "kelvane-cli: %llu of %llu files, %.1f of %.1f MB, %.1f MB/s",
-            static_cast<unsigned long long>(filesDone), static_cast<unsigned long long>(files),
-            done, static_cast<double>(bytes) / kMegabyte, rate);
+        line += FillIn(Translate("%s / %s 个文件，%s / %s MB，%s MB/s"),
+                       {shownFiles[0], shownFiles[1], megabytes(done),
+                        megabytes(static_cast<double>(bytes) / kMegabyte), megabytes(rate)});
     } else {
-        std::snprintf(text, sizeof text, "kelvane-cli: %llu of %llu files, %.1f MB, %.1f MB/s",
-                      static_cast<unsigned long long>(filesDone),
-                      static_cast<unsigned long long>(files), done, rate);
+        line += FillIn(Translate("%s / %s 个文件，%s MB，%s MB/s"),
+                       {shownFiles[0], shownFiles[1], megabytes(done), megabytes(rate)});
     }
-    return text;
+    return line;
 }
 
 }  // namespace kelvane

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/terminal_text.h"
 #include "core/file_list.h"
 
 namespace kelvane {
@@ -63,6 +64,7 @@ class ProgressMeter {
     Clock::time_point m_start;
     Clock::time_point m_lastDraw;
     bool m_bDrawn = false;
+    TerminalText m_utf8;  // measures and cuts the line where no MessageTerminal converts it
     std::size_t m_nShownWidth = 0;  // of the line on screen, to wipe what a shorter one leaves
     // The total size is summed a part at each poll once the line is due, since the scan
     // gives no sizes and a stat of a million files takes a while.

@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "cli/error_report.h"
+#include "scoped_language.h"
+
 namespace kelvane {
 namespace {
 
@@ -15,22 +18,61 @@ TEST(ProgressMeterTest, FormatsDoneOfTheTotalAndTheRate) {
         std::uint64_t m_nFilesDone, m_nFiles, m_nBytesDone, m_nBytes;
         bool m_bBytesKnown;
         double m_dSeconds;
+        const char* m_szLanguage;
         const char* m_szExpected;
     } rows[] = {
-        {3, 10, 2'500'000, 10'000'000, true, 2.0,
+        {3, 10, 2'500'000, 10'000'000, true, 2.0, "en",
          "kelvane-cli: 3 of 10 files, 2.5 of 10.0 MB, 1.2 MB/s"},
-        {0, 1'000'000, 0, 0, false, 1.0, "kelvane-cli: 0 of 1000000 files, 0.0 MB, 0.0 MB/s"},
-        {7, 7, 123'456'789, 123'456'789, true, 0.5,
+        {0, 1'000'000, 0, 0, false, 1.0, "en", "kelvane-cli: 0 of 1000000 files, 0.0 MB, 0.0 MB/s"},
+        {7, 7, 123'456'789, 123'456'789, true, 0.5, "en",
          "kelvane-cli: 7 of 7 files, 123.5 of 123.5 MB, 246.9 MB/s"},
+        {3, 10, 2'500'000, 10'000'000, true, 2.0, "zh_CN",
+         "kelvane-cli: 3 / 10 个文件，2.5 / 10.0 MB，1.2 MB/s"},
+        {0, 1'000'000, 0, 0, false, 1.0, "zh_CN",
+         "kelvane-cli: 0 / 1000000 个文件，0.0 MB，0.0 MB/s"},
     };
     for (const auto& row : rows) {
+        const test::ScopedLanguage language(row.m_szLanguage);
         EXPECT_EQ(ProgressMeter::Format(row.m_nFilesDone, row.m_nFiles, row.m_nBytesDone,
                                         row.m_nBytes, row.m_bBytesKnown, row.m_dSeconds),
-                  row.m_szExpected);
+                  row.m_szExpected)
+            << row.m_szLanguage;
+    }
+}
+
+// A Chinese line is cut before the first character that would not fit whole, and comes in
+// the terminal's codeset; what it takes is measured in columns, as the wipe is.
+TEST(ProgressMeterTest, ChineseLineCutAtWholeCharactersInTheTerminalsCodeset) {
+    const test::ScopedLanguage chinese("zh_CN");
+    FileList list;
+    list.InsertSorted("/nonexistent/a.c", "a.c");
+    const struct {
+        const char* m_szCodeset;
+        std::size_t m_nColumns;
+        std::string m_shown;  // the whole draw
+        std::string m_wipe;   // what Finish writes then
+    } rows[] = {
+        // "kelvane-cli: 0 / 1 " takes 19 columns, "个" two more.
+        {"UTF-8", 21, "\rkelvane-cli: 0 / 1 ", "\r" + std::string(19, ' ') + "\r"},
+        {"UTF-8", 22, "\rkelvane-cli: 0 / 1 个", "\r" + std::string(21, ' ') + "\r"},
+        {"GBK", 22, "\rkelvane-cli: 0 / 1 \xB8\xF6", "\r" + std::string(21, ' ') + "\r"},
+        {"GBK", 26, "\rkelvane-cli: 0 / 1 \xB8\xF6\xCE\xC4\xBC\xFE",
+         "\r" + std::string(25, ' ') + "\r"},
+    };
+    for (const auto& row : rows) {
+        std::ostringstream err;
+        const MessageTerminal terminal(err, row.m_szCodeset);
+        ProgressMeter meter(err, list, 1, [&row] { return row.m_nColumns; });
+        meter.Poll(ProgressMeter::Clock::now() + 6s);
+        EXPECT_EQ(err.str(), row.m_shown) << row.m_szCodeset << " " << row.m_nColumns;
+        err.str("");
+        meter.Finish();
+        EXPECT_EQ(err.str(), row.m_wipe) << row.m_szCodeset << " " << row.m_nColumns;
     }
 }
 
 TEST(ProgressMeterTest, AppearsAfterASecondAndIsWipedAtTheEnd) {
+    const test::ScopedLanguage english("en");
     FileList list;
     list.InsertSorted("/nonexistent/a.c", "a.c");
     list.InsertSorted("/nonexistent/b.c", "b.c");
@@ -63,6 +105,7 @@ TEST(ProgressMeterTest, AppearsAfterASecondAndIsWipedAtTheEnd) {
 
 // A line as wide as the terminal would wrap, and \r would then redraw only its last part.
 TEST(ProgressMeterTest, NeverWiderThanTheTerminal) {
+    const test::ScopedLanguage english("en");
     FileList list;
     list.InsertSorted("/nonexistent/a.c", "a.c");
     std::ostringstream err;

@@ -8,6 +8,8 @@
 namespace kelvane {
 namespace {
 
+constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+
 using namespace std::string_view_literals;
 
 TEST(TerminalTextTest, Table) {
@@ -50,6 +52,36 @@ TEST(TerminalTextTest, Table) {
         TerminalText terminal(row.m_codeset);
         std::string out;
         EXPECT_EQ(terminal.Append(out, row.m_text, row.m_encoding), row.m_nWidth) << row.m_name;
+        EXPECT_EQ(out, row.m_shown) << row.m_name;
+    }
+}
+
+// Text already made safe is only converted: its escapes stay single, what the terminal
+// lacks is escaped, and the columns given are never passed.
+TEST(TerminalTextTest, ConvertedWithoutEscapingAgain) {
+    const struct {
+        const char* m_name;
+        const char* m_codeset;
+        std::string_view m_text;
+        std::size_t m_nColumns;
+        std::string_view m_shown;
+        std::size_t m_nWidth;
+    } rows[] = {
+        {"utf-8 as it is", "UTF-8", "a\\x1B \\\\ 没有"sv, kAll, "a\\x1B \\\\ 没有"sv, 13},
+        {"to GBK", "GBK", "x: 没有那个"sv, kAll, "x: \xC3\xBB\xD3\xD0\xC4\xC7\xB8\xF6"sv, 11},
+        {"an emoji GBK lacks", "GBK", "a\xF0\x9F\x98\x80"sv, kAll, "a\\xF0\\x9F\\x98\\x80"sv, 17},
+        {"a stray byte on a GBK terminal", "GBK", "\xFF."sv, kAll, "\\xFF."sv, 5},
+        {"a stray byte on a single-byte terminal is its character", "ISO-8859-1", "caf\xE9"sv, kAll,
+         "caf\xE9"sv, 4},
+        {"cut before a wide character", "GBK", "ab没有"sv, 3, "ab"sv, 2},
+        {"cut after it", "UTF-8", "ab没有"sv, 4, "ab没"sv, 4},
+        {"cut before an escape", "GBK", "a\xF0\x9F\x98\x80"sv, 8, "a"sv, 1},
+    };
+    for (const auto& row : rows) {
+        TerminalText terminal(row.m_codeset);
+        std::string out;
+        EXPECT_EQ(terminal.AppendConverted(out, row.m_text, row.m_nColumns), row.m_nWidth)
+            << row.m_name;
         EXPECT_EQ(out, row.m_shown) << row.m_name;
     }
 }
