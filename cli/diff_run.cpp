@@ -333,7 +333,7 @@ bool CheckWritten(std::ostream& out, std::ostream& err) {
     std::string message = Translate("写标准输出出错");
     if (error != 0) {
         message += ": ";
-        message += std::strerror(error);
+        message += ErrorText(error);
     }
     ReportError(err, message);
     return false;
