@@ -87,10 +87,9 @@ bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& sta
         std::string why;
         if (status == CountStatus::ReadError) {
             why = "Read file error";
-        } else if (status == CountStatus::NoResources) {
-            why = ErrorText(statuses[i].m_nError);
-        } else if (status == CountStatus::NotCounted && statuses[i].m_nError != 0) {
-            // Its 0, 0, 0 would pass for an empty file.
+        } else if (status == CountStatus::NoResources ||
+                   (status == CountStatus::NotCounted && statuses[i].m_nError != 0)) {
+            // Not counted for a reason: its 0, 0, 0 would pass for an empty file.
             why = ErrorText(statuses[i].m_nError);
         } else if (status == CountStatus::NotCounted && entry.m_bNamed) {
             why = Translate("不是普通文件，未读取");
