@@ -31,6 +31,9 @@ namespace {
 
 // How many bytes of blobs one `git show` hands over at most, beside a single larger blob.
 constexpr std::uint64_t kBatchBytes = std::uint64_t{8} << 20;
+// And how many pairs: at most two object names each, 41 characters apiece with SHA-1 (65
+// with SHA-256), keep the command line inside Windows' 32767 characters.
+constexpr std::size_t kBatchPairs = 192;
 
 // What one pair of versions makes: either may be missing, not both.
 FileDiff ComparePair(const JudgedText* before, const JudgedText* after, LineAligner& aligner) {
@@ -277,10 +280,11 @@ int DiffRevisions(const Options& options, DiffTally& tally, std::ostream& err) {
     std::vector<std::string_view> objects;
     std::vector<std::uint64_t> sizes;
     for (std::size_t start = 0; start < pairs.size();) {
-        // A batch: pairs up to kBatchBytes, at least one.
+        // A batch: pairs up to kBatchBytes and kBatchPairs, at least one.
         std::size_t end = start;
         std::uint64_t batchBytes = 0;
-        while (end < pairs.size() && (end == start || batchBytes < kBatchBytes)) {
+        while (end < pairs.size() && end - start < kBatchPairs &&
+               (end == start || batchBytes < kBatchBytes)) {
             for (const RevisionFile* file : {pairs[end].m_pOld, pairs[end].m_pNew}) {
                 batchBytes += file != nullptr ? file->m_nSize : 0;
             }
