@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "cli/messages.h"
 #include "cli/report_file.h"
 #include "cli/terminal_text.h"
+#include "core/parallel_for.h"
 #include "platform/file_names.h"
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
@@ -115,7 +118,93 @@ bool ReadSide(const SideFile& file, JudgedText& text, NameEncoding encoding, std
 }
 
 // Both arguments' files, paired by relative path (two file arguments with each other) and of
-// one language; the rest added or removed.
+// one language: a file that changed its language is one gone and one new, as is a file of
+// one argument only. In relative path order.
+std::vector<std::pair<const SideFile*, const SideFile*>> PairSideFiles(
+    const std::vector<SideFile>& before, const std::vector<SideFile>& after) {
+    std::vector<std::pair<const SideFile*, const SideFile*>> pairs;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < before.size() || j < after.size()) {
+        const bool takeOld = i < before.size() && (j == after.size() || before[i].m_strRelative <=
+                                                                            after[j].m_strRelative);
+        const bool takeNew =
+            j < after.size() &&
+            (i == before.size() || after[j].m_strRelative <= before[i].m_strRelative);
+        const SideFile* oldFile = takeOld ? &before[i] : nullptr;
+        const SideFile* newFile = takeNew ? &after[j] : nullptr;
+        i += takeOld ? 1 : 0;
+        j += takeNew ? 1 : 0;
+        if (oldFile != nullptr && newFile != nullptr &&
+            oldFile->m_language != newFile->m_language) {
+            pairs.emplace_back(oldFile, nullptr);
+            pairs.emplace_back(nullptr, newFile);
+        } else {
+            pairs.emplace_back(oldFile, newFile);
+        }
+    }
+    return pairs;
+}
+
+// What each worker keeps from pair to pair.
+struct PairWorker {
+    SequenceAligner m_aligner;
+    JudgedText m_old;
+    JudgedText m_new;
+};
+
+// Pair `index`'s difference, worked out on `worker`; none when a version could not be read,
+// said on `err`, the pair's own stream.
+using PairComparer = std::function<std::optional<FileDiff>(std::size_t index, PairWorker& worker,
+                                                           std::ostream& err)>;
+
+// Compares `count` pairs on up to `jobs` threads and adds them to `tally`; the messages go to
+// `err` in pair order, so output and messages are the same for every number of threads. False
+// when some version could not be read.
+bool CompareInOrder(std::size_t count, unsigned jobs, const PairComparer& compare, DiffTally& tally,
+                    std::ostream& err) {
+    std::vector<std::optional<FileDiff>> results(count);
+    std::vector<std::string> messages(count);
+    const auto run = [&](std::size_t index, PairWorker& worker) {
+        std::ostringstream said;
+        results[index] = compare(index, worker, said);
+        messages[index] = said.str();
+    };
+    if (jobs <= 1 || count <= 1) {
+        PairWorker worker;
+        for (std::size_t index = 0; index < count; ++index) {
+            run(index, worker);
+        }
+    } else {
+        ParallelPlan plan;
+        plan.m_nWorkers = jobs;
+        plan.m_nBatch = 4;
+        plan.m_bStealing = true;
+        const ParallelResult result = ParallelFor(count, plan, [&](WorkShare& share) {
+            PairWorker worker;
+            IndexRange range;
+            while (share.Next(range)) {
+                for (std::size_t index = range.m_nBegin; index < range.m_nEnd; ++index) {
+                    run(index, worker);
+                }
+            }
+        });
+        if (result == ParallelResult::OutOfMemory) {
+            throw std::bad_alloc();
+        }
+    }
+    bool allRead = true;
+    for (std::size_t index = 0; index < count; ++index) {
+        err << messages[index];
+        if (results[index]) {
+            tally.Add(std::move(*results[index]));
+        } else {
+            allRead = false;
+        }
+    }
+    return allRead;
+}
+
 int DiffFolders(const Options& options, DiffTally& tally, std::ostream& err) {
     const NameEncoding encoding = PathEncoding(options.m_encoding.value_or(SystemNameEncoding()));
     std::vector<SideFile> before;
@@ -130,50 +219,24 @@ int DiffFolders(const Options& options, DiffTally& tally, std::ostream& err) {
     if (before.size() == 1 && after.size() == 1 && before[0].m_bNamed && after[0].m_bNamed) {
         before[0].m_strRelative = after[0].m_strRelative;
     }
-    SequenceAligner aligner;
-    JudgedText oldText;
-    JudgedText newText;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < before.size() || j < after.size()) {
-        const bool takeOld = i < before.size() && (j == after.size() || before[i].m_strRelative <=
-                                                                            after[j].m_strRelative);
-        const bool takeNew =
-            j < after.size() &&
-            (i == before.size() || after[j].m_strRelative <= before[i].m_strRelative);
-        const SideFile* oldFile = takeOld ? &before[i] : nullptr;
-        const SideFile* newFile = takeNew ? &after[j] : nullptr;
-        i += takeOld ? 1 : 0;
-        j += takeNew ? 1 : 0;
-        // A file that changed its language is one gone and one new.
-        if (oldFile != nullptr && newFile != nullptr &&
-            oldFile->m_language != newFile->m_language) {
-            for (const SideFile* one : {oldFile, newFile}) {
-                JudgedText& text = one == oldFile ? oldText : newText;
-                if (!ReadSide(*one, text, encoding, err)) {
-                    exitCode = kExitReadError;
-                    continue;
-                }
-                FileDiff file = one == oldFile ? ComparePair(&text, nullptr, aligner)
-                                               : ComparePair(nullptr, &text, aligner);
-                file.m_strPath = one->m_strRelative;
-                file.m_strOldPath = one == oldFile ? one->m_strRelative : "";
-                file.m_language = one->m_language;
-                tally.Add(std::move(file));
-            }
-            continue;
+    const std::vector<std::pair<const SideFile*, const SideFile*>> pairs =
+        PairSideFiles(before, after);
+    const auto compare = [&](std::size_t index, PairWorker& worker,
+                             std::ostream& said) -> std::optional<FileDiff> {
+        const auto [oldFile, newFile] = pairs[index];
+        if ((oldFile != nullptr && !ReadSide(*oldFile, worker.m_old, encoding, said)) ||
+            (newFile != nullptr && !ReadSide(*newFile, worker.m_new, encoding, said))) {
+            return std::nullopt;
         }
-        if ((oldFile != nullptr && !ReadSide(*oldFile, oldText, encoding, err)) ||
-            (newFile != nullptr && !ReadSide(*newFile, newText, encoding, err))) {
-            exitCode = kExitReadError;
-            continue;
-        }
-        FileDiff file = ComparePair(oldFile != nullptr ? &oldText : nullptr,
-                                    newFile != nullptr ? &newText : nullptr, aligner);
+        FileDiff file = ComparePair(oldFile != nullptr ? &worker.m_old : nullptr,
+                                    newFile != nullptr ? &worker.m_new : nullptr, worker.m_aligner);
         file.m_strPath = newFile != nullptr ? newFile->m_strRelative : oldFile->m_strRelative;
         file.m_strOldPath = oldFile != nullptr ? oldFile->m_strRelative : "";
         file.m_language = newFile != nullptr ? newFile->m_language : oldFile->m_language;
-        tally.Add(std::move(file));
+        return file;
+    };
+    if (!CompareInOrder(pairs.size(), options.m_nJobs, compare, tally, err)) {
+        exitCode = kExitReadError;
     }
     if (!options.m_bQuiet) {
         ExcludeHits hits = oldCollected.m_excludeHits;
@@ -273,9 +336,6 @@ int DiffRevisions(const Options& options, DiffTally& tally, std::ostream& err) {
         return kExitReadError;
     }
     const std::vector<RevisionPair> pairs = PairRevisionFiles(before, after, renames);
-    SequenceAligner aligner;
-    JudgedText oldText;
-    JudgedText newText;
     std::string bytes;
     std::vector<std::string_view> objects;
     std::vector<std::uint64_t> sizes;
@@ -304,21 +364,26 @@ int DiffRevisions(const Options& options, DiffTally& tally, std::ostream& err) {
             }
             return std::string_view(bytes).substr(offset, file.m_nSize);
         };
-        for (const RevisionPair& pair : batch) {
+        const auto compare = [&](std::size_t index, PairWorker& worker,
+                                 std::ostream& /*said*/) -> std::optional<FileDiff> {
+            const RevisionPair& pair = batch[index];
             if (pair.m_pOld != nullptr) {
-                oldText.Judge(blob(*pair.m_pOld), pair.m_pOld->m_language);
+                worker.m_old.Judge(blob(*pair.m_pOld), pair.m_pOld->m_language);
             }
             if (pair.m_pNew != nullptr) {
-                newText.Judge(blob(*pair.m_pNew), pair.m_pNew->m_language);
+                worker.m_new.Judge(blob(*pair.m_pNew), pair.m_pNew->m_language);
             }
-            FileDiff file = ComparePair(pair.m_pOld != nullptr ? &oldText : nullptr,
-                                        pair.m_pNew != nullptr ? &newText : nullptr, aligner);
+            FileDiff file =
+                ComparePair(pair.m_pOld != nullptr ? &worker.m_old : nullptr,
+                            pair.m_pNew != nullptr ? &worker.m_new : nullptr, worker.m_aligner);
             const RevisionFile& named = pair.m_pNew != nullptr ? *pair.m_pNew : *pair.m_pOld;
             file.m_strPath = named.m_strPath;
             file.m_strOldPath = pair.m_pOld != nullptr ? pair.m_pOld->m_strPath : "";
             file.m_language = named.m_language;
-            tally.Add(std::move(file));
-        }
+            return file;
+        };
+        // Blobs in memory always read.
+        static_cast<void>(CompareInOrder(batch.size(), options.m_nJobs, compare, tally, err));
         start = end;
     }
     if (!options.m_bQuiet) {

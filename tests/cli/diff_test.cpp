@@ -221,6 +221,37 @@ TEST_F(DiffRunTest, TwoFilesAreComparedWhateverTheirNames) {
               "total,removed,0,0,0,0\n");
 }
 
+TEST_F(DiffRunTest, EveryNumberOfJobsGivesTheSameBytes) {
+    for (int i = 0; i < 60; ++i) {
+        const std::string number = std::to_string(i);
+        const std::string name = std::string("f").append(number).append(".c");
+        Write(fs::path("old") / name, std::string("int a;\n// ").append(number).append("\n"));
+        Write(fs::path("new") / name,
+              std::string("int a;\n// ").append(std::to_string(i % 3)).append("\nint b;\n"));
+    }
+    // Links that lead nowhere are reported, in path order.
+    for (const char* side : {"old", "new"}) {
+        fs::create_symlink(m_root / "none", m_root / side / "f10x.c");
+        fs::create_symlink(m_root / "none", m_root / side / "f40x.c");
+    }
+    std::string first;
+    std::string firstErrors;
+    for (const char* jobs : {"1", "2", "8"}) {
+        EXPECT_EQ(Run({"--diff", (m_root / "old").string(), (m_root / "new").string(), "--by-file",
+                       "-f", "json", "-j", jobs}),
+                  1)
+            << jobs;
+        if (first.empty()) {
+            first = m_out.str();
+            firstErrors = m_err.str();
+            EXPECT_LT(firstErrors.find("f10x.c"), firstErrors.find("f40x.c")) << firstErrors;
+        }
+        EXPECT_EQ(m_out.str(), first) << jobs;
+        EXPECT_EQ(m_err.str(), firstErrors) << jobs;
+    }
+    EXPECT_EQ(FilesByPath().size(), 60u);
+}
+
 TEST_F(DiffRunTest, WrongCommandLinesAreUsageErrors) {
     Write("a/x.c", "x;\n");
     const std::string a = (m_root / "a").string();
