@@ -14,6 +14,7 @@
 
 #include "cli/diff_align.h"
 #include "core/diff_lines.h"
+#include "tests/cli/report_schema_check.h"
 #include "tests/cli/run_in_process.h"
 
 namespace kelvane {
@@ -145,8 +146,10 @@ class DiffRunTest : public testing::Test {
     }
 
     // The JSON report's "files", by path: status and the four states' counts.
+    // The report is checked against the shipped schema.
     nlohmann::json FilesByPath() const {
         const nlohmann::json report = nlohmann::json::parse(m_out.str());
+        EXPECT_EQ(test::ReportSchema().Problems(report), "");
         nlohmann::json files = nlohmann::json::object();
         for (const nlohmann::json& file : report.at("files")) {
             files[file.at("path").get<std::string>()] = file;
