@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +254,23 @@ TEST_F(DiffRunTest, EveryNumberOfJobsGivesTheSameBytes) {
         EXPECT_EQ(m_err.str(), firstErrors) << jobs;
     }
     EXPECT_EQ(FilesByPath().size(), 60u);
+}
+
+TEST_F(DiffRunTest, TableShowsNamesEscapedAndSumsEveryLanguage) {
+    Write("old/esc\x1B]0;x\x07.c", "a;\n");
+    Write("new/esc\x1B]0;x\x07.c", "b;\n");
+    Write("new/A.java", "// j\n");
+    ASSERT_EQ(Run({"--diff", (m_root / "old").string(), (m_root / "new").string(), "--by-file",
+                   "--lang", "all"}),
+              0)
+        << m_err.str();
+    const std::string table = m_out.str();
+    EXPECT_EQ(table.find('\x1B'), std::string::npos) << table;
+    EXPECT_NE(table.find("esc\\x1B]0;x\\x07.c  "), std::string::npos) << table;
+    // Four rows a file, a blank line, the heading, four rows for each of three languages and
+    // four for all of them.
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 8 + 1 + 1 + 16);
+    EXPECT_NE(table.find("\n合计  "), std::string::npos) << table;
 }
 
 TEST_F(DiffRunTest, WrongCommandLinesAreUsageErrors) {
