@@ -1,8 +1,10 @@
 // Prints what the main window's progress tick costs beyond its 1 ms pause, what keeping the
-// window painted during a run costs, and how long a list of 100,000 files takes to show. Needs a
-// display: xvfb-run -a build/bin/gui_bench
-#include <X11/Xlib.h>  // last: its macros clash with names above
+// window painted during a run costs, what a look at the toolkit's events costs while timers keep
+// firing through a long run, and how long a list of 100,000 files takes to show. Needs a
+// display: xvfb-run -a build/bin/gui_bench; on Windows, or under Wine:
+// wine build-windows/bin/gui_bench.exe
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -24,6 +26,8 @@
 #include "app/resource_ids.h"
 #include "app/result_list.h"
 #include "app/settings_store.h"
+#include "app/toolkit_look.h"
+#include "bench/gui_bench_system.h"
 #include "core/line_counter.h"
 #include "platform/source_file.h"
 #include "skin/link_opener.h"
@@ -63,16 +67,13 @@ class CountingPause final : public TickPause {
   public:
     TickPause* m_pInner = nullptr;
     long m_nTicks = 0;
-    // When set, another client covers the whole window and uncovers it again every 10 ticks,
-    // about every frame, as a window dragged over it would.
-    Display* m_pOther = nullptr;
-    Window m_cover = 0;
+    // When set, it covers the whole window and uncovers it again every 10 ticks, about every
+    // frame, as a window dragged over it would.
+    ScreenCover* m_pCover = nullptr;
     void Pause() override {
         ++m_nTicks;
-        if (m_pOther != nullptr && m_nTicks % 10 == 0) {
-            XMapRaised(m_pOther, m_cover);
-            XUnmapWindow(m_pOther, m_cover);
-            XSync(m_pOther, False);
+        if (m_pCover != nullptr && m_nTicks % 10 == 0) {
+            m_pCover->CoverAndUncover();
         }
         if (m_pInner != nullptr) {
             m_pInner->Pause();
@@ -87,14 +88,6 @@ void Settle(wxWindow& window) {
         wxMilliSleep(5);
     }
     window.Update();
-}
-
-// Waits until the X server has carried out everything sent so far.
-void SyncDisplay() {
-    const wxDisplayInfo display = wxGetDisplayInfo();
-    if (display.type == wxDisplayX11) {
-        XSync(static_cast<Display*>(display.dpy), False);
-    }
 }
 
 void Click(wxWindow& dlg, int id) {
@@ -113,9 +106,61 @@ double Median(int runs, F&& f) {
     return times[times.size() / 2];
 }
 
+// Timers keep firing through a long run (a tooltip's, a list's, the toolkit's own): the run's
+// looks leave them for its end, and a look must cost the same in the run's last second as in
+// its first, however many have come due. A look that took the held ones out of the queue and
+// put them back each time would grow with the run.
+void TimersThroughALongRun(wxWindow& dlg) {
+    constexpr int kSeconds = 6;
+    constexpr int kTimers = 8;
+    constexpr int kInterval = 5;  // ms
+    std::vector<double> lookSeconds(kSeconds);
+    std::vector<long> looks(kSeconds);
+    const SystemTimers timers(kTimers, kInterval);
+    Settle(dlg);
+    const long firedBefore = timers.Fired();
+    {
+        CountRunGuard guard;
+        SleepTickPause sleep;
+        const auto start = Clock::now();
+        for (;;) {
+            const double now = Seconds(Clock::now() - start);
+            if (now >= kSeconds) {
+                break;
+            }
+            const auto lookStart = Clock::now();
+            LetToolkitLook();
+            const auto second = static_cast<std::size_t>(now);
+            lookSeconds[second] += Seconds(Clock::now() - lookStart);
+            ++looks[second];
+            // The ticks between two looks, at the run's pace.
+            const auto next = lookStart + std::chrono::milliseconds(250);
+            while (Clock::now() < next) {
+                sleep.Pause();
+                guard.Let();
+            }
+        }
+    }
+    const long firedInRun = timers.Fired() - firedBefore;
+    Settle(dlg);
+    std::printf(
+        "a %d s run with %d system timers of %d ms (fired %ld times before it, %ld within, %ld in "
+        "the 300 ms after)\n",
+        kSeconds, kTimers, kInterval, firedBefore, firedInRun,
+        timers.Fired() - firedBefore - firedInRun);
+    for (int second = 0; second < kSeconds; ++second) {
+        std::printf("  second %d: %ld looks, %8.3f ms a look\n", second + 1, looks[second],
+                    looks[second] > 0 ? lookSeconds[second] / looks[second] * 1e3 : 0.0);
+    }
+}
+
 int Run() {
+    // The program's window runs modally, inside a loop of its own; the toolkit dispatches only
+    // from within an active one (on Windows a yield outside any loop dispatches nothing).
+    wxGUIEventLoop loop;
+    const wxEventLoopActivator activeLoop(&loop);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("kelvane-gui-bench-" + std::to_string(::getpid()));
+                                         ("kelvane-gui-bench-" + std::to_string(wxGetProcessId()));
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "long.c").string();
     constexpr int kLines = 1'000'000;
@@ -194,22 +239,13 @@ int Run() {
         std::printf("  a tick between looks at events    %8.1f us  (%.2f%% of a paused tick)\n",
                     let * 1e6, let / (runWithPause / static_cast<double>(ticks)) * 100);
     }
-    Display* other = XOpenDisplay(nullptr);
-    if (other != nullptr) {
-        const wxRect rect = dlg.GetScreenRect();
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        pause.m_cover = XCreateWindow(other, DefaultRootWindow(other), rect.x, rect.y, rect.width,
-                                      rect.height, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                      CWOverrideRedirect, &attributes);
+    if (ScreenCover cover(dlg.GetScreenRect()); cover.IsOpen()) {
         const long uncovers = ticks / 10;
         // The other client's share: its own covering and uncovering, with nothing counting.
         const double coverAlone = Median(3, [&] {
             const auto start = Clock::now();
             for (long i = 0; i < uncovers; ++i) {
-                XMapRaised(other, pause.m_cover);
-                XUnmapWindow(other, pause.m_cover);
-                XSync(other, False);
+                cover.CoverAndUncover();
             }
             return Seconds(Clock::now() - start);
         });
@@ -221,15 +257,14 @@ int Run() {
         std::vector<double> uncovered;
         std::vector<double> ratios;
         for (int i = 0; i < 3; ++i) {
-            pause.m_pOther = nullptr;
+            pause.m_pCover = nullptr;
             quiet.push_back(timedRun());
-            pause.m_pOther = other;
+            pause.m_pCover = &cover;
             uncovered.push_back(timedRun() - coverAlone);
             ratios.push_back(uncovered.back() / quiet.back());
         }
-        pause.m_pOther = nullptr;
+        pause.m_pCover = nullptr;
         Settle(dlg);
-        XCloseDisplay(other);
         const auto median = [](std::vector<double> values) {
             std::sort(values.begin(), values.end());
             return values[values.size() / 2];
@@ -242,6 +277,8 @@ int Run() {
             (median(ratios) - 1) * 100, (ratios[0] - 1) * 100, (ratios[1] - 1) * 100,
             (ratios[2] - 1) * 100);
     }
+
+    TimersThroughALongRun(dlg);
 
     constexpr int kFiles = 100'000;
     FilePick many;
