@@ -111,38 +111,95 @@ TEST(WinCliTest, ArgumentsKeepCharactersOutsideTheCodePage) {
     EXPECT_EQ(run.m_strOut.find('\r'), std::string::npos);
 }
 
+// The system's own words for `error` in `language`, as its message table has them.
+std::string SystemText(DWORD error, LANGID language) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
+        message.pop_back();
+    }
+    return Utf8FromWide(message);
+}
+
+// LANGUAGE for as long as it lives (empty: unset), for the counters it starts.
+class ScopedLanguage {
+  public:
+    explicit ScopedLanguage(const wchar_t* language) {
+        SetEnvironmentVariableW(L"LANGUAGE", *language != L'\0' ? language : nullptr);
+    }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+    ~ScopedLanguage() { SetEnvironmentVariableW(L"LANGUAGE", nullptr); }
+};
+
+// The texts come from the same catalogs as on Linux, chosen by LANGUAGE or else by the
+// user's UI language; the system's reasons from its own message table in that language.
 TEST(WinCliTest, ExitCodesAndMessages) {
     const WinTestFolder folder;
     const std::string missing = folder.Path() + "\\missing.c";
-    struct Case {
-        std::vector<std::string> m_args;
-        DWORD m_nExitCode;
-        std::string m_strOut;
-        std::string m_strErr;
+    const LANGID chinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+    const LANGID english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    const bool chineseInterface = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+    struct Language {
+        const wchar_t* m_language;
+        bool m_bChinese;
     };
-    const Case cases[] = {
-        {{"--format", "csv", missing},
-         2,
-         "path,name,code,comment,blank,total\n",
-         // No catalogs on Windows: the messages' source texts.
-         // Messages show a path as the table does: its separators once.
-         "kelvane-cli: " + missing + ": 没有那个文件或目录\n"},
-        // A device named by itself is never read, and not shown as an empty file unsaid.
-        {{"--format", "csv", "NUL"},
-         1,
-         "path,name,code,comment,blank,total\nNUL,NUL,0,0,0,0\n",
-         "kelvane-cli: NUL: 不是普通文件，未读取\n"},
-        {{"--lang", "cobol", "NUL"}, 2, "", ""},
+    const Language languages[] = {
+        {L"zh_CN", true},
+        {L"en", false},
+        {L"fr:en_GB", false},
+        {L"", chineseInterface},
     };
-    for (const Case& c : cases) {
-        const RunResult run = RunCounter(c.m_args);
-        EXPECT_EQ(run.m_nExitCode, c.m_nExitCode) << c.m_args.back();
-        EXPECT_EQ(run.m_strOut, c.m_strOut) << c.m_args.back();
-        if (!c.m_strErr.empty()) {
-            EXPECT_EQ(run.m_strErr, c.m_strErr);
-        } else if (c.m_nExitCode != 0) {
-            EXPECT_NE(run.m_strErr, "");
+    for (const Language& language : languages) {
+        const ScopedLanguage chosen(language.m_language);
+        const std::string shown = Utf8FromWide(language.m_language);
+        const bool zh = language.m_bChinese;
+        struct Case {
+            std::vector<std::string> m_args;
+            DWORD m_nExitCode;
+            std::string m_strOut;
+            std::string m_strErr;
+        };
+        const Case cases[] = {
+            {{"--format", "csv", missing},
+             2,
+             "path,name,code,comment,blank,total\n",
+             // Messages show a path as the table does: its separators once.
+             "kelvane-cli: " + missing + ": " +
+                 SystemText(ERROR_FILE_NOT_FOUND, zh ? chinese : english) + "\n"},
+            // A device named by itself is never read, and not shown as an empty file unsaid.
+            {{"--format", "csv", "NUL"},
+             1,
+             "path,name,code,comment,blank,total\nNUL,NUL,0,0,0,0\n",
+             zh ? "kelvane-cli: NUL: 不是普通文件，未读取\n"
+                : "kelvane-cli: NUL: not a regular file: not read\n"},
+            {{"--jobs", "0", "NUL"},
+             2,
+             "",
+             zh ? "kelvane-cli: --jobs: 值 0 不在 1 到 1024 之间\n"
+                : "kelvane-cli: --jobs: Value 0 not in range 1 to 1024\n"},
+            {{"--lang", "cobol", "NUL"}, 2, "", ""},
+        };
+        for (const Case& c : cases) {
+            const RunResult run = RunCounter(c.m_args);
+            EXPECT_EQ(run.m_nExitCode, c.m_nExitCode) << shown << " " << c.m_args.front();
+            EXPECT_EQ(run.m_strOut, c.m_strOut) << shown << " " << c.m_args.front();
+            if (!c.m_strErr.empty()) {
+                // The first line: a usage follows a wrong command line.
+                EXPECT_EQ(run.m_strErr.substr(0, run.m_strErr.find('\n') + 1), c.m_strErr) << shown;
+            } else if (c.m_nExitCode != 0) {
+                EXPECT_NE(run.m_strErr, "") << shown;
+            }
         }
+        const std::string help = RunCounter({"--help"}).m_strOut;
+        EXPECT_NE(help.find(zh ? "用法: kelvane-cli [选项]" : "Usage: kelvane-cli [OPTIONS]"),
+                  std::string::npos)
+            << shown << "\n"
+            << help;
     }
 }
 
