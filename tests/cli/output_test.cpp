@@ -214,6 +214,49 @@ TEST(ReportSchemaTest, EachBrokenPromiseIsCaught) {
     }
 }
 
+// The report of --diff is the schema's other shape, held to it as strictly.
+TEST(ReportSchemaTest, EachBrokenPromiseOfADiffIsCaught) {
+    const nlohmann::json valid = nlohmann::json::parse(R"({"schema": 1, "program": "kelvane-cli",
+        "version": "1.0.0.1", "diff": true,
+        "languages": [{"language": "C/C++",
+            "files": {"same": 0, "modified": 1, "added": 0, "removed": 0},
+            "same": {"code": 1, "comment": 0, "blank": 1},
+            "modified": {"code": 1, "comment": 1, "blank": 0},
+            "added": {"code": 0, "comment": 0, "blank": 0},
+            "removed": {"code": 0, "comment": 0, "blank": 1}}],
+        "summary": {"files": {"same": 0, "modified": 1, "added": 0, "removed": 0},
+            "same": {"code": 1, "comment": 0, "blank": 1},
+            "modified": {"code": 1, "comment": 1, "blank": 0},
+            "added": {"code": 0, "comment": 0, "blank": 0},
+            "removed": {"code": 0, "comment": 0, "blank": 1}},
+        "files": [{"path": "s/a.c", "old_path": "s/a.c", "language": "C/C++",
+            "status": "modified", "same": {"code": 1, "comment": 0, "blank": 1},
+            "modified": {"code": 1, "comment": 1, "blank": 0},
+            "added": {"code": 0, "comment": 0, "blank": 0},
+            "removed": {"code": 0, "comment": 0, "blank": 1}}]})");
+    const test::ReportSchema schema;
+    ASSERT_EQ(schema.Problems(valid), "");
+    const struct {
+        const char* m_name;
+        void (*m_break)(nlohmann::json&);
+    } rows[] = {
+        {"a status of no meaning", [](nlohmann::json& r) { r["files"][0]["status"] = "moved"; }},
+        {"a file short of a state", [](nlohmann::json& r) { r["files"][0].erase("removed"); }},
+        {"a state short of a kind of line",
+         [](nlohmann::json& r) { r["summary"]["added"].erase("blank"); }},
+        {"file counts short of a state",
+         [](nlohmann::json& r) { r["languages"][0]["files"].erase("same"); }},
+        {"a count's key in a diff", [](nlohmann::json& r) { r["summary"]["code"] = 1; }},
+        {"a diff that is not one", [](nlohmann::json& r) { r["diff"] = false; }},
+        {"a count's files in a diff", [](nlohmann::json& r) { r.erase("diff"); }},
+    };
+    for (const auto& row : rows) {
+        nlohmann::json broken = valid;
+        row.m_break(broken);
+        EXPECT_NE(schema.Problems(broken), "") << row.m_name;
+    }
+}
+
 // Every format takes a file's total and the sums by the same rule: held at the int64 limit.
 TEST(PrintReportTest, TotalsPastTheLimitAreHeldAlikeInEveryFormat) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

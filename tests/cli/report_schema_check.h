@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -12,8 +13,9 @@
 namespace kelvane::test {
 
 // Checks JSON reports against docs/report.schema.json (KELVANE_REPORT_SCHEMA) with the
-// keywords that schema uses: type, const, minimum, pattern, required, properties,
-// additionalProperties and unevaluatedProperties (false), items and local $ref. A keyword it
+// keywords that schema uses: type, const, enum, minimum, pattern, required, properties,
+// additionalProperties and unevaluatedProperties (false), items, if/then/else and local $ref.
+// A keyword it
 // does not know fails the check, so the schema cannot outgrow it unseen; report_schema_test.py
 // checks that python3-jsonschema gives the same verdicts.
 class ReportSchema {
@@ -66,6 +68,7 @@ class ReportSchema {
                                                      "description",
                                                      "type",
                                                      "const",
+                                                     "enum",
                                                      "minimum",
                                                      "pattern",
                                                      "required",
@@ -73,6 +76,9 @@ class ReportSchema {
                                                      "additionalProperties",
                                                      "unevaluatedProperties",
                                                      "items",
+                                                     "if",
+                                                     "then",
+                                                     "else",
                                                      "$ref",
                                                      "$defs"};
         for (const auto& [keyword, sub] : schema.items()) {
@@ -82,6 +88,18 @@ class ReportSchema {
         }
         if (schema.contains("$ref")) {
             Check(Resolve(schema["$ref"]), value, at, problems);
+        }
+        if (schema.contains("if")) {
+            std::string unmet;
+            Check(schema["if"], value, at, unmet);
+            const char* branch = unmet.empty() ? "then" : "else";
+            if (schema.contains(branch)) {
+                Check(schema[branch], value, at, problems);
+            }
+        }
+        if (schema.contains("enum") && std::find(schema["enum"].begin(), schema["enum"].end(),
+                                                 value) == schema["enum"].end()) {
+            fail("none of " + schema["enum"].dump() + ": " + value.dump());
         }
         if (schema.contains("type") && !HasType(value, schema["type"])) {
             fail("not of type " + schema["type"].get<std::string>() + ": " + value.dump());

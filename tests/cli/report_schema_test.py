@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The reports other programs read, read by other programs' parsers.
 
-Every JSON report of a table of modes is valid against docs/report.schema.json by
+Every JSON report of a table of modes (--diff's too) is valid against docs/report.schema.json by
 python3-jsonschema (and the schema against its meta-schema); cloc-yaml and cloc-xml parse with
 PyYAML and ElementTree, their entries add up to their SUM and to the JSON summary, and their
 keys are those of cloc's own --by-file and per-language reports on the same tree, less the
@@ -128,6 +128,10 @@ def main():
                 summary = check_json(validator, args)["summary"]
                 header, entries = check_yaml(args, summary)
                 check_xml(args, summary)
+        # The report of --diff is one of the schema's two shapes.
+        for mode in ([], ["--by-file"], ["--lang", "all", "--by-file"]):
+            check_json(validator, ["--diff", tree, hostile, *mode])
+            check_json(validator, ["--diff", hostile, tree, *mode])
         # An escaped name is flagged, so the schema's flags are met too.
         files = check_json(validator, [hostile])["files"]
         if not any(file.get("path_escaped") for file in files):

@@ -894,6 +894,26 @@ TEST_F(RunTest, ByFolderAddsUpToThePlainRun) {
     EXPECT_EQ(byFolder.substr(byFolder.find("\n\n")), table.substr(table.find("\n\n")));
 }
 
+// The JSON of --diff, by language and by file, is the schema's too.
+TEST_F(RunTest, DiffReportMatchesTheSchema) {
+    fs::create_directories(m_root / "old/s");
+    fs::create_directories(m_root / "new/s");
+    WriteFile("old/s/a.c", "int a;\n// c\n\nint b;\n");
+    WriteFile("new/s/a.c", "int a;\n/* c */\nint c;\n");
+    WriteFile("new/s/n.c", "x;\n");
+    WriteFile("old/gone.c", "y;\n");
+    for (const bool byFile : {false, true}) {
+        std::vector<std::string> args = {"--format", "json", "--diff", At("old"), At("new")};
+        if (byFile) {
+            args.emplace_back("--by-file");
+        }
+        const Result result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const nlohmann::json report = test::ParseReport(result.out);
+        EXPECT_EQ(report.contains("files"), byFile);
+    }
+}
+
 // --output puts the report whole in the file's place, or leaves what was there.
 TEST_F(RunTest, OutputFileIsWrittenWholeOrNotAtAll) {
     UseEnglish();
