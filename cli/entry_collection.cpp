@@ -90,8 +90,13 @@ void AddCounts(std::vector<std::size_t>& into, const std::vector<std::size_t>& c
 // Collects the entries of one run, argument by argument, into one set of found files.
 class EntryCollector {
   public:
-    EntryCollector(const Options& options, NameEncoding encoding, std::ostream& err)
-        : m_options(options), m_rules(options.m_scan), m_encoding(encoding), m_err(err) {
+    EntryCollector(const Options& options, NameEncoding encoding, std::ostream& err,
+                   WorkerPool* pool)
+        : m_options(options),
+          m_rules(options.m_scan),
+          m_encoding(encoding),
+          m_err(err),
+          m_pPool(pool) {
         WatchRelatedExtensions(m_rules, encoding);
         if (options.m_bGitignore) {
             m_rules.m_pIgnoreFiles = &SystemIgnoreFiles();
@@ -134,7 +139,7 @@ class EntryCollector {
   private:
     void CollectFolder(const std::string& path) {
         const ScanReport report = ScanTreeInParallel(
-            path, m_rules, m_encoding, MakeFolderEnumerator, m_options.m_nJobs, m_found);
+            path, m_rules, m_encoding, MakeFolderEnumerator, m_options.m_nJobs, m_found, m_pPool);
         if (!report.m_bRootOpened) {
             // A folder the user named is no part of a tree to pass over quietly.
             ReportPathError(m_err, path, m_encoding, ErrorText(report.m_rootFailure.m_nError));
@@ -203,6 +208,7 @@ class EntryCollector {
     // Paths and the names taken from them are in the path encoding until ToListNames.
     NameEncoding m_encoding;
     std::ostream& m_err;
+    WorkerPool* const m_pPool;  // none: the scan starts threads of its own
     FoundFiles m_found;
     Collected m_collected;
 };
@@ -229,8 +235,8 @@ std::string ExtWords(const Collected& collected, Language language) {
 }  // namespace
 
 Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
-                         FileList& list, std::ostream& err) {
-    EntryCollector collector(options, PathEncoding(list.GetEncoding()), err);
+                         FileList& list, std::ostream& err, WorkerPool* pool) {
+    EntryCollector collector(options, PathEncoding(list.GetEncoding()), err, pool);
     for (const std::string& path : options.m_paths) {
         collector.CollectPath(path, options.m_bGit ? PathSource::Git : PathSource::Argument);
     }
@@ -239,7 +245,8 @@ Collected CollectEntries(const Options& options, const std::vector<std::string>&
     }
     ToListNames(collector.Found(), list.GetEncoding());
     Collected& collected = collector.Result();
-    list.InsertAllSorted(std::move(collector.Found()), options.m_nJobs, &collected.m_countOrder);
+    list.InsertAllSorted(std::move(collector.Found()), options.m_nJobs, &collected.m_countOrder,
+                         pool);
     return std::move(collected);
 }
 

@@ -13,6 +13,8 @@
 
 namespace kelvane {
 
+class WorkerPool;
+
 // What collecting found besides the entries.
 struct Collected {
     bool m_bAllFound = true;  // false: an argument does not exist (exit status 2)
@@ -43,9 +45,10 @@ bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>
 // a folder's matching files in discovery order (with --git, the matching files git lists
 // under it); a file argument whatever its type, "-" being standard input; a listed file as a
 // scan would take it, by the languages' extensions and the excludes. Arguments that cannot be
-// used, and folders not searched for want of resources, are reported to `err` at once.
+// used, and folders not searched for want of resources, are reported to `err` at once. With
+// `pool`, the scan's and the sort's threads come from it.
 Collected CollectEntries(const Options& options, const std::vector<std::string>& listed,
-                         FileList& list, std::ostream& err);
+                         FileList& list, std::ostream& err, WorkerPool* pool = nullptr);
 
 // The notes on what collecting passed over or left out, one line each on `err`.
 void ReportCollectionNotes(const Collected& collected, std::ostream& err);

@@ -150,9 +150,10 @@ void CountSerially(CountPlan& plan, ProgressMeter* progress) {
     }
 }
 
-void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress) {
+void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress, WorkerPool* pool) {
     ParallelPlan parallel;
     parallel.m_nWorkers = jobs;
+    parallel.m_pPool = pool;
     parallel.m_nBatch = kBatch;
     parallel.m_bShrinking = true;
     parallel.m_bStealing = true;
@@ -186,12 +187,12 @@ void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress) {
 }  // namespace
 
 std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMeter* progress,
-                                      const std::vector<std::uint32_t>* order) {
+                                      const std::vector<std::uint32_t>* order, WorkerPool* pool) {
     CountPlan plan(list, order);
     if (jobs <= 1 || plan.Size() <= 1) {
         CountSerially(plan, progress);
     } else {
-        CountInParallel(plan, jobs, progress);
+        CountInParallel(plan, jobs, progress, pool);
     }
     return plan.TakeStatuses();
 }

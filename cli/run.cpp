@@ -23,10 +23,12 @@
 #include "cli/report_file.h"
 #include "cli/terminal_text.h"
 #include "core/text_encoding.h"
+#include "core/worker_pool.h"
 #include "platform/console.h"
 #include "platform/file_names.h"
 #include "platform/path_probe.h"
 #include "platform/system_encoding.h"
+#include "platform/thread_descriptors.h"
 
 namespace kelvane {
 
@@ -184,8 +186,16 @@ int CountAndReport(const Options& options, const std::vector<std::string>& liste
                    std::ostream& out, std::ostream& err, bool errIsTerminal,
                    const std::string* outCodeset) {
     int exitCode = kExitOk;
+    // One set of threads for the scan, the sort and the count, each thread with a descriptor
+    // table of its own: every descriptor a stage's worker opens it closes before the stage
+    // ends, so none is ever wanted on another thread.
+    std::optional<WorkerPool> pool;
+    if (options.m_nJobs > 1) {
+        pool.emplace([] { TakePrivateDescriptors(); });
+    }
+    WorkerPool* const threads = pool ? &*pool : nullptr;
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));
-    const Collected collected = CollectEntries(options, listed, list, err);
+    const Collected collected = CollectEntries(options, listed, list, err, threads);
     if (!collected.m_bAllFound) {
         exitCode = kExitUsage;
     } else if (!collected.m_bAllRead) {
@@ -196,7 +206,7 @@ int CountAndReport(const Options& options, const std::vector<std::string>& liste
         progress = std::make_unique<ProgressMeter>(err, list, options.m_nJobs, StderrColumns);
     }
     const std::vector<EntryStatus> statuses =
-        CountEntries(list, options.m_nJobs, progress.get(), &collected.m_countOrder);
+        CountEntries(list, options.m_nJobs, progress.get(), &collected.m_countOrder, threads);
     if (progress != nullptr) {
         progress->Finish();
     }

@@ -52,13 +52,14 @@ bool NameLess(const FileRef& a, const FileRef& b, NameEncoding encoding) {
 // more. The tasks sort and merge in place or into room made beforehand: they allocate
 // nothing, so the run cannot stop on the way.
 template <class Task>
-void RunTasks(std::size_t count, const Task& task) {
-    static_cast<void>(
-        ParallelForEach(count, static_cast<unsigned>(count), [&task](std::size_t i) { task(i); }));
+void RunTasks(std::size_t count, const Task& task, WorkerPool* pool) {
+    static_cast<void>(ParallelForEach(
+        count, static_cast<unsigned>(count), [&task](std::size_t i) { task(i); }, pool));
 }
 
-// Below this many positions a run is not worth a thread of its own.
-constexpr std::size_t kMinRun = 64;
+// Below this many positions a run is not worth a thread of its own: sorting them takes less
+// than waking one.
+constexpr std::size_t kMinRun = 4096;
 
 template <class Index>
 typename std::vector<Index>::iterator At(std::vector<Index>& v, std::size_t i) {
@@ -69,7 +70,8 @@ typename std::vector<Index>::iterator At(std::vector<Index>& v, std::size_t i) {
 // then merged in pairs, a round at a time. std::merge takes from the left run first among
 // equals, so the result is that of one stable sort of the whole.
 template <class Index, class Less>
-void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned threads) {
+void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned threads,
+                         WorkerPool* pool) {
     const std::size_t count = order.size();
     const std::size_t runs =
         std::min<std::size_t>(std::max(threads, 1U), std::max<std::size_t>(1, count / kMinRun));
@@ -82,23 +84,29 @@ void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned t
     for (std::size_t r = 0; r <= runs; ++r) {
         bounds[r] = count * r / runs;
     }
-    RunTasks(runs, [&](std::size_t r) {
-        std::stable_sort(At(order, bounds[r]), At(order, bounds[r + 1]), less);
-    });
+    RunTasks(
+        runs,
+        [&](std::size_t r) {
+            std::stable_sort(At(order, bounds[r]), At(order, bounds[r + 1]), less);
+        },
+        pool);
     std::vector<Index> scratch(count);
     while (bounds.size() > 2) {
         const std::size_t current = bounds.size() - 1;
-        RunTasks((current + 1) / 2, [&](std::size_t pair) {
-            const std::size_t low = bounds[2 * pair];
-            if (2 * pair + 1 == current) {
-                std::copy(At(order, low), order.end(), At(scratch, low));  // the odd one out
-                return;
-            }
-            const std::size_t middle = bounds[2 * pair + 1];
-            const std::size_t high = bounds[2 * pair + 2];
-            std::merge(At(order, low), At(order, middle), At(order, middle), At(order, high),
-                       At(scratch, low), less);
-        });
+        RunTasks((current + 1) / 2,
+                 [&](std::size_t pair) {
+                     const std::size_t low = bounds[2 * pair];
+                     if (2 * pair + 1 == current) {
+                         std::copy(At(order, low), order.end(),
+                                   At(scratch, low));  // the odd one out
+                         return;
+                     }
+                     const std::size_t middle = bounds[2 * pair + 1];
+                     const std::size_t high = bounds[2 * pair + 2];
+                     std::merge(At(order, low), At(order, middle), At(order, middle),
+                                At(order, high), At(scratch, low), less);
+                 },
+                 pool);
         std::vector<std::size_t> merged;
         for (std::size_t r = 0; r < bounds.size(); r += 2) {
             merged.push_back(bounds[r]);
@@ -116,14 +124,14 @@ void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned t
 // than a second copy of a list that may hold millions of files.
 template <class Index, class Less>
 std::vector<Index> ReversedOrder(const std::vector<FileRef>& files, const Less& less,
-                                 unsigned threads) {
+                                 unsigned threads, WorkerPool* pool) {
     const std::size_t count = files.size();
     std::vector<Index> order(count);
     for (std::size_t i = 0; i < count; ++i) {
         order[i] = static_cast<Index>(count - 1 - i);
     }
     StableSortPositions(
-        order, [&](Index a, Index b) { return less(files[a], files[b]); }, threads);
+        order, [&](Index a, Index b) { return less(files[a], files[b]); }, threads, pool);
     return order;
 }
 
@@ -218,7 +226,7 @@ void FileList::InsertSorted(std::string_view path, std::string_view name) {
 }
 
 void FileList::InsertAllSorted(FoundFiles found, unsigned threads,
-                               std::vector<std::uint32_t>* placed) {
+                               std::vector<std::uint32_t>* placed, WorkerPool* pool) {
     if (placed != nullptr) {
         placed->clear();
     }
@@ -236,10 +244,11 @@ void FileList::InsertAllSorted(FoundFiles found, unsigned threads,
     std::vector<FileEntry> entries;
     std::vector<std::uint32_t>* const ownPlaces = m_entries.empty() ? placed : nullptr;
     if (count <= std::numeric_limits<std::uint32_t>::max()) {
-        entries =
-            EntriesInOrder(files, ReversedOrder<std::uint32_t>(files, less, threads), ownPlaces);
+        entries = EntriesInOrder(files, ReversedOrder<std::uint32_t>(files, less, threads, pool),
+                                 ownPlaces);
     } else {
-        entries = EntriesInOrder(files, ReversedOrder<std::size_t>(files, less, threads), nullptr);
+        entries =
+            EntriesInOrder(files, ReversedOrder<std::size_t>(files, less, threads, pool), nullptr);
     }
     std::vector<FileRef>().swap(files);
     m_text.Adopt(std::move(found.Text()));

@@ -13,6 +13,8 @@
 
 namespace kelvane {
 
+class WorkerPool;
+
 // One listed file and its counts, 0, 0, 0 until it is counted. Its path and name are views
 // into the bytes of the list that holds it (see FileRef): valid while that list or a copy of
 // it lives, wherever the list is moved.
@@ -46,9 +48,10 @@ class FileList {
     // Inserts every file as if InsertSorted had been called for each in turn, in
     // O(N log N), sorting on up to `threads` threads; the files' bytes become the list's.
     // With `placed` and an empty list, (*placed)[k] becomes the index the list gives
-    // found[k]; otherwise (or past 2^32 files) `placed` is left empty.
+    // found[k]; otherwise (or past 2^32 files) `placed` is left empty. With `pool`, the
+    // threads come from it.
     void InsertAllSorted(FoundFiles found, unsigned threads = 1,
-                         std::vector<std::uint32_t>* placed = nullptr);
+                         std::vector<std::uint32_t>* placed = nullptr, WorkerPool* pool = nullptr);
 
     NameEncoding GetEncoding() const { return m_encoding; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }

@@ -804,7 +804,7 @@ ScanReport ScanTree(const std::string& folder, const ScanRules& rules, NameEncod
 ScanReport ScanTreeInParallel(
     const std::string& folder, const ScanRules& rules, NameEncoding encoding,
     const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator, unsigned threads,
-    FoundFiles& found) {
+    FoundFiles& found, WorkerPool* pool) {
     const std::unique_ptr<FolderEnumerator> top = makeEnumerator();
     if (top == nullptr) {
         ScanReport report;
@@ -823,6 +823,7 @@ ScanReport ScanTreeInParallel(
                       StartOf(ignore));
     ParallelPlan plan;
     plan.m_nWorkers = threads;
+    plan.m_pPool = pool;
     // Every worker runs the shared walk's loop once; the indices only number them. The calling
     // thread, worker 0, walks with the enumerator it has.
     const ParallelResult result = ParallelFor(threads, plan, [&](WorkShare& share) {

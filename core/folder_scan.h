@@ -100,6 +100,7 @@ struct ScanReport {
 };
 
 class IgnoreFileSource;
+class WorkerPool;
 
 // A language a scan looks for, with every extension it takes (lower case, without the dot).
 struct LanguageExtensions {
@@ -189,13 +190,14 @@ ScanReport ScanFolder(const std::string& folder, Language language, NameEncoding
 ScanReport ScanTree(const std::string& folder, const ScanRules& rules, NameEncoding encoding,
                     FolderEnumerator& enumerator, FoundFiles& found);
 
-// The same on up to `threads` threads, each walking with an enumerator of its own: the top
-// of the tree is walked first, down to folders enough to share out, and their trees are
-// walked side by side; the files and the report come out as the single walk gives them.
+// The same on up to `threads` threads (from `pool` when there is one), each walking with an
+// enumerator of its own: a thread that waits for work is handed a sub-folder that another
+// meets, and walks its tree; every folder is read once, and the files and the report come out
+// as the single walk gives them.
 ScanReport ScanTreeInParallel(
     const std::string& folder, const ScanRules& rules, NameEncoding encoding,
     const std::function<std::unique_ptr<FolderEnumerator>()>& makeEnumerator, unsigned threads,
-    FoundFiles& found);
+    FoundFiles& found, WorkerPool* pool = nullptr);
 
 // Scans and inserts the result into the list as successive InsertSorted calls would.
 ScanReport ScanFolderIntoList(const std::string& folder, Language language,

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/worker_pool.h"
+
 namespace kelvane {
 
 // What the workers of one run share: the next index to hand out and whether to stop, and
@@ -205,7 +207,9 @@ void JoinAll(std::vector<std::thread>& threads) {
 // them all and every one is through its preparation. Without a preparation nothing waits.
 class StartGate {
   public:
-    explicit StartGate(const std::function<void()>& prepare) : m_prepare(prepare) {}
+    // A pool prepares its threads itself.
+    explicit StartGate(const ParallelPlan& plan)
+        : m_prepare(plan.m_pPool == nullptr ? plan.m_prepareThread : kNone) {}
 
     // On a started thread, before its work.
     void Pass() {
@@ -231,6 +235,8 @@ class StartGate {
     }
 
   private:
+    static inline const std::function<void()> kNone;
+
     const std::function<void()>& m_prepare;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -240,8 +246,19 @@ class StartGate {
 
 // The calling thread works beside the threads.
 void RunAlongside(ParallelRun& run, unsigned workers, const std::function<void(WorkShare&)>& work) {
+    if (WorkerPool* pool = run.Plan().m_pPool) {
+        const std::function<void(std::size_t)> job = [&](std::size_t i) {
+            run.Work(work, static_cast<unsigned>(i) + 1, false);
+        };
+        if (workers > 1) {
+            pool->Start(workers - 1, job);
+        }
+        run.Work(work, 0, false);
+        pool->Wait();
+        return;
+    }
     std::vector<std::thread> threads;
-    StartGate gate(run.Plan().m_prepareThread);
+    StartGate gate(run.Plan());
     const auto body = [&](unsigned worker) {
         gate.Pass();
         run.Work(work, worker, false);
@@ -255,12 +272,29 @@ void RunAlongside(ParallelRun& run, unsigned workers, const std::function<void(W
     JoinAll(threads);
 }
 
+// Polls every interval, and whenever a worker finishes, until `running` (guarded by
+// `mutex`) is down to 0.
+void PollUntilDone(ParallelRun& run, std::mutex& mutex, std::condition_variable& finished,
+                   const unsigned& running) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (running > 0) {
+        finished.wait_for(lock, run.Plan().m_pollInterval);
+        lock.unlock();
+        try {
+            run.Plan().m_poll();
+        } catch (const std::bad_alloc&) {
+            run.Stop();
+        }
+        lock.lock();
+    }
+}
+
 // The calling thread polls while the threads work; it works only when none started.
 void RunAndPoll(ParallelRun& run, unsigned workers, const std::function<void(WorkShare&)>& work) {
     std::mutex mutex;
     std::condition_variable finished;
     unsigned running = 0;  // guarded by mutex: threads started and not yet through
-    StartGate gate(run.Plan().m_prepareThread);
+    StartGate gate(run.Plan());
     const auto body = [&](unsigned worker) {
         gate.Pass();
         run.Work(work, worker, false);
@@ -269,7 +303,27 @@ void RunAndPoll(ParallelRun& run, unsigned workers, const std::function<void(Wor
         finished.notify_one();
     };
     std::vector<std::thread> threads;
-    if (ReserveThreads(threads, workers)) {
+    std::size_t pooled = 0;
+    if (WorkerPool* pool = run.Plan().m_pPool) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            running = workers;
+        }
+        const std::function<void(std::size_t)> job = [&](std::size_t i) {
+            body(static_cast<unsigned>(i));
+        };
+        pooled = pool->Start(workers, job);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            running -= workers - static_cast<unsigned>(pooled);
+        }
+        if (pooled > 0) {
+            PollUntilDone(run, mutex, finished, running);
+            pool->Wait();
+            return;
+        }
+        pool->Wait();
+    } else if (ReserveThreads(threads, workers)) {
         for (unsigned w = 0; w < workers; ++w) {
             {
                 const std::lock_guard<std::mutex> lock(mutex);
@@ -287,18 +341,7 @@ void RunAndPoll(ParallelRun& run, unsigned workers, const std::function<void(Wor
         return;
     }
     gate.Open(threads.size());
-    std::unique_lock<std::mutex> lock(mutex);
-    while (running > 0) {
-        finished.wait_for(lock, run.Plan().m_pollInterval);
-        lock.unlock();
-        try {
-            run.Plan().m_poll();
-        } catch (const std::bad_alloc&) {
-            run.Stop();
-        }
-        lock.lock();
-    }
-    lock.unlock();
+    PollUntilDone(run, mutex, finished, running);
     JoinAll(threads);
 }
 
@@ -324,9 +367,10 @@ ParallelResult ParallelFor(std::size_t count, const ParallelPlan& plan,
 }
 
 ParallelResult ParallelForEach(std::size_t count, unsigned workers,
-                               const std::function<void(std::size_t)>& each) {
+                               const std::function<void(std::size_t)>& each, WorkerPool* pool) {
     ParallelPlan plan;
     plan.m_nWorkers = workers;
+    plan.m_pPool = pool;
     return ParallelFor(count, plan, [&each](WorkShare& share) {
         for (IndexRange range; share.Next(range);) {
             for (std::size_t i = range.m_nBegin; i < range.m_nEnd; ++i) {

@@ -7,6 +7,8 @@
 
 namespace kelvane {
 
+class WorkerPool;
+
 // How a parallel run ended. OutOfMemory: some worker (or the calling thread's poll) met
 // std::bad_alloc; the others took no more work, and every one of them had stopped when the
 // run returned. Which indices were done is then unknown.
@@ -53,6 +55,9 @@ struct ParallelPlan {
     // own state (a descriptor table of its own) is in place before any worker of the run
     // acts. It must not throw.
     std::function<void()> m_prepareThread;
+    // With a pool, the threads come from it, prepared as it prepares them, and m_launch and
+    // m_prepareThread go unused. Not owned; no other run may use it meanwhile.
+    WorkerPool* m_pPool = nullptr;
 };
 
 class ParallelRun;
@@ -86,9 +91,10 @@ class WorkShare {
                                          const std::function<void(WorkShare&)>& work);
 
 // Calls each(i) for every i in [0, count), one index at a time, on up to `workers` threads
-// with the calling thread among them.
+// with the calling thread among them, the others from `pool` when there is one.
 [[nodiscard]] ParallelResult ParallelForEach(std::size_t count, unsigned workers,
-                                             const std::function<void(std::size_t)>& each);
+                                             const std::function<void(std::size_t)>& each,
+                                             WorkerPool* pool = nullptr);
 
 // The number of threads the machine runs at once; 1 when it cannot tell.
 unsigned HardwareThreads();

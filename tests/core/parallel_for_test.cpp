@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/worker_pool.h"
+
 namespace kelvane {
 namespace {
 
@@ -44,54 +46,60 @@ const ShareRow kShareRows[] = {
 };
 
 // Every index goes to one worker, once, within [0, count); no range is empty or larger than
-// a batch; each worker runs once under a number of its own below the workers asked for.
+// a batch; each worker runs once under a number of its own below the workers asked for. The
+// same holds with threads of a pool that every row uses in turn.
 TEST(ParallelForTest, EveryIndexOnceForAnySizeAndWorkers) {
-    for (const ShareRow& row : kShareRows) {
-        std::unique_ptr<std::atomic<int>[]> taken(new std::atomic<int>[row.m_nCount + 1]());
-        std::atomic<bool> badRange{false};
-        std::mutex mutex;
-        std::multiset<unsigned> workers;
-        ParallelPlan plan;
-        plan.m_nWorkers = row.m_nWorkers;
-        plan.m_nBatch = row.m_nBatch;
-        plan.m_bShrinking = row.m_bShrinking;
-        plan.m_bStealing = row.m_bStealing;
-        if (row.m_bPoll) {
-            plan.m_poll = [] {};
-            plan.m_pollInterval = std::chrono::milliseconds(1);
-        }
-        const ParallelResult result = ParallelFor(row.m_nCount, plan, [&](WorkShare& share) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                workers.insert(share.Worker());
+    WorkerPool pool;
+    for (const bool pooled : {false, true}) {
+        for (const ShareRow& row : kShareRows) {
+            std::unique_ptr<std::atomic<int>[]> taken(new std::atomic<int>[row.m_nCount + 1]());
+            std::atomic<bool> badRange{false};
+            std::mutex mutex;
+            std::multiset<unsigned> workers;
+            ParallelPlan plan;
+            plan.m_nWorkers = row.m_nWorkers;
+            plan.m_nBatch = row.m_nBatch;
+            plan.m_bShrinking = row.m_bShrinking;
+            plan.m_bStealing = row.m_bStealing;
+            plan.m_pPool = pooled ? &pool : nullptr;
+            if (row.m_bPoll) {
+                plan.m_poll = [] {};
+                plan.m_pollInterval = std::chrono::milliseconds(1);
             }
-            for (IndexRange range; share.Next(range);) {
-                if (range.m_nBegin >= range.m_nEnd || range.m_nEnd > row.m_nCount ||
-                    range.m_nEnd - range.m_nBegin > std::max<std::size_t>(row.m_nBatch, 1)) {
-                    badRange = true;
-                    continue;
+            const ParallelResult result = ParallelFor(row.m_nCount, plan, [&](WorkShare& share) {
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    workers.insert(share.Worker());
                 }
-                for (std::size_t i = range.m_nBegin; i < range.m_nEnd; ++i) {
-                    ++taken[i];
+                for (IndexRange range; share.Next(range);) {
+                    if (range.m_nBegin >= range.m_nEnd || range.m_nEnd > row.m_nCount ||
+                        range.m_nEnd - range.m_nBegin > std::max<std::size_t>(row.m_nBatch, 1)) {
+                        badRange = true;
+                        continue;
+                    }
+                    for (std::size_t i = range.m_nBegin; i < range.m_nEnd; ++i) {
+                        ++taken[i];
+                    }
                 }
+            });
+            const std::string name =
+                std::to_string(row.m_nCount) + " indices, " + std::to_string(row.m_nWorkers) +
+                " workers, batch " + std::to_string(row.m_nBatch) +
+                (row.m_bShrinking ? ", shrinking" : "") + (row.m_bStealing ? ", stealing" : "") +
+                (pooled ? ", pooled" : "");
+            EXPECT_EQ(result, ParallelResult::Done) << name;
+            EXPECT_FALSE(badRange) << name;
+            std::size_t once = 0;
+            for (std::size_t i = 0; i < row.m_nCount; ++i) {
+                once += taken[i] == 1 ? 1 : 0;
             }
-        });
-        const std::string name =
-            std::to_string(row.m_nCount) + " indices, " + std::to_string(row.m_nWorkers) +
-            " workers, batch " + std::to_string(row.m_nBatch) +
-            (row.m_bShrinking ? ", shrinking" : "") + (row.m_bStealing ? ", stealing" : "");
-        EXPECT_EQ(result, ParallelResult::Done) << name;
-        EXPECT_FALSE(badRange) << name;
-        std::size_t once = 0;
-        for (std::size_t i = 0; i < row.m_nCount; ++i) {
-            once += taken[i] == 1 ? 1 : 0;
+            EXPECT_EQ(once, row.m_nCount) << name;
+            const auto asked = std::max(row.m_nWorkers, 1U);
+            EXPECT_LE(workers.size(), asked) << name;
+            EXPECT_EQ(std::set<unsigned>(workers.begin(), workers.end()).size(), workers.size())
+                << name;
+            EXPECT_TRUE(workers.empty() || *workers.rbegin() < asked) << name;
         }
-        EXPECT_EQ(once, row.m_nCount) << name;
-        const auto asked = std::max(row.m_nWorkers, 1U);
-        EXPECT_LE(workers.size(), asked) << name;
-        EXPECT_EQ(std::set<unsigned>(workers.begin(), workers.end()).size(), workers.size())
-            << name;
-        EXPECT_TRUE(workers.empty() || *workers.rbegin() < asked) << name;
     }
 }
 
