@@ -3,6 +3,7 @@
 //
 //   make_corpus tree c|java|basic DIR [FILES [LINES_PER_FILE]]
 //   make_corpus tiny DIR [FILES]
+//   make_corpus narrow DIR [FILES]
 //   make_corpus big FILE [MEGABYTES]
 //   make_corpus longline FILE [MEGABYTES]
 //   make_corpus nul FILE [MEGABYTES]
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -285,6 +287,40 @@ int MakeTree(const std::string& language, const std::string& dir, unsigned files
     return 0;
 }
 
+// C files in a narrow tree, as real projects often are: under the top, 12, 29, 58, 59 and
+// 23 folders on levels one to five, so that no level alone has folders enough to share out
+// among many threads. Most files are short; every 40th is long, and holds much of the bytes.
+int MakeNarrow(const std::string& dir, unsigned files) {
+    constexpr unsigned kPerLevel[] = {12, 29, 58, 59, 23};
+    Random random(4);
+    if (!MakeFolder(dir)) {
+        return 1;
+    }
+    std::vector<std::string> folders = {dir};
+    std::vector<std::string> above = {dir};
+    for (const unsigned count : kPerLevel) {
+        std::vector<std::string> level;
+        for (unsigned i = 0; i < count; ++i) {
+            level.push_back(above[i % above.size()] + "/" + std::string(Word(random)) +
+                            std::to_string(i));
+            if (!MakeFolder(level.back())) {
+                return 1;
+            }
+        }
+        folders.insert(folders.end(), level.begin(), level.end());
+        above = std::move(level);
+    }
+    for (unsigned i = 0; i < files; ++i) {
+        const unsigned lines = i % 40 == 0 ? 20000 + random.Below(20000) : 20 + random.Below(300);
+        const std::string name = folders[i % folders.size()] + "/" + std::string(Word(random)) +
+                                 std::to_string(i) + (i % 3 == 0 ? ".h" : ".c");
+        if (!WriteFile(name, CFamilyFile(random, lines, false))) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // Tiny files in a tree six folders deep: 2 x 2 x 2 x 5 x 5 x 5 leaf folders.
 int MakeTiny(const std::string& dir, unsigned files) {
     constexpr unsigned kFanOut[6] = {2, 2, 2, 5, 5, 5};
@@ -412,6 +448,7 @@ int Usage() {
     std::fputs(
         "usage: make_corpus tree c|java|basic DIR [FILES [LINES_PER_FILE]]\n"
         "       make_corpus tiny DIR [FILES]\n"
+        "       make_corpus narrow DIR [FILES]\n"
         "       make_corpus big FILE [MEGABYTES]\n"
         "       make_corpus longline FILE [MEGABYTES]\n"
         "       make_corpus nul FILE [MEGABYTES]\n",
@@ -431,6 +468,9 @@ int main(int argc, char** argv) {
     }
     if (kind == "tiny") {
         return MakeTiny(argv[2], Arg(argc, argv, 3, 200000));
+    }
+    if (kind == "narrow") {
+        return MakeNarrow(argv[2], Arg(argc, argv, 3, 3000));
     }
     if (kind == "big") {
         return MakeBig(argv[2], Arg(argc, argv, 3, 500));
