@@ -132,7 +132,7 @@ wxWindow* CCounterDlg::CreateOwnControl(const TemplateControl& control, const wx
             // A drop-down list, not editable: the template's height is the dropped-down one,
             // the closed box keeps the toolkit's own height.
             wxArrayString items;
-            for (const LanguageRow& row : LanguageTable()) {
+            for (const LanguageRow& row : ComboLanguages()) {
                 items.Add(Utf8Text(row.m_strComboText));
             }
             m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),

@@ -67,6 +67,20 @@ void ToSlashes(std::string& path, char separator, NameEncoding encoding) {
     }
 }
 
+// The first language of `languages` that takes the whole file name; most languages take none.
+std::optional<Language> LanguageOfFileName(std::string_view fileName,
+                                           const std::vector<LanguageExtensions>& languages,
+                                           NameEncoding encoding) {
+    for (const LanguageExtensions& language : languages) {
+        for (const std::string& known : language.m_fileNames) {
+            if (CompareFileNames(fileName, known, encoding) == 0) {
+                return language.m_language;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The first language of `languages` that takes `extension` (as ExtensionOf gives it).
 std::optional<Language> LanguageOfExtension(std::string_view extension,
                                             const std::vector<LanguageExtensions>& languages,
@@ -131,7 +145,11 @@ std::string_view ExtensionOf(std::string_view fileName, NameEncoding encoding) {
 std::optional<Language> LanguageOfName(std::string_view fileName,
                                        const std::vector<LanguageExtensions>& languages,
                                        NameEncoding encoding) {
-    return LanguageOfExtension(ExtensionOf(fileName, encoding), languages, encoding);
+    if (std::optional<Language> byExtension =
+            LanguageOfExtension(ExtensionOf(fileName, encoding), languages, encoding)) {
+        return byExtension;
+    }
+    return LanguageOfFileName(fileName, languages, encoding);
 }
 
 void WatchRelatedExtensions(ScanRules& rules, NameEncoding encoding) {
@@ -547,11 +565,17 @@ class TreeWalk {
 
     void TakeFile(const FolderItem& item) {
         const std::string_view extension = ExtensionOf(item.m_strName, m_encoding);
-        const std::optional<Language> language =
+        std::optional<Language> language =
             LanguageOfExtension(extension, m_rules.m_languages, m_encoding);
+        if (!language) {
+            language = LanguageOfFileName(item.m_strName, m_rules.m_languages, m_encoding);
+        }
         if (!language) {
             if (!m_rules.m_watched.empty()) {
                 TakeWatched(item, extension);
+            }
+            if (m_rules.m_bCountUnknown && !Excluded(item, false)) {
+                ++m_report.m_nUnknownFiles;
             }
             return;
         }
@@ -605,6 +629,7 @@ void AddReport(ScanReport& whole, ScanReport&& part) {
     if (whole.m_watchedCounts.size() < part.m_watchedCounts.size()) {
         whole.m_watchedCounts.resize(part.m_watchedCounts.size());
     }
+    whole.m_nUnknownFiles += part.m_nUnknownFiles;
     for (std::size_t i = 0; i < part.m_watchedCounts.size(); ++i) {
         whole.m_watchedCounts[i] += part.m_watchedCounts[i];
     }

@@ -97,6 +97,8 @@ struct ScanReport {
     // Files passed over whose extension is the rules' m_watched[i]: how many at i (excluded
     // files not among them); empty when there were none.
     std::vector<std::size_t> m_watchedCounts;
+    // With ScanRules::m_bCountUnknown: files no language takes (excluded files not among them).
+    std::size_t m_nUnknownFiles = 0;
 };
 
 class IgnoreFileSource;
@@ -106,6 +108,9 @@ class WorkerPool;
 struct LanguageExtensions {
     Language m_language = Language::Cpp;
     std::vector<std::string> m_extensions;
+    // Whole names it takes when no language takes their extension ("cmakelists.txt"), lower
+    // case.
+    std::vector<std::string> m_fileNames;
 };
 
 // An extension that files of a counted language commonly have, though no counted language
@@ -131,6 +136,9 @@ struct ScanRules {
     // Bit c - 'a' is set when a watched extension begins with letter c: files no language
     // takes are told apart at their first letter, so watching costs a scan nothing.
     std::uint32_t m_nWatchedInitials = 0;
+    // Files no language takes are counted into the report (every language being counted,
+    // what is left is what the counter does not know).
+    bool m_bCountUnknown = false;
     // With a source, what git would ignore in the tree is left out too (--gitignore), its
     // files read through it; none for a desktop folder pick. Not owned.
     IgnoreFileSource* m_pIgnoreFiles = nullptr;
@@ -144,7 +152,7 @@ ScanRules RulesOfLanguage(Language language);
 std::string_view ExtensionOf(std::string_view fileName, NameEncoding encoding);
 
 // The first language of `languages` whose extensions hold the file name's, without regard
-// to case; none when no language takes it.
+// to case, else the first whose file names hold the name; none when no language takes it.
 std::optional<Language> LanguageOfName(std::string_view fileName,
                                        const std::vector<LanguageExtensions>& languages,
                                        NameEncoding encoding);

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/decoding_source.h"
+#include "core/generic_rule.h"
 #include "core/line_counter_ledger.h"
 #include "core/line_counter_window.h"
 #include "core/line_rules.h"
@@ -200,13 +202,15 @@ template <class Rule>
 class TextReader {
   public:
     TextReader(ByteSource& file, DecodingSource& text, char* readArea, std::size_t capacity,
-               std::uint64_t* lineFeeds, std::uint32_t* lineEnds, ProgressSink* progress)
+               std::uint64_t* lineFeeds, std::uint32_t* lineEnds, ProgressSink* progress,
+               const Rule& rule)
         : m_file(file),
           m_text(text),
           m_window(readArea, capacity),
           m_pLineFeeds(lineFeeds),
           m_pLineEnds(lineEnds),
-          m_ledger(progress) {}
+          m_ledger(progress),
+          m_rule(rule) {}
 
     FileCount Run() {
         FileCount result;
@@ -485,14 +489,25 @@ FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink
         none.m_status = CountStatus::NotCounted;
         return none;
     }
+    return CountAs(source, *row, progress);
+}
+
+FileCount LineCounter::CountAs(ByteSource& source, const LanguageRow& row, ProgressSink* progress) {
     const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.data()) + kWindowHeadRoom;
     char* const readArea = m_buffer.data() + kWindowHeadRoom +
                            (kWindowPageSize - base % kWindowPageSize) % kWindowPageSize;
     // The rule family picks the reader.
-    return WithRuleOf(row->m_family, [&](auto tag) {
+    return WithRuleOf(row.m_family, [&](auto tag) {
         using Rule = typename decltype(tag)::Type;
+        Rule rule = [&row] {
+            if constexpr (std::is_constructible_v<Rule, const RuleData&>) {
+                return Rule(row.m_rule);
+            } else {
+                return Rule{};
+            }
+        }();
         return TextReader<Rule>(source, m_text, readArea, m_nBlockSize, m_lineFeeds.data(),
-                                m_lineEnds.data(), progress)
+                                m_lineEnds.data(), progress, rule)
             .Run();
     });
 }

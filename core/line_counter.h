@@ -48,6 +48,9 @@ class LineCounter {
     // A byte-order mark at the start is no part of the text, and a UTF-16 file is counted
     // as its UTF-8 form (DecodingSource).
     FileCount Count(ByteSource& source, Language language, ProgressSink* progress = nullptr);
+    // The same with the rule a row names and the data it holds, for any row, one of the
+    // table or not.
+    FileCount CountAs(ByteSource& source, const LanguageRow& row, ProgressSink* progress = nullptr);
 
   private:
     std::size_t m_nBlockSize;

@@ -122,6 +122,8 @@ class BasicLineRule {
     LineKind m_decided = LineKind::Code;
 };
 
+class GenericLineRule;  // core/generic_rule.h, which a caller of WithRuleOf includes
+
 template <class Rule>
 struct RuleTag {
     using Type = Rule;
@@ -134,6 +136,8 @@ decltype(auto) WithRuleOf(RuleFamily family, Visit&& visit) {
     switch (family) {
         case RuleFamily::CFamily:
             return visit(RuleTag<CFamilyLineRule>{});
+        case RuleFamily::Generic:
+            return visit(RuleTag<GenericLineRule>{});
         case RuleFamily::Basic:
             break;
     }

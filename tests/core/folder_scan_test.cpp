@@ -667,7 +667,7 @@ std::vector<std::string> ScanWith(const ScanRules& rules, std::vector<Language>*
 }
 
 LanguageExtensions Extensions(Language language, std::vector<std::string> extensions) {
-    return {language, std::move(extensions)};
+    return {language, std::move(extensions), {}};
 }
 
 // A name no language takes is counted under the watched extension it has, matched as the

@@ -10,16 +10,36 @@
 namespace kelvane {
 namespace {
 
+// The language whose row shows `text`, found without ParseLanguage.
+Language Shown(std::string_view text) {
+    for (const LanguageRow& row : LanguageTable()) {
+        if (row.m_strComboText == text) {
+            return row.m_language;
+        }
+    }
+    ADD_FAILURE() << "no row shows " << text;
+    return Language::Cpp;
+}
+
 TEST(ParseLanguageTest, Table) {
     const struct {
         std::string_view m_text;
         std::optional<Language> m_expected;
     } rows[] = {
-        {"C/C++", Language::Cpp}, {"c/c++", Language::Cpp},   {"c", Language::Cpp},
-        {"CPP", Language::Cpp},   {"c++", Language::Cpp},     {"JAVA", Language::Java},
-        {"java", Language::Java}, {"Basic", Language::Basic}, {"BASIC", Language::Basic},
-        {"", std::nullopt},       {"C/C", std::nullopt},      {"javascript", std::nullopt},
-        {" java", std::nullopt},  {"vb", std::nullopt},
+        {"C/C++", Language::Cpp},    {"c/c++", Language::Cpp},
+        {"c", Language::Cpp},        {"CPP", Language::Cpp},
+        {"c++", Language::Cpp},      {"JAVA", Language::Java},
+        {"java", Language::Java},    {"Basic", Language::Basic},
+        {"BASIC", Language::Basic},  {"", std::nullopt},
+        {"C/C", std::nullopt},       {"cobol", std::nullopt},
+        {" java", std::nullopt},     {"v b", std::nullopt},
+        {"py ", std::nullopt},       {"javascript", Shown("JavaScript")},
+        {"JS", Shown("JavaScript")}, {"vb", Shown("VB.NET")},
+        {"cs", Shown("C#")},         {"C#", Shown("C#")},
+        {"ts", Shown("TypeScript")}, {"py", Shown("Python")},
+        {"rs", Shown("Rust")},       {"sh", Shown("Shell")},
+        {"zsh", Shown("Shell")},     {"ps1", Shown("PowerShell")},
+        {"delphi", Shown("Pascal")}, {"cmd", Shown("Batch")},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(ParseLanguage(row.m_text), row.m_expected) << row.m_text;
@@ -57,7 +77,9 @@ TEST(LanguageTableTest, RelatedExtensionsAreLowerCaseAndNoRowsOwn) {
 
 TEST(LanguageTableTest, RowsInIndexOrderTheDesktopsThreeFirst) {
     const std::span<const LanguageRow> table = LanguageTable();
-    ASSERT_EQ(table.size(), static_cast<std::size_t>(kLanguageCount));
+    const std::span<const LanguageRow> combo = ComboLanguages();
+    ASSERT_EQ(combo.size(), static_cast<std::size_t>(kComboLanguageCount));
+    EXPECT_EQ(combo.data(), table.data());
     for (std::size_t i = 0; i < table.size(); ++i) {
         const auto language = static_cast<Language>(i);
         EXPECT_EQ(table[i].m_language, language) << i;
@@ -65,10 +87,10 @@ TEST(LanguageTableTest, RowsInIndexOrderTheDesktopsThreeFirst) {
         EXPECT_FALSE(table[i].m_names.empty()) << i;  // help shows the first
         EXPECT_FALSE(table[i].m_extensions.empty()) << i;
     }
-    const std::string_view combo[] = {"C/C++", "JAVA", "Basic"};
-    ASSERT_GE(table.size(), std::size(combo));
-    for (std::size_t i = 0; i < std::size(combo); ++i) {
-        EXPECT_EQ(table[i].m_strComboText, combo[i]);
+    const std::string_view comboTexts[] = {"C/C++", "JAVA", "Basic"};
+    ASSERT_EQ(combo.size(), std::size(comboTexts));
+    for (std::size_t i = 0; i < std::size(comboTexts); ++i) {
+        EXPECT_EQ(combo[i].m_strComboText, comboTexts[i]);
     }
     EXPECT_EQ(FindLanguageRow(static_cast<Language>(table.size())), nullptr);
     EXPECT_EQ(FindLanguageRow(static_cast<Language>(255)), nullptr);

@@ -210,7 +210,7 @@ TEST(LineCounterTest, ReadErrorKeepsWhatWasCounted) {
 TEST(LineCounterTest, UnknownLanguageCountsNothing) {
     MemoryByteSource source("x\n");
     LineCounter counter;
-    const FileCount got = counter.Count(source, static_cast<Language>(7));
+    const FileCount got = counter.Count(source, static_cast<Language>(LanguageTable().size()));
     EXPECT_EQ(got.m_status, CountStatus::NotCounted);
     EXPECT_EQ(got.m_counts, LineCounts{});
 }

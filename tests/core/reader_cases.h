@@ -389,12 +389,15 @@ inline void PrintTo(const CaseRow& row, std::ostream* os) {
     *os << CaseRowName(row);
 }
 
-// The languages a case holds for.
+// The languages a case holds for: rows read with the seed's own rules (the generic rule's
+// rows have their fixtures and differential tests).
 inline std::vector<Language> LanguagesOf(CaseFamily family) {
     std::vector<Language> languages;
     for (const LanguageRow& row : LanguageTable()) {
-        if (family == CaseFamily::Both ||
-            (family == CaseFamily::CFamily) == (row.m_family == RuleFamily::CFamily)) {
+        const bool cFamily = row.m_family == RuleFamily::CFamily;
+        const bool basic = row.m_family == RuleFamily::Basic;
+        if ((family == CaseFamily::Both && (cFamily || basic)) ||
+            (family == CaseFamily::CFamily && cFamily) || (family == CaseFamily::Basic && basic)) {
             languages.push_back(row.m_language);
         }
     }

@@ -240,6 +240,177 @@ LineKind BasicRule(const char* line, std::size_t len) {
     return LineKind::Code;
 }
 
+// The generic rule, read off its definition: a line is cut to its body (no LF), then
+// positions are tried one by one against the marks in the data's order.
+class GenericModel {
+  public:
+    GenericModel(std::string_view line, const RuleData& rule, ModelGenericState& state)
+        : m_body(line.substr(0, line.size() - (line.ends_with(kLf) ? 1 : 0))),
+          m_rule(rule),
+          m_state(state) {}
+
+    ModelAnswer Answer() {
+        if (m_state.m_nQuote >= 0) {
+            // A line a string spans is code, whatever else it holds.
+            const QuoteMark& quote = m_rule.m_quotes[static_cast<std::size_t>(m_state.m_nQuote)];
+            bool closed = false;
+            const std::size_t behind = EndOfString(0, quote, closed);
+            if (!closed) {
+                if (!quote.m_bMultiLine) {
+                    m_state.m_nQuote = -1;
+                }
+                return {false, LineKind::Code, 0};
+            }
+            m_state.m_nQuote = -1;
+            ReadCode(behind);
+            return {false, LineKind::Code, 0};
+        }
+        const std::size_t p = FirstNonBlank(0);
+        if (m_state.m_nBlock >= 0) {
+            return InLineBlock(p);
+        }
+        if (p == m_body.size()) {
+            return {false, LineKind::Blank, 0};
+        }
+        for (std::size_t b = 0; b < m_rule.m_blocks.size(); ++b) {
+            if (At(p, m_rule.m_blocks[b].m_strOpen)) {
+                m_state.m_nBlock = static_cast<int>(b);
+                m_state.m_nDepth = 1;
+                return InLineBlock(p + m_rule.m_blocks[b].m_strOpen.size());
+            }
+        }
+        for (const LineMark& mark : m_rule.m_lineMarks) {
+            if (mark.m_bWord ? WordAt(p, mark.m_strText) : At(p, mark.m_strText)) {
+                return {false, LineKind::Comment, 0};
+            }
+        }
+        ReadCode(p);
+        return {false, LineKind::Code, 0};
+    }
+
+  private:
+    bool At(std::size_t i, std::string_view mark) const {
+        return m_body.substr(i).starts_with(mark);
+    }
+
+    bool WordAt(std::size_t i, std::string_view word) const {
+        if (m_body.size() - i < word.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            const char c = m_body[i + k];
+            const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            if (lower != word[k]) {
+                return false;
+            }
+        }
+        const std::size_t behind = i + word.size();
+        return behind == m_body.size() || m_body[behind] == ' ' || m_body[behind] == '\t';
+    }
+
+    std::size_t FirstNonBlank(std::size_t i) const {
+        while (i < m_body.size() && (m_body[i] == ' ' || m_body[i] == '\t')) {
+            ++i;
+        }
+        return i;
+    }
+
+    // The close of the open line-start block, searched from `from`.
+    ModelAnswer InLineBlock(std::size_t from) {
+        const BlockMark& block = m_rule.m_blocks[static_cast<std::size_t>(m_state.m_nBlock)];
+        const std::size_t behind = SkipBlock(from, block, m_state.m_nDepth);
+        if (m_state.m_nDepth > 0) {
+            return {false, LineKind::Comment, 0};
+        }
+        m_state.m_nBlock = -1;
+        if (FirstNonBlank(behind) == m_body.size()) {
+            return {false, LineKind::Comment, 0};
+        }
+        return {true, LineKind::Code, behind};
+    }
+
+    // Where a block's close leaves depth 0, or the body's end with depth above 0.
+    std::size_t SkipBlock(std::size_t i, const BlockMark& block, int& depth) const {
+        while (i < m_body.size()) {
+            if (At(i, block.m_strClose)) {
+                i += block.m_strClose.size();
+                if (--depth == 0) {
+                    return i;
+                }
+            } else if (block.m_bNests && At(i, block.m_strOpen)) {
+                i += block.m_strOpen.size();
+                ++depth;
+            } else {
+                ++i;
+            }
+        }
+        return i;
+    }
+
+    std::size_t EndOfString(std::size_t i, const QuoteMark& quote, bool& closed) const {
+        closed = false;
+        while (i < m_body.size()) {
+            if (quote.m_cEscape != 0 && m_body[i] == quote.m_cEscape) {
+                i += i + 1 < m_body.size() ? 2 : 1;
+            } else if (At(i, quote.m_strClose)) {
+                i += quote.m_strClose.size();
+                if (quote.m_bDoubled && At(i, quote.m_strClose)) {
+                    i += quote.m_strClose.size();
+                } else {
+                    closed = true;
+                    return i;
+                }
+            } else {
+                ++i;
+            }
+        }
+        return i;
+    }
+
+    // Behind code: comments that end with the line and strings, up to a string left open.
+    void ReadCode(std::size_t i) {
+        while (i < m_body.size()) {
+            const std::size_t at = i;
+            for (const BlockMark& block : m_rule.m_blocks) {
+                if (At(i, block.m_strOpen)) {
+                    int depth = 1;
+                    i = SkipBlock(i + block.m_strOpen.size(), block, depth);
+                    break;
+                }
+            }
+            if (i != at) {
+                continue;
+            }
+            for (const LineMark& mark : m_rule.m_lineMarks) {
+                if (!mark.m_bWord && At(i, mark.m_strText)) {
+                    return;
+                }
+            }
+            for (std::size_t q = 0; q < m_rule.m_quotes.size() && i == at; ++q) {
+                const QuoteMark& quote = m_rule.m_quotes[q];
+                if (!At(i, quote.m_strOpen)) {
+                    continue;
+                }
+                bool closed = false;
+                i = EndOfString(i + quote.m_strOpen.size(), quote, closed);
+                if (!closed) {
+                    if (quote.m_bMultiLine) {
+                        m_state.m_nQuote = static_cast<int>(q);
+                    }
+                    return;
+                }
+            }
+            if (i == at) {
+                ++i;
+            }
+        }
+    }
+
+    std::string_view m_body;
+    const RuleData& m_rule;
+    ModelGenericState& m_state;
+};
+
 void Add(LineCounts& counts, LineKind kind) {
     switch (kind) {
         case LineKind::Code:
@@ -258,12 +429,20 @@ void Add(LineCounts& counts, LineKind kind) {
 
 ModelCount ModelCountFile(std::string_view raw, Language language,
                           std::optional<std::size_t> errorAt) {
-    ModelCount result;
-    if (!UsesCFamilyRule(language) && language != Language::Basic) {
+    const LanguageRow* row = FindLanguageRow(language);
+    if (row == nullptr) {
+        ModelCount result;
         result.m_status = CountStatus::NotCounted;  // the file is passed over, not opened
         return result;
     }
+    return ModelCountFileAs(raw, *row, errorAt);
+}
+
+ModelCount ModelCountFileAs(std::string_view raw, const LanguageRow& row,
+                            std::optional<std::size_t> errorAt) {
+    ModelCount result;
     TextFile file(raw, errorAt);
+    ModelGenericState generic;
     std::vector<char> buffer(kFirstBufferSize);
     int readCounter = 0;
     bool finalLf = false;
@@ -302,7 +481,15 @@ ModelCount ModelCountFile(std::string_view raw, Language language,
         const std::size_t len = std::strlen(buffer.data());
         // A line that begins with a NUL has no last byte: it is empty and ends with no LF.
         finalLf = len > 0 && buffer[len - 1] == kLf;
-        if (UsesCFamilyRule(language)) {
+        if (row.m_family == RuleFamily::Generic) {
+            const ModelAnswer answer =
+                GenericModel(std::string_view(buffer.data(), len), row.m_rule, generic).Answer();
+            if (answer.m_bStepBack) {
+                file.Seek(lineStart + answer.m_nStepTo);
+            } else {
+                Add(result.m_counts, answer.m_kind);
+            }
+        } else if (row.m_family == RuleFamily::CFamily) {
             const ModelAnswer answer = CFamilyRule(buffer.data(), len, blockOpen);
             if (answer.m_bStepBack) {
                 file.Seek(lineStart + answer.m_nStepTo);
@@ -334,6 +521,15 @@ ModelAnswer ModelClassifyCFamilyLine(std::string_view text, bool& blockOpen) {
 LineKind ModelClassifyBasicLine(std::string_view text) {
     const std::string line(text);
     return BasicRule(line.c_str(), line.size());
+}
+
+}  // namespace kelvane
+
+namespace kelvane {
+
+ModelAnswer ModelClassifyGenericLine(std::string_view text, const RuleData& rule,
+                                     ModelGenericState& state) {
+    return GenericModel(text, rule, state).Answer();
 }
 
 }  // namespace kelvane

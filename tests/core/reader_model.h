@@ -32,6 +32,11 @@ struct ModelCount {
 ModelCount ModelCountFile(std::string_view raw, Language language,
                           std::optional<std::size_t> errorAt = std::nullopt);
 
+// The same with the rule a row names, read with the row's data: any row, one of the table
+// or not (the seed's languages as data for the generic rule).
+ModelCount ModelCountFileAs(std::string_view raw, const LanguageRow& row,
+                            std::optional<std::size_t> errorAt = std::nullopt);
+
 // "code / comment / blank, status, requests, ticks", for test messages.
 void PrintTo(const ModelCount& count, std::ostream* os);
 
@@ -47,6 +52,19 @@ struct ModelAnswer {
 // The line rules on one accepted line: its text up to its first NUL, with its LF if it has
 // one (and nothing after the LF).
 ModelAnswer ModelClassifyCFamilyLine(std::string_view text, bool& blockOpen);
+
+// What the generic rule carries from line to line, in the model's terms: indexes into the
+// row's lists, -1 for none.
+struct ModelGenericState {
+    int m_nBlock = -1;
+    int m_nDepth = 0;
+    int m_nQuote = -1;
+
+    friend bool operator==(const ModelGenericState&, const ModelGenericState&) = default;
+};
+
+ModelAnswer ModelClassifyGenericLine(std::string_view text, const RuleData& rule,
+                                     ModelGenericState& state);
 LineKind ModelClassifyBasicLine(std::string_view text);
 
 }  // namespace kelvane
