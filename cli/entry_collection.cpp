@@ -104,6 +104,8 @@ class EntryCollector {
         m_collected.m_watched = m_rules.m_watched;
         m_collected.m_bRecursedSubmodules = options.m_bRecurseSubmodules;
         m_collected.m_extLanguage = options.m_languages.front();
+        m_rules.m_bCountUnknown = options.m_bAllLanguages;
+        m_collected.m_bAllLanguages = options.m_bAllLanguages;
     }
 
     void CollectPath(const std::string& path, PathSource source) {
@@ -157,6 +159,7 @@ class EntryCollector {
         m_collected.m_nUnreadableFolders += report.m_nUnreadableFolders;
         AddExcludeHits(m_collected.m_excludeHits, report.m_excludeHits);
         AddCounts(m_collected.m_watchedCounts, report.m_watchedCounts);
+        m_collected.m_nUnknownFiles += report.m_nUnknownFiles;
     }
 
     void CollectGitFolder(const std::string& path) {
@@ -192,6 +195,9 @@ class EntryCollector {
             const std::optional<std::size_t> watched = WatchedIndexOf(name, m_rules, m_encoding);
             if (watched && !excluded) {
                 CountWatched(m_collected.m_watchedCounts, *watched, m_rules);
+            }
+            if (m_rules.m_bCountUnknown && !excluded) {
+                ++m_collected.m_nUnknownFiles;
             }
             return;
         }
@@ -269,6 +275,12 @@ void ReportCollectionNotes(const Collected& collected, std::ostream& err) {
                                         count),
                          {std::to_string(count)});
         ReportError(err, text);
+    }
+    if (collected.m_bAllLanguages) {
+        const std::size_t count = collected.m_nUnknownFiles;
+        ReportError(err, FillIn(TranslateCount("略过了 %s 个不属于任何已知语言的文件",
+                                               "略过了 %s 个不属于任何已知语言的文件", count),
+                                {std::to_string(count)}));
     }
     // One note a language, in the table's order of its extensions.
     std::vector<Language> told;

@@ -31,6 +31,10 @@ struct Collected {
     std::vector<WatchedExtension> m_watched;
     std::vector<std::size_t> m_watchedCounts;
     Language m_extLanguage = Language::Cpp;  // the one --ext without "L=" adds to
+    // With --lang all: files passed over because no language takes them, excluded ones not
+    // among them.
+    std::size_t m_nUnknownFiles = 0;
+    bool m_bAllLanguages = false;
     // The list's indexes in the order the files were found: counted in that order, the files
     // of one folder come one after another.
     std::vector<std::uint32_t> m_countOrder;

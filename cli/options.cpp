@@ -48,9 +48,10 @@ std::string ListInWords(std::span<const std::string_view> words, bool lastWithOr
 
 std::string Usage() {
     const std::vector<std::string_view> languages = OfferedWords(OptionValues::Languages);
+    // The desktop program's three stand for the many; --help names them all.
     return FillIn(Translate("用法：kelvane-cli [--lang %s|all] [--format %s] [选项] PATH...\n"
                             "运行 --help 查看更多说明。\n"),
-                  {Joined(std::span(languages).first(languages.size() - 1), "|"),
+                  {Joined(std::span(languages).first(kComboLanguageCount), "|") + "|...",
                    Joined(OfferedWords(OptionValues::Formats), "|")});
 }
 

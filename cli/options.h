@@ -23,6 +23,7 @@ struct Options {
     // The languages counted, in the order given, without repeats; C/C++ as the main window
     // starts. A file argument whose extension none of them takes goes to the first.
     std::vector<Language> m_languages{Language::Cpp};
+    bool m_bAllLanguages = false;  // --lang all: files no language takes are counted and told
     // The languages with their extensions (the row's, then those of --ext), and what a scan
     // leaves out.
     ScanRules m_scan;

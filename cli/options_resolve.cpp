@@ -122,16 +122,24 @@ std::optional<std::string> AddExtensions(std::string_view value,
 }
 
 // The languages with the row's extensions, then those of --ext; the error's text when an
-// --ext is wrong.
+// --ext is wrong. With every language counted a row's related extensions are its own: no
+// row has them, and no language is left to pass them over for.
 std::optional<std::string> ResolveLanguages(const TypedArguments& typed, Options& options) {
     options.m_languages = ListedLanguages(typed.m_languages);
+    const bool all = std::find(typed.m_languages.begin(), typed.m_languages.end(), "all") !=
+                     typed.m_languages.end();
+    options.m_bAllLanguages = all;
     options.m_scan.m_languages.clear();
     for (Language language : options.m_languages) {
         LanguageExtensions& own = options.m_scan.m_languages.emplace_back();
         own.m_language = language;
-        const std::span<const std::string_view> rowExtensions =
-            FindLanguageRow(language)->m_extensions;
-        own.m_extensions.assign(rowExtensions.begin(), rowExtensions.end());
+        const LanguageRow& row = *FindLanguageRow(language);
+        own.m_extensions.assign(row.m_extensions.begin(), row.m_extensions.end());
+        if (all) {
+            own.m_extensions.insert(own.m_extensions.end(), row.m_relatedExtensions.begin(),
+                                    row.m_relatedExtensions.end());
+        }
+        own.m_fileNames.assign(row.m_fileNames.begin(), row.m_fileNames.end());
     }
     for (const std::string& value : typed.m_extensions) {
         if (std::optional<std::string> wrong = AddExtensions(value, options.m_scan.m_languages)) {

@@ -156,7 +156,8 @@ void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOpti
             byFolder ? list.GetEncoding() : NameEncoding::Utf8);
         all += sum.m_counts;
     }
-    if (!byFolder && sums.size() > 1) {
+    // The sum shows whenever several languages were counted, found or not.
+    if (!byFolder && options.m_languages.size() > 1) {
         add(Translate(kAllLanguages), list.GetSize(), all, NameEncoding::Utf8);
     }
 

@@ -18,9 +18,20 @@ std::string_view LanguageName(Language language) {
     return row != nullptr ? row->m_strComboText : std::string_view();
 }
 
+// A language is shown for what it holds: with every language counted, a row for each of
+// the table's would be mostly zeros.
 std::vector<LanguageSummary> Summaries(const FileList& list, const ReportOptions& options) {
     if (!options.m_languages.empty()) {
-        return SummariseLanguages(list, options.m_languages);
+        std::vector<LanguageSummary> summaries = SummariseLanguages(list, options.m_languages);
+        if (summaries.size() > 1) {
+            std::erase_if(summaries,
+                          [](const LanguageSummary& summary) { return summary.m_nFiles == 0; });
+            std::stable_sort(summaries.begin(), summaries.end(),
+                             [](const LanguageSummary& a, const LanguageSummary& b) {
+                                 return a.m_counts.m_nCode > b.m_counts.m_nCode;
+                             });
+        }
+        return summaries;
     }
     const Language only = list.GetSize() > 0 ? list.GetAt(0).m_language : Language::Cpp;
     return SummariseLanguages(list, std::span<const Language>(&only, 1));

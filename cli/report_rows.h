@@ -41,7 +41,9 @@ class RowIndices {
 // A language as every report names it: its row's combo text, whatever that holds.
 std::string_view LanguageName(Language language);
 
-// A summary per counted language; with none given, one for the first language of any entry.
+// A summary per counted language; when several were counted only those with a file, most
+// code lines first (ties in the order of --lang); with none given, one for the first
+// language of any entry.
 std::vector<LanguageSummary> Summaries(const FileList& list, const ReportOptions& options);
 
 // A row of sums: a language's or a folder's.

@@ -554,7 +554,7 @@ TEST_F(CollectionTest, PassedOverRelatedExtensionsAreNoted) {
         {"every one taken",
          {"--lang", "all", "--ext", "hpp,inl", "--ext", "basic=bas,ctl,dsr", "--ext", "java=jav",
           At("tree")},
-         ""},
+         "passed over 1 unknown file\n"},
         {"notes silenced", {"-q", cpp}, ""},
     };
     for (const auto& row : rows) {

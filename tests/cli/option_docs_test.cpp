@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/option_table.h"
+#include "core/language.h"
 
 namespace kelvane {
 namespace {
@@ -39,7 +40,11 @@ TEST(OptionTableTest, NamesAreUniqueAndNeedsNameARow) {
 
 TEST(OptionTableTest, OfferedWordsComeFromTheTables) {
     using W = std::vector<std::string_view>;
-    EXPECT_EQ(OfferedWords(OptionValues::Languages), (W{"c", "java", "basic", "all"}));
+    const W languages = OfferedWords(OptionValues::Languages);
+    ASSERT_EQ(languages.size(), LanguageTable().size() + 1);
+    EXPECT_EQ(W(languages.begin(), languages.begin() + 3), (W{"c", "java", "basic"}));
+    EXPECT_EQ(languages[3], LanguageTable()[3].m_names.front());
+    EXPECT_EQ(languages.back(), "all");
     EXPECT_EQ(OfferedWords(OptionValues::Formats),
               (W{"table", "csv", "json", "markdown", "cloc-yaml", "cloc-xml"}));
     EXPECT_EQ(OfferedWords(OptionValues::SortKeys),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,15 @@ TEST(ParseOptionsTest, LanguagesAndExtensions) {
     using E = std::vector<std::string>;
     const E cpp = {"cpp", "c", "h"};
     const E basic = {"frm", "cls"};
+    // With every language counted the seed's rows take their related extensions too.
+    const E cppAll = {"cpp", "c", "h", "hpp", "hh", "hxx", "cc", "cxx", "inl", "ipp"};
+    const E basicAll = {"frm", "cls", "bas", "ctl", "dsr", "pag", "dob"};
+    L every;
+    for (const LanguageRow& row : LanguageTable()) {
+        every.push_back(row.m_language);
+    }
+    L basicFirst = every;
+    std::rotate(basicFirst.begin(), basicFirst.begin() + 2, basicFirst.begin() + 3);
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -221,16 +231,12 @@ TEST(ParseOptionsTest, LanguagesAndExtensions) {
          {Language::Java, Language::Basic},
          {},
          basic},
-        {"all, in table order",
-         {"--lang", "all", "a"},
-         {Language::Cpp, Language::Java, Language::Basic},
-         cpp,
-         basic},
+        {"all, in table order", {"--lang", "all", "a"}, every, cppAll, basicAll},
         {"a name after all adds nothing",
          {"--lang", "basic,all,c", "a"},
-         {Language::Basic, Language::Cpp, Language::Java},
-         cpp,
-         basic},
+         basicFirst,
+         cppAll,
+         basicAll},
         {"repeats dropped", {"--lang", "c,C/C++,cpp", "a"}, {Language::Cpp}, cpp, {}},
         {"C++ ready line",
          {"--ext", "hpp,hh,hxx,cc,cxx,inl", "a"},
@@ -433,7 +439,7 @@ TEST(ParseOptionsTest, SelectionAndReport) {
 TEST(ParseOptionsTest, UsageErrorShowsTheUsage) {
     const Outcome outcome = Parse({"--format", "xml", "a"});
     // The words around it follow the locale; the command line it shows does not.
-    EXPECT_NE(outcome.err.find("kelvane-cli [--lang c|java|basic|all] [--format "
+    EXPECT_NE(outcome.err.find("kelvane-cli [--lang c|java|basic|...|all] [--format "
                                "table|csv|json|markdown|cloc-yaml|cloc-xml]"),
               std::string::npos)
         << outcome.err;

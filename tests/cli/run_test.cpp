@@ -29,13 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "c|java|basic|all": the usage line's language words, one per row of the table.
+// "c|java|basic|...|all": the usage line's language words, one per row the desktop program
+// offers, the rest left to --help.
 std::string UsageLanguages() {
     std::string words;
-    for (const LanguageRow& row : LanguageTable()) {
+    for (const LanguageRow& row : ComboLanguages()) {
         words += std::string(row.m_names.front()) + "|";
     }
-    return words + "all";
+    return words + "...|all";
 }
 
 struct Result {
@@ -428,9 +429,8 @@ TEST_F(RunTest, SummaryPerLanguageWithFileCounts) {
         {"table, several languages",
          {"--summary", "--lang", "all", "--ext", "basic=bas", tree},
          "语言   文件数  代码行数  注释行数  空行数  总行数\n"
-         "C/C++       2         1         1       3       5\n"
-         "JAVA        0         0         0       0       0\n"
          "Basic       2         2         1       2       5\n"
+         "C/C++       2         1         1       3       5\n"
          "合计        4         3         2       5      10\n"
          "\n"
          "代码行：3 (S) 百分比：30%\n"
