@@ -105,7 +105,6 @@ class EntryCollector {
         m_collected.m_bRecursedSubmodules = options.m_bRecurseSubmodules;
         m_collected.m_extLanguage = options.m_languages.front();
         m_rules.m_bCountUnknown = options.m_bAllLanguages;
-        m_collected.m_bAllLanguages = options.m_bAllLanguages;
     }
 
     void CollectPath(const std::string& path, PathSource source) {
@@ -276,8 +275,7 @@ void ReportCollectionNotes(const Collected& collected, std::ostream& err) {
                          {std::to_string(count)});
         ReportError(err, text);
     }
-    if (collected.m_bAllLanguages) {
-        const std::size_t count = collected.m_nUnknownFiles;
+    if (const std::size_t count = collected.m_nUnknownFiles; count > 0) {
         ReportError(err, FillIn(TranslateCount("略过了 %s 个不属于任何已知语言的文件",
                                                "略过了 %s 个不属于任何已知语言的文件", count),
                                 {std::to_string(count)}));

@@ -34,7 +34,6 @@ struct Collected {
     // With --lang all: files passed over because no language takes them, excluded ones not
     // among them.
     std::size_t m_nUnknownFiles = 0;
-    bool m_bAllLanguages = false;
     // The list's indexes in the order the files were found: counted in that order, the files
     // of one folder come one after another.
     std::vector<std::uint32_t> m_countOrder;

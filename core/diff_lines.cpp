@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/decoding_source.h"
+#include "core/generic_rule.h"
 
 namespace kelvane {
 
@@ -46,8 +47,8 @@ LineKind JudgeLine(Rule& rule, std::string_view body) {
 // The lines of `text` with their kinds. A line's text stops at its first NUL for the rule;
 // such a line ends without the LF the reader saw, so no blank line follows it at the end.
 template <class Rule>
-void JudgeAll(std::string_view text, std::vector<JudgedLine>& lines) {
-    Rule rule;
+void JudgeAll(const LanguageRow& row, std::string_view text, std::vector<JudgedLine>& lines) {
+    Rule rule = RuleOfRow<Rule>(row);
     rule.BeginFile();
     bool finalLf = false;
     for (std::size_t start = 0; start < text.size();) {
@@ -188,7 +189,7 @@ void JudgedText::JudgeText(Language language) {
         return;
     }
     WithRuleOf(row->m_family,
-               [&](auto tag) { JudgeAll<typename decltype(tag)::Type>(m_strText, m_lines); });
+               [&](auto tag) { JudgeAll<typename decltype(tag)::Type>(*row, m_strText, m_lines); });
 }
 
 DiffCounts CompareVersions(std::span<const JudgedLine> before, std::span<const JudgedLine> after,

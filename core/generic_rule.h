@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "core/language.h"
 #include "core/line_rules.h"
@@ -141,6 +142,16 @@ class GenericLineRule {
     std::uint64_t m_nTaken = 0;
     std::uint64_t m_nStepOffset = 0;
 };
+
+// The rule a row's family names, set up with the row's data where it reads data.
+template <class Rule>
+Rule RuleOfRow(const LanguageRow& row) {
+    if constexpr (std::is_constructible_v<Rule, const RuleData&>) {
+        return Rule(row.m_rule);
+    } else {
+        return Rule{};
+    }
+}
 
 namespace generic_rule_detail {
 

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "core/decoding_source.h"
@@ -499,15 +498,8 @@ FileCount LineCounter::CountAs(ByteSource& source, const LanguageRow& row, Progr
     // The rule family picks the reader.
     return WithRuleOf(row.m_family, [&](auto tag) {
         using Rule = typename decltype(tag)::Type;
-        Rule rule = [&row] {
-            if constexpr (std::is_constructible_v<Rule, const RuleData&>) {
-                return Rule(row.m_rule);
-            } else {
-                return Rule{};
-            }
-        }();
         return TextReader<Rule>(source, m_text, readArea, m_nBlockSize, m_lineFeeds.data(),
-                                m_lineEnds.data(), progress, rule)
+                                m_lineEnds.data(), progress, RuleOfRow<Rule>(row))
             .Run();
     });
 }

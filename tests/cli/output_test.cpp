@@ -198,7 +198,7 @@ TEST(ReportSchemaTest, EachBrokenPromiseIsCaught) {
         {"a summary with a key of no meaning", valid,
          [](nlohmann::json& r) { r["summary"]["share_percent"] = 100; }},
         {"a language without its share", valid,
-         [](nlohmann::json& r) { r["languages"][1].erase("share_percent"); }},
+         [](nlohmann::json& r) { r["languages"][0].erase("share_percent"); }},
         {"a language without files", valid,
          [](nlohmann::json& r) { r["languages"][0].erase("files"); }},
         {"no languages", valid, [](nlohmann::json& r) { r.erase("languages"); }},
