@@ -319,6 +319,17 @@ DiffTally::DiffTally(std::span<const Language> languages, bool byFile) : m_bByFi
     }
 }
 
+std::vector<LanguageDiff> DiffTally::Languages() const {
+    std::vector<LanguageDiff> found = m_languages;
+    if (found.size() > 1) {
+        std::erase_if(found, [](const LanguageDiff& language) {
+            return std::all_of(language.m_files.begin(), language.m_files.end(),
+                               [](std::int64_t files) { return files == 0; });
+        });
+    }
+    return found;
+}
+
 void DiffTally::Add(FileDiff file) {
     for (LanguageDiff& language : m_languages) {
         if (language.m_language == file.m_language) {

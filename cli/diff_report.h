@@ -50,7 +50,9 @@ class DiffTally {
 
     // The files by path (new path, then old), when kept.
     std::vector<FileDiff> SortedFiles() const;
-    std::span<const LanguageDiff> Languages() const { return m_languages; }
+    // The counted languages in their order; of several, only those a file was found for, as
+    // with every language counted most would be rows of zeros.
+    std::vector<LanguageDiff> Languages() const;
     bool KeepsFiles() const { return m_bByFile; }
 
   private:

@@ -267,9 +267,9 @@ TEST_F(DiffRunTest, TableShowsNamesEscapedAndSumsEveryLanguage) {
     const std::string table = m_out.str();
     EXPECT_EQ(table.find('\x1B'), std::string::npos) << table;
     EXPECT_NE(table.find("esc\\x1B]0;x\\x07.c  "), std::string::npos) << table;
-    // Four rows a file, a blank line, the heading, four rows for each of three languages and
-    // four for all of them.
-    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 8 + 1 + 1 + 16);
+    // Four rows a file, a blank line, the heading, four rows for each of the two languages
+    // found and four for all of them.
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 8 + 1 + 1 + 12);
     EXPECT_NE(table.find("\n合计  "), std::string::npos) << table;
 }
 
