@@ -193,7 +193,10 @@ void CCounterDlg::DrawProgressDial() {
 }
 
 void CCounterDlg::CountFile(FileEntry& entry, Language language) {
-    OpenedSource opened = OpenSourceFile(entry.Path());
+    // A picked or dropped file's name is the one the system's dialog listed.
+    const std::size_t listedFrom =
+        entry.RelativeStart() != 0 ? entry.RelativeStart() : entry.Folder().size();
+    OpenedSource opened = OpenSourceFile(entry.Path(), false, listedFrom);
     FileCount result;
     if (opened.m_source == nullptr) {
         result = UnopenedCount(opened);

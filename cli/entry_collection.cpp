@@ -62,7 +62,7 @@ bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>
             path.pop_back();
         }
         if (!path.empty()) {
-            paths.push_back(std::move(path));
+            paths.push_back(PathFromList(std::move(path)));
         }
         path.clear();
     }

@@ -40,8 +40,8 @@ struct Collected {
 };
 
 // Reads a list of paths, one a line or NUL-separated; empty ones are passed over. A line's
-// CR before its LF is dropped, as a list written on Windows has one. False when reading
-// failed.
+// CR before its LF is dropped, as a list written on Windows has one; each entry is taken
+// as PathFromList (platform/file_names.h) gives it. False when reading failed.
 bool ReadPathList(std::istream& in, bool nullSeparated, std::vector<std::string>& paths);
 
 // Puts every file of the options' paths and of `listed` into `list` in one sorted insertion:

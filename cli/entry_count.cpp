@@ -66,8 +66,9 @@ void CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, F
     path.clear();
     entry.AppendPath(path);
     // A pipe, a FIFO or "-" named by the user is read as a stream; found ones never are.
-    OpenedSource opened =
-        entry.m_bNamed && path == "-" ? OpenNamedStream(path) : opener.Open(path, entry.m_bRegular);
+    OpenedSource opened = entry.m_bNamed && path == "-"
+                              ? OpenNamedStream(path)
+                              : opener.Open(path, entry.m_bRegular, entry.RelativeStart());
     if (opened.m_source == nullptr && entry.m_bNamed && path != "-" && opened.m_nError == 0 &&
         opened.m_nShortage == 0) {
         opened = OpenNamedStream(path);

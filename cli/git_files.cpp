@@ -221,7 +221,7 @@ class GitFileTaker {
         }
         m_strPath.assign(m_strPrefix);
         m_strPath += relative;
-        const PathProbe probe = ProbePath(m_strPath);
+        const PathProbe probe = ProbePath(m_strPath, m_strPrefix.size());
         const bool nothingThere =
             probe.m_kind == PathKind::Missing && !probe.m_bShortage && probe.m_nError == ENOENT;
         if (probe.m_kind == PathKind::Folder || (nothingThere && !link)) {

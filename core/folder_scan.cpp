@@ -396,7 +396,7 @@ class TreeWalk {
                    const std::shared_ptr<const IgnoreFrame>& ignore = nullptr) {
         m_levels.resize(1);
         if (inner) {
-            if (!m_enumerator.OpenInnerRoot(folder, m_levels.back().m_items)) {
+            if (!m_enumerator.OpenInnerRoot(folder, m_nRootLength, m_levels.back().m_items)) {
                 NoteFailure(m_report, m_strPath, m_enumerator.LastFailure());
                 return m_report;
             }

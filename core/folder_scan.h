@@ -66,7 +66,10 @@ class FolderEnumerator {
 
     // As OpenRoot, for a folder that an earlier walk found in a listing and left for later:
     // where the platform can, it is not reached through a link it has turned into since.
-    virtual bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) {
+    // path[listedFrom:] are names the listings gave, below the root the user named.
+    virtual bool OpenInnerRoot(const std::string& path, std::size_t listedFrom,
+                               std::vector<FolderItem>& items) {
+        static_cast<void>(listedFrom);
         return OpenRoot(path, items);
     }
 };

@@ -23,7 +23,8 @@ std::size_t StderrColumns();
 std::string TerminalCodeset();
 
 // The program's arguments: argv as given on POSIX; on Windows the wide command line as
-// UTF-8, so that no argument loses the characters its code page lacks.
+// UTF-8, so that no argument loses the characters its code page lacks, and "/?" as
+// "--help".
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // The streams the program writes its UTF-8 text to. On POSIX std::cout and std::cerr. On

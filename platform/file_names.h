@@ -26,4 +26,9 @@ char PathSeparator();
 // Turns the names of entries just found, taken from their paths, into list names.
 void ToListNames(FoundFiles& found, NameEncoding listEncoding);
 
+// An entry of a list of paths (--files-from) as a path. On POSIX the list's bytes are the
+// path. On Windows an entry that is not UTF-8 (WTF-8 included) is taken as the ANSI code
+// page's: `dir /b > list` and the system's editors write lists so.
+std::string PathFromList(std::string entry);
+
 }  // namespace kelvane

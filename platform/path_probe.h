@@ -22,8 +22,8 @@ struct PathProbe {
 };
 
 // What `path` names, following links, as a user naming it would expect; a path of any
-// length.
-PathProbe ProbePath(const std::string& path);
+// length. listedFrom as OpenSourceFile takes it.
+PathProbe ProbePath(const std::string& path, std::size_t listedFrom = 0);
 
 // Position of the last folder separator of `path` ('/' on POSIX; '\' or '/' on Windows),
 // walking whole characters so that a trail byte of the same value never matches; npos when

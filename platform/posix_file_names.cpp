@@ -12,4 +12,8 @@ char PathSeparator() {
 
 void ToListNames(FoundFiles&, NameEncoding) {}
 
+std::string PathFromList(std::string entry) {
+    return entry;
+}
+
 }  // namespace kelvane

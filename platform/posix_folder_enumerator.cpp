@@ -250,7 +250,8 @@ bool PosixFolderEnumerator::OpenRoot(const std::string& path, std::vector<Folder
     return OpenTop(path, kFolderFlags, items);
 }
 
-bool PosixFolderEnumerator::OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) {
+bool PosixFolderEnumerator::OpenInnerRoot(const std::string& path, std::size_t /*listedFrom*/,
+                                          std::vector<FolderItem>& items) {
     // A folder swapped for a link since it was listed is not followed, as in OpenChild.
     return OpenTop(path, kFolderFlags | O_NOFOLLOW, items);
 }

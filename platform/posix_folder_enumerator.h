@@ -24,7 +24,8 @@ class PosixFolderEnumerator final : public FolderEnumerator {
     bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override;
     // The folder itself is never reached through a link (its path's folders may be).
     bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override;
-    bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) override;
+    bool OpenInnerRoot(const std::string& path, std::size_t listedFrom,
+                       std::vector<FolderItem>& items) override;
     void Close() override;
     char Separator() const override { return '/'; }
     bool InnermostReadable() const override;

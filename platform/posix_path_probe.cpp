@@ -6,7 +6,7 @@
 
 namespace kelvane {
 
-PathProbe ProbePath(const std::string& path) {
+PathProbe ProbePath(const std::string& path, std::size_t /*listedFrom*/) {
     PathProbe probe;
     struct stat status {};
     if (const int error = StatAnyPath(path, status); error != 0) {

@@ -126,7 +126,8 @@ constexpr int kHeldFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 }  // namespace
 
-OpenedSource OpenSourceFile(const std::string& path, bool knownRegular) {
+OpenedSource OpenSourceFile(const std::string& path, bool knownRegular,
+                            std::size_t /*listedFrom*/) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return {};
     }
@@ -185,7 +186,8 @@ void FolderOpener::Drop() {
     }
 }
 
-OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular) {
+OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular,
+                                std::size_t /*listedFrom*/) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return {};
     }

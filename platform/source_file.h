@@ -24,7 +24,11 @@ struct OpenedSource {
 // says a folder listing already gave the entry as a regular file, which spares a stat before
 // opening; the check after opening catches an entry that changed since. Paths longer than
 // the system's limit are opened a piece at a time. Opens share OpenBudget::Shared().
-OpenedSource OpenSourceFile(const std::string& path, bool knownRegular = false);
+// path[listedFrom:] are names a folder listing or git gave, which Windows must take as they
+// are (see LongPathForm in win_text.h); 0 says the user gave the whole path. POSIX takes
+// every path as it is.
+OpenedSource OpenSourceFile(const std::string& path, bool knownRegular = false,
+                            std::size_t listedFrom = 0);
 
 // Opens a pipe or FIFO that the user named, to be read to its end as any reader of a pipe
 // reads it (the open waits for a writer), or, for "-", standard input, whatever it is. Null,
@@ -44,8 +48,8 @@ class FolderOpener {
     FolderOpener& operator=(const FolderOpener&) = delete;
     ~FolderOpener();
 
-    // As OpenSourceFile(path, knownRegular).
-    OpenedSource Open(const std::string& path, bool knownRegular);
+    // As OpenSourceFile(path, knownRegular, listedFrom).
+    OpenedSource Open(const std::string& path, bool knownRegular, std::size_t listedFrom = 0);
 
   private:
     // What the system keeps of the held folder; each platform's file defines it.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <streambuf>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/win_text.h"
@@ -145,7 +146,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     std::vector<std::string> args;
     args.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        args.push_back(Utf8FromWide(wide[i]));
+        // Windows programs are asked for help with "/?"; no path can be it, as no name holds
+        // a '?'.
+        args.push_back(i > 0 && std::wstring_view(wide[i]) == L"/?" ? "--help"
+                                                                    : Utf8FromWide(wide[i]));
     }
     LocalFree(wide);
     return args;

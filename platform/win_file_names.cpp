@@ -49,4 +49,11 @@ void ToListNames(FoundFiles& found, NameEncoding listEncoding) {
     }
 }
 
+std::string PathFromList(std::string entry) {
+    if (IsUtf8Form(entry)) {
+        return entry;
+    }
+    return Utf8FromCodePage(entry, GetACP());
+}
+
 }  // namespace kelvane

@@ -131,6 +131,23 @@ bool WinFolderEnumerator::OpenRoot(const std::string& path, std::vector<FolderIt
     return true;
 }
 
+bool WinFolderEnumerator::OpenInnerRoot(const std::string& path, std::size_t listedFrom,
+                                        std::vector<FolderItem>& items) {
+    m_levels.clear();
+    items.clear();
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    std::wstring folder = WithoutTrailingSeparators(LongPathForm(path, listedFrom));
+    if (folder.empty() || !IsStillFolder(folder) || !ReadItems(folder, items)) {
+        m_lastFailure = FailureOf(folder.empty() ? ERROR_PATH_NOT_FOUND : GetLastError());
+        items.clear();
+        return false;
+    }
+    m_levels.push_back(std::move(folder));
+    return true;
+}
+
 bool WinFolderEnumerator::OpenChild(std::string_view name, std::vector<FolderItem>& items) {
     items.clear();
     if (m_levels.empty() || !IsPlainName(name)) {

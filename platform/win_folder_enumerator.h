@@ -15,6 +15,9 @@ namespace kelvane {
 class WinFolderEnumerator final : public FolderEnumerator {
   public:
     bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override;
+    // Only the root's own part of the path goes through the system's normalisation.
+    bool OpenInnerRoot(const std::string& path, std::size_t listedFrom,
+                       std::vector<FolderItem>& items) override;
     bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override;
     void Close() override;
     char Separator() const override { return '\\'; }

@@ -29,9 +29,9 @@ int ErrorOf(DWORD error) {
 
 }  // namespace
 
-PathProbe ProbePath(const std::string& path) {
+PathProbe ProbePath(const std::string& path, std::size_t listedFrom) {
     PathProbe probe;
-    const std::wstring wide = LongPathForm(path);
+    const std::wstring wide = LongPathForm(path, listedFrom);
     if (wide.empty() || path.find('\0') != std::string::npos) {
         probe.m_nError = ErrorOf(ERROR_INVALID_NAME);
         return probe;

@@ -60,11 +60,12 @@ int ErrorOfOpen(DWORD error) {
 
 }  // namespace
 
-OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/) {
+OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/,
+                            std::size_t listedFrom) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return {};
     }
-    const std::wstring wide = LongPathForm(path);
+    const std::wstring wide = LongPathForm(path, listedFrom);
     if (wide.empty() || InDeviceNamespace(wide)) {
         return {};
     }
@@ -114,8 +115,9 @@ FolderOpener::~FolderOpener() = default;
 
 void FolderOpener::Drop() {}
 
-OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular) {
-    return OpenSourceFile(path, knownRegular);
+OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular,
+                                std::size_t listedFrom) {
+    return OpenSourceFile(path, knownRegular, listedFrom);
 }
 
 }  // namespace kelvane

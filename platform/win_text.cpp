@@ -143,6 +143,39 @@ std::wstring LongPathForm(std::string_view utf8Path) {
     return L"\\\\?\\" + full;
 }
 
+std::wstring LongPathForm(std::string_view utf8Path, std::size_t listedFrom) {
+    if (listedFrom == 0 || listedFrom >= utf8Path.size()) {
+        return LongPathForm(utf8Path);
+    }
+    std::wstring path = LongPathForm(utf8Path.substr(0, listedFrom));
+    if (path.empty()) {
+        return path;
+    }
+    if (path.back() != L'\\') {
+        path += L'\\';
+    }
+    const std::size_t namesAt = path.size();
+    path += WideFromUtf8(utf8Path.substr(listedFrom));
+    for (std::size_t i = namesAt; i < path.size(); ++i) {
+        if (path[i] == L'/') {
+            path[i] = L'\\';  // git lists with '/'; no Windows name holds one
+        }
+    }
+    return path;
+}
+
+bool IsUtf8Form(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t length = 1;
+        // Only a byte that starts no sequence decodes as the replacement at length 1.
+        if (DecodeAt(text, pos, length) == kReplacement && length == 1) {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
+}
+
 std::string CodePageFromWide(std::wstring_view wide, unsigned codePage) {
     if (wide.empty()) {
         return {};

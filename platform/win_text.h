@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,16 @@ std::string Utf8FromWide(std::wstring_view wide);
 // \\?\ prefix (\\?\UNC\ for a share). A path already in that form, or in the device
 // namespace (\\.\...), is kept as it is. Empty when the system cannot make it absolute.
 std::wstring LongPathForm(std::string_view utf8Path);
+
+// As LongPathForm, for a path whose bytes from `listedFrom` on are names the system listed
+// (a folder scan's, git's), joined by separators: only the part before them, which the user
+// gave, goes through the system's normalisation. The names are joined as they are, so that
+// "aux.c", "COM1.h" or a folder "v1." is that file or folder, not a device or "v1"; a '/'
+// among them is a separator. listedFrom 0 (or past the end) normalises all of it.
+std::wstring LongPathForm(std::string_view utf8Path, std::size_t listedFrom);
+
+// Whether `text` is UTF-8 as paths are kept here: well-formed, lone surrogates allowed.
+bool IsUtf8Form(std::string_view text);
 
 // The name in the ANSI code page `codePage`, as the system's narrow calls would see it: a
 // character the code page lacks becomes '?'.

@@ -378,7 +378,8 @@ class PathTreeEnumerator final : public FolderEnumerator {
         m_open.clear();
         return Open(path, items);
     }
-    bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) override {
+    bool OpenInnerRoot(const std::string& path, std::size_t /*listedFrom*/,
+                       std::vector<FolderItem>& items) override {
         return OpenRoot(path, items);
     }
     bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override {

@@ -100,6 +100,88 @@ TEST(WinCliTest, CsvIsUtf8WithLineFeeds) {
                                 "\\sub\\" + kThai + "," + kThai + ",0,2,1,3\n");
 }
 
+// Names that Win32 path normalisation would turn into a device or strip of their trailing
+// dots and spaces, as archives, git, WSL and Samba bring them: each counts as on Linux, on
+// one thread and on several (where the walk hands folders to other walkers by their path).
+TEST(WinCliTest, NamesTheSystemListedCountAsTheyAre) {
+    struct Case {
+        std::string m_relative;
+        std::string m_bytes;
+        std::string m_counts;  // code,comment,blank,total
+    };
+    // Eight folders at the top, so that two threads hand them out.
+    const Case cases[] = {
+        {"aux.c", "int a;\n// b\n", "1,1,1,3"},
+        {"con.h", "x;\n", "1,0,1,2"},
+        {"nul.cpp", "/* a\nb */\n\n", "0,2,2,4"},
+        {"COM1.c", "a;\nb;\n", "2,0,1,3"},
+        {"Lpt9.h", "\n", "0,0,2,2"},
+        {"dots.\\a.c", "int a;\n// b\n", "1,1,1,3"},
+        {"ends in space \\b.c", "x;\n", "1,0,1,2"},
+        {"v1.\\v2..\\prn.h", "// c\n", "0,1,1,2"},
+        {"aux\\clock$.c", "a;\n", "1,0,1,2"},
+        {"com9.\\z.c", "z;\n", "1,0,1,2"},
+        {"nul\\w.c", "w;\n", "1,0,1,2"},
+        {"trail. .\\t.c", "t;\n", "1,0,1,2"},
+        {"con. \\nul. \\q.c", "q;\n", "1,0,1,2"},
+    };
+    const WinTestFolder folder;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(folder.Write(c.m_relative, c.m_bytes).empty()) << c.m_relative;
+    }
+    for (const char* jobs : {"1", "2"}) {
+        const RunResult run = RunCounter({"--jobs", jobs, "--format", "csv", folder.Path()});
+        EXPECT_EQ(run.m_nExitCode, 0U) << jobs;
+        EXPECT_EQ(run.m_strErr, "") << jobs;
+        for (const Case& c : cases) {
+            const std::string name = c.m_relative.substr(c.m_relative.rfind('\\') + 1);
+            const std::string row =
+                folder.Path() + "\\" + c.m_relative + "," + name + "," + c.m_counts + "\n";
+            EXPECT_NE(run.m_strOut.find(row), std::string::npos)
+                << jobs << " " << c.m_relative << "\n"
+                << run.m_strOut;
+        }
+    }
+}
+
+// A list as `dir /b > list` writes it: names in the ANSI code page, CR LF line ends. Each
+// name that this system's code page holds is written in it; UTF-8 entries stay UTF-8.
+TEST(WinCliTest, ListsInTheAnsiCodePageAreRead) {
+    struct Case {
+        std::string m_name;  // UTF-8
+        bool m_bAnsi;        // written in the ANSI code page
+    };
+    const Case cases[] = {
+        {"plain.c", true},         {"\xE4\xB8\xAD\xE6\x96\x87.c", true},  // 中文, GBK at 936
+        {"caf\xC3\xA9.c", true},    // café, one byte at 1252, two at 936
+        {"\xC3\x84rger.h", true},   // Ärger
+        {"\xE4\xB8\xAD.c", false},  // 中 as UTF-8 beside them
+        {"\xE0\xB8\x81.c", false},  // Thai ko kai: in neither code page
+    };
+    const WinTestFolder folder;
+    std::string list;
+    std::string expected = "path,name,code,comment,blank,total\n";
+    std::vector<std::string> rows;
+    for (const Case& c : cases) {
+        const std::string path = folder.Write("src\\" + c.m_name, kSource);
+        ASSERT_FALSE(path.empty()) << c.m_name;
+        const std::string ansi = CodePageFromWide(WideFromUtf8(path), GetACP());
+        if (c.m_bAnsi && ansi.find('?') != std::string::npos) {
+            continue;  // not in this system's code page
+        }
+        list += (c.m_bAnsi ? ansi : path) + "\r\n";
+        rows.push_back(path + "," + c.m_name + ",1,1,1,3\n");
+    }
+    const std::string listPath = folder.Write("list.txt", list);
+    const RunResult run = RunCounter({"--format", "csv", "--files-from", listPath});
+    EXPECT_EQ(run.m_nExitCode, 0U) << run.m_strErr;
+    EXPECT_EQ(run.m_strErr, "");
+    for (const std::string& row : rows) {
+        EXPECT_NE(run.m_strOut.find(row), std::string::npos) << row << run.m_strOut;
+    }
+    EXPECT_EQ(run.m_strOut.find('\r'), std::string::npos) << run.m_strOut;
+}
+
 TEST(WinCliTest, ArgumentsKeepCharactersOutsideTheCodePage) {
     const WinTestFolder folder;
     const std::string path = folder.Write(kThai, kSource);
@@ -201,6 +283,21 @@ TEST(WinCliTest, ExitCodesAndMessages) {
             << shown << "\n"
             << help;
     }
+}
+
+// The help words a Windows user types; CLI11 reads "/h" as "-h" by itself.
+TEST(WinCliTest, WindowsHelpWordsPrintTheHelp) {
+    const RunResult help = RunCounter({"--help"});
+    ASSERT_EQ(help.m_nExitCode, 0U);
+    ASSERT_NE(help.m_strOut, "");
+    for (const char* word : {"/?", "/h", "-h"}) {
+        const RunResult run = RunCounter({word});
+        EXPECT_EQ(run.m_nExitCode, 0U) << word;
+        EXPECT_EQ(run.m_strOut, help.m_strOut) << word;
+        EXPECT_EQ(run.m_strErr, "") << word;
+    }
+    // Only a whole argument: a path argument never holds a '?'.
+    EXPECT_EQ(RunCounter({"--format", "csv", "/?x"}).m_nExitCode, 2U);
 }
 
 TEST(WinCliTest, TableToAPipeIsUtf8) {

@@ -108,6 +108,30 @@ TEST(WinTextTest, LongPathForm) {
     }
 }
 
+// Only the part the user gave is normalised: the listed names behind it stay as they are.
+TEST(WinTextTest, LongPathFormOfListedNames) {
+    struct Case {
+        std::string m_path;
+        std::size_t m_nListedFrom;
+        std::wstring m_form;
+    };
+    const Case cases[] = {
+        {"C:\\a\\aux.c", 5, L"\\\\?\\C:\\a\\aux.c"},
+        {"C:\\a\\COM1.h", 5, L"\\\\?\\C:\\a\\COM1.h"},
+        {"C:\\a\\v1.\\b.c", 5, L"\\\\?\\C:\\a\\v1.\\b.c"},
+        {"C:\\a\\end \\b.c", 5, L"\\\\?\\C:\\a\\end \\b.c"},
+        {"C:/a/x/../sub/nul.c", 10, L"\\\\?\\C:\\a\\sub\\nul.c"},  // git's '/' too
+        {"C:\\a\\b.c", 0, L"\\\\?\\C:\\a\\b.c"},
+        {"C:\\a\\b.c", 99, L"\\\\?\\C:\\a\\b.c"},
+        {"\\\\server\\share\\aux.c", 15, L"\\\\?\\UNC\\server\\share\\aux.c"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LongPathForm(c.m_path, c.m_nListedFrom), c.m_form) << c.m_path;
+    }
+    // What the user names is the system's to read: a device name stays a device.
+    EXPECT_EQ(LongPathForm("C:\\a\\aux.c", 0).compare(0, 4, L"\\\\.\\"), 0);
+}
+
 // Names with characters of every kind are listed, open, and count; the list name follows
 // the code page, '?' where it lacks a character.
 TEST(WinFileNamesTest, EveryNameIsFoundAndOpens) {

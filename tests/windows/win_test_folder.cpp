@@ -66,7 +66,7 @@ std::string WinTestFolder::MakeFolder(std::string_view relative) const {
         }
         path += '\\';
         path += relative.substr(pos, end - pos);
-        CreateDirectoryW(LongPathForm(path).c_str(), nullptr);
+        CreateDirectoryW(LongPathForm(path, m_strPath.size() + 1).c_str(), nullptr);
         pos = end + 1;
     }
     return path;
@@ -79,8 +79,8 @@ std::string WinTestFolder::Write(std::string_view relative, std::string_view byt
         folder = MakeFolder(relative.substr(0, slash));
     }
     const std::string path = folder + "\\" + std::string(relative.substr(slash + 1));
-    HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(LongPathForm(path, m_strPath.size() + 1).c_str(), GENERIC_WRITE, 0,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return {};
     }

@@ -17,7 +17,8 @@ class WinTestFolder {
 
     const std::string& Path() const { return m_strPath; }
 
-    // Makes the folders of `relative` ('\'-separated) and writes the file at its end.
+    // Makes the folders of `relative` ('\'-separated) and writes the file at its end. The
+    // names are taken as they are ("aux.c" is a file, "v1." keeps its dot).
     std::string Write(std::string_view relative, std::string_view bytes) const;
     std::string MakeFolder(std::string_view relative) const;
 
