@@ -57,8 +57,32 @@ constexpr const char kFolderPathKey[] = "OpenFolderPath";
 constexpr const char kReadErrorText[] = "Read file error";
 constexpr const char kOutOfMemoryText[] = "Out of memory";
 constexpr const char kWriteErrorText[] = "Write file error";
-constexpr const char kExportFilter[] = "CSV (*.csv)|*.csv";
 constexpr const char kExportName[] = "kelvane.csv";
+
+// A file type the export's save dialog offers (`m_pFilter` in wx form, UTF-8): the counter's
+// CSV, behind UTF-8's byte-order mark or not. Excel reads a CSV without the mark in the ANSI
+// code page, so on Windows the marked one is offered first.
+struct ExportType {
+    const char* m_pFilter;
+    bool m_bByteOrderMark;
+};
+constexpr ExportType kExportTypes[] = {
+    {"CSV UTF-8 (逗号分隔) (*.csv)|*.csv", true},
+    {"CSV (逗号分隔) (*.csv)|*.csv", false},
+};
+constexpr int kMarkedType = 0;
+constexpr int kPlainType = 1;
+
+wxString ExportFilter() {
+    wxString filter;
+    for (const ExportType& type : kExportTypes) {
+        if (!filter.empty()) {
+            filter += '|';
+        }
+        filter += wxString::FromUTF8(type.m_pFilter);
+    }
+    return filter;
+}
 
 constexpr int kDialStep = 6;
 
@@ -450,14 +474,21 @@ void CCounterDlg::OnCopyRows(wxCommandEvent&) {
 }
 
 void CCounterDlg::OnExportCsv(wxCommandEvent&) {
+    int type = SpreadsheetsReadUnmarkedCsvAsAnsi() ? kMarkedType : kPlainType;
     const std::optional<std::string> path = m_services.m_picker.PickSaveFile(
-        this, UiText(res::IDS_EXPORT_TITLE), kExportFilter, kExportName);
+        this, UiText(res::IDS_EXPORT_TITLE), ExportFilter(), kExportName, type);
     if (!path) {
         return;
     }
-    // The counter's --format csv, byte for byte: the list in name order, whatever the table's.
+    // The counter's --format csv, byte for byte: the list in name order, whatever the table's,
+    // with the names taken from the paths as the counter takes them (not the table's code
+    // page names).
     std::ostringstream csv;
-    WriteCsvReport(csv, m_fileList);
+    if (type == kMarkedType) {
+        csv << "\xEF\xBB\xBF";
+    }
+    FileList withPathNames;
+    WriteCsvReport(csv, ListWithPathNames(m_fileList, withPathNames));
     const std::string bytes = std::move(csv).str();
     // A failure, a full disk say, leaves the file that was there as it was.
     if (ReplaceFileWhole(*path, bytes) != 0) {

@@ -37,12 +37,14 @@ std::optional<std::string> DialogFilePicker::PickFolder(wxWindow* parent, const 
 
 std::optional<std::string> DialogFilePicker::PickSaveFile(wxWindow* parent, const wxString& title,
                                                           const wxString& filter,
-                                                          const wxString& defaultName) {
+                                                          const wxString& defaultName, int& type) {
     wxFileDialog dialog(parent, title, wxEmptyString, defaultName, filter,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.SetFilterIndex(type);
     if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) {
         return std::nullopt;
     }
+    type = dialog.GetFilterIndex();
     return PathBytes(dialog.GetPath());
 }
 

@@ -38,9 +38,10 @@ class FilePicker {
                                                   const wxString& startFolder) = 0;
 
     // A file to write, new or to be replaced (the dialog asks before replacing), as bytes.
+    // `type` is the index of the filter's type shown first, and becomes the one chosen.
     virtual std::optional<std::string> PickSaveFile(wxWindow* parent, const wxString& title,
                                                     const wxString& filter,
-                                                    const wxString& defaultName) = 0;
+                                                    const wxString& defaultName, int& type) = 0;
 };
 
 // wxFileDialog and wxDirDialog.
@@ -51,8 +52,8 @@ class DialogFilePicker final : public FilePicker {
     std::optional<std::string> PickFolder(wxWindow* parent, const wxString& message,
                                           const wxString& startFolder) override;
     std::optional<std::string> PickSaveFile(wxWindow* parent, const wxString& title,
-                                            const wxString& filter,
-                                            const wxString& defaultName) override;
+                                            const wxString& filter, const wxString& defaultName,
+                                            int& type) override;
 };
 
 }  // namespace kelvane

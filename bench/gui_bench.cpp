@@ -53,7 +53,7 @@ class BenchPicker final : public FilePicker {
         return m_strFolder;
     }
     std::optional<std::string> PickSaveFile(wxWindow*, const wxString&, const wxString&,
-                                            const wxString&) override {
+                                            const wxString&, int&) override {
         return std::nullopt;
     }
 };

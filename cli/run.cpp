@@ -26,33 +26,12 @@
 #include "core/worker_pool.h"
 #include "platform/console.h"
 #include "platform/file_names.h"
-#include "platform/path_probe.h"
 #include "platform/system_encoding.h"
 #include "platform/thread_descriptors.h"
 
 namespace kelvane {
 
 namespace {
-
-// The list as it is printed: in its order, but where list names are not the paths' own
-// bytes (Windows), with every name taken from its path again, so that a name prints whole
-// even where the list's code page lacks some of its characters.
-const FileList& ListToPrint(const FileList& list, FileList& scratch) {
-    const NameEncoding encoding = PathEncoding(list.GetEncoding());
-    if (encoding == list.GetEncoding()) {
-        return list;
-    }
-    scratch = FileList(encoding);
-    for (const FileEntry& entry : list.Entries()) {
-        const std::string path = entry.Path();
-        FileEntry& shown = scratch.InsertAt(scratch.GetSize(), path, FileNameOf(path, encoding),
-                                            entry.RelativeStart());
-        shown.m_counts = entry.m_counts;
-        shown.m_language = entry.m_language;
-        shown.m_bRegular = entry.m_bRegular;
-    }
-    return scratch;
-}
 
 // Writes the help's UTF-8 text to a terminal of `codeset`, line by line, as the table's texts go.
 void WriteForTerminal(std::ostream& out, std::string_view text, const std::string& codeset) {
@@ -154,7 +133,7 @@ bool PrintResults(const Options& options, const FileList& list, std::ostream& ou
     }
     errno = 0;
     FileList scratch;
-    const FileList& printed = ListToPrint(list, scratch);
+    const FileList& printed = ListWithPathNames(list, scratch);
     ReportOptions report;
     report.m_languages = options.m_languages;
     report.m_bSummaryOnly = options.m_bSummary;

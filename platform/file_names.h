@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_list.h"
 #include "core/found_files.h"
 #include "core/text_encoding.h"
 
@@ -25,6 +26,12 @@ char PathSeparator();
 
 // Turns the names of entries just found, taken from their paths, into list names.
 void ToListNames(FoundFiles& found, NameEncoding listEncoding);
+
+// The list as reports show it: `list` itself where list names are the paths' own bytes
+// (POSIX), else `scratch`, made the list in its order with every name taken from its path
+// again, so that a name shows whole where the list's code page lacks some of its characters.
+// The counter's output and the desktop program's export both come from it.
+const FileList& ListWithPathNames(const FileList& list, FileList& scratch);
 
 // An entry of a list of paths (--files-from) as a path. On POSIX the list's bytes are the
 // path. On Windows an entry that is not UTF-8 (WTF-8 included) is taken as the ANSI code

@@ -16,4 +16,8 @@ NameEncoding SystemNameEncoding() {
     return NameEncodingFromCodeset(codeset);
 }
 
+bool SpreadsheetsReadUnmarkedCsvAsAnsi() {
+    return false;  // LibreOffice and Gnumeric ask, or take UTF-8
+}
+
 }  // namespace kelvane

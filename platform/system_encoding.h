@@ -8,4 +8,8 @@ namespace kelvane {
 // codeset elsewhere (the plain C locale counts as UTF-8). Call after setlocale(LC_ALL, "").
 NameEncoding SystemNameEncoding();
 
+// Whether the system's spreadsheet reads a CSV file without a byte-order mark in the ANSI
+// code page, as Excel does on Windows: there a UTF-8 export needs the mark to open right.
+bool SpreadsheetsReadUnmarkedCsvAsAnsi();
+
 }  // namespace kelvane

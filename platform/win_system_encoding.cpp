@@ -18,4 +18,8 @@ NameEncoding SystemNameEncoding() {
     return NameEncoding::Cp936;
 }
 
+bool SpreadsheetsReadUnmarkedCsvAsAnsi() {
+    return true;
+}
+
 }  // namespace kelvane

@@ -94,8 +94,12 @@ std::optional<std::string> StandInPicker::PickFolder(wxWindow*, const wxString& 
 }
 
 std::optional<std::string> StandInPicker::PickSaveFile(wxWindow*, const wxString& title,
-                                                       const wxString&, const wxString&) {
+                                                       const wxString& filter, const wxString&,
+                                                       int& type) {
     m_saveTitles.push_back(title);
+    m_saveFilters.push_back(filter);
+    m_saveTypesOffered.push_back(type);
+    type = m_nextSaveType.value_or(type);
     if (m_onPick) {
         m_onPick();
     }

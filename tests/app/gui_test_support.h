@@ -47,10 +47,13 @@ class StandInPicker final : public FilePicker {
                                           const wxString& startFolder) override;
 
     std::optional<std::string> m_nextSaveFile;  // nullopt: the user cancels
+    std::optional<int> m_nextSaveType;          // nullopt: the type offered first
     std::vector<wxString> m_saveTitles;
+    std::vector<wxString> m_saveFilters;
+    std::vector<int> m_saveTypesOffered;
     std::optional<std::string> PickSaveFile(wxWindow* parent, const wxString& title,
-                                            const wxString& filter,
-                                            const wxString& defaultName) override;
+                                            const wxString& filter, const wxString& defaultName,
+                                            int& type) override;
 };
 
 class StandInReporter final : public MessageReporter {

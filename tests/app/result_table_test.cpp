@@ -366,6 +366,45 @@ TEST(ResultTable, TheExportedCsvIsTheCountersByteForByte) {
     }
 }
 
+// The save dialog offers the counter's CSV behind UTF-8's byte-order mark (which Excel needs
+// on Windows) and without it; here, where spreadsheets take UTF-8 as it is, the plain one
+// first.
+TEST(ResultTable, TheExportOffersCsvWithAndWithoutTheMark) {
+    struct Case {
+        const char* m_name;
+        std::optional<int> m_type;  // the user's choice; nullopt: the one offered
+        std::string m_strBefore;    // the bytes before the counter's
+    };
+    const Case cases[] = {
+        {"the type offered", std::nullopt, ""},
+        {"CSV UTF-8", 0, "\xEF\xBB\xBF"},
+        {"CSV", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        DialogRig rig;
+        TempFolder tree;
+        TempFolder out;
+        std::filesystem::create_directories(tree.Path() + "/root");
+        tree.Write("root/\xE4\xB8\xAD\xE6\x96\x87.c", "x;\n// y\n");  // 中文
+        const std::string root = tree.Path() + "/root";
+        rig.m_picker.m_nextFolder = root;
+        rig.Click(IDC_SELECT_FOLDER);
+        rig.Click(IDC_COUNT);
+        const std::string saved = out.Path() + "/report.csv";
+        rig.m_picker.m_nextSaveFile = saved;
+        rig.m_picker.m_nextSaveType = c.m_type;
+        SendMenuCommand(ResultList(rig), IDC_EXPORT_CSV);
+        ASSERT_EQ(rig.m_picker.m_saveFilters.size(), 1u);
+        EXPECT_EQ(Utf8(rig.m_picker.m_saveFilters[0]),
+                  "CSV UTF-8 (逗号分隔) (*.csv)|*.csv|CSV (逗号分隔) (*.csv)|*.csv");
+        EXPECT_EQ(rig.m_picker.m_saveTypesOffered[0], 1);
+        const std::string counter = CounterCsv(root);
+        ASSERT_NE(counter.find("\xE4\xB8\xAD"), std::string::npos) << counter;
+        EXPECT_EQ(FileBytes(saved), c.m_strBefore + counter);
+    }
+}
+
 TEST(ResultTable, AnExportThatCannotBeWrittenSaysSo) {
     DialogRig rig;
     TempFolder out;

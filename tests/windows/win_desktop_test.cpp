@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,9 +47,14 @@ class FolderPicker final : public FilePicker {
     std::optional<std::string> PickFolder(wxWindow*, const wxString&, const wxString&) override {
         return m_strFolder;
     }
+    std::optional<std::string> m_strSaveFile;  // nullopt: the user cancels
+    std::optional<int> m_nSaveType;            // nullopt: the type offered
+    int m_nTypeOffered = -1;
     std::optional<std::string> PickSaveFile(wxWindow*, const wxString&, const wxString&,
-                                            const wxString&) override {
-        return std::nullopt;
+                                            const wxString&, int& type) override {
+        m_nTypeOffered = type;
+        type = m_nSaveType.value_or(type);
+        return m_strSaveFile;
     }
 };
 
@@ -176,8 +182,24 @@ std::ostream& operator<<(std::ostream& out, const CsvRow& row) {
     return out << row.m_strName << ":" << row.m_strCounts;
 }
 
-// The counter's csv rows for `folder`, as kelvane-cli.exe beside the tests prints them.
-std::vector<CsvRow> CounterRows(const std::string& folder) {
+std::string FileBytes(const std::string& path) {
+    HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) &&
+           got > 0) {
+        bytes.append(buffer, got);
+    }
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return bytes;
+}
+
+// The counter's --format csv for `folder`, as kelvane-cli.exe beside the tests prints it.
+std::string CounterCsv(const std::string& folder) {
     wchar_t self[MAX_PATH];
     const std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
     const std::wstring tests = path.substr(0, path.rfind(L'\\'));
@@ -209,8 +231,13 @@ std::vector<CsvRow> CounterRows(const std::string& folder) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
+    return out;
+}
+
+// The counter's csv rows for `folder`.
+std::vector<CsvRow> CounterRows(const std::string& folder) {
     std::vector<CsvRow> rows;
-    std::istringstream lines(out);
+    std::istringstream lines(CounterCsv(folder));
     std::string line;
     std::getline(lines, line);  // the header
     while (std::getline(lines, line)) {
@@ -355,6 +382,44 @@ TEST(WinDesktopTest, NamesShowInTheCodePage) {
         EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end()) << row;
     }
     rig.m_dlg.Hide();
+}
+
+// The export is the counter's CSV byte for byte, its names taken from the paths whatever the
+// code page (the table's names are the code page's); Excel needs UTF-8's byte-order mark,
+// so the marked type is the one offered.
+TEST(WinDesktopTest, ExportIsTheCountersCsv) {
+    const WinTestFolder folder;
+    folder.Write("\xE4\xB8\xAD\xE6\x96\x87.c", "int a;\n");            // 中文
+    folder.Write("\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4.c", "// k\n");  // 한국어
+    folder.Write("sub\\\xF0\x9F\x98\x80.h", "/* a\n*/\nx;\n");         // 😀
+    folder.Write("caf\xC3\xA9.cpp", "\n");                             // café
+    const std::string counter = CounterCsv(folder.Path());
+    ASSERT_NE(counter.find("\xF0\x9F\x98\x80.h,1,2,1,4\n"), std::string::npos) << counter;
+    struct Case {
+        std::optional<int> m_type;  // the user's choice; nullopt: the one offered
+        std::string m_strBefore;    // the bytes before the counter's
+    };
+    for (const Case& c :
+         {Case{std::nullopt, "\xEF\xBB\xBF"}, Case{0, "\xEF\xBB\xBF"}, Case{1, ""}}) {
+        Rig rig;
+        ShowAndSettle(rig.m_dlg);
+        rig.m_picker.m_strFolder = folder.Path();
+        Click(rig.m_dlg, IDC_SELECT_FOLDER);
+        Click(rig.m_dlg, IDC_COUNT);
+        const std::string saved =
+            folder.Path() + "\\report-" + std::to_string(c.m_type.value_or(-1)) + ".txt";
+        rig.m_picker.m_strSaveFile = saved;
+        rig.m_picker.m_nSaveType = c.m_type;
+        wxWindow* list = rig.m_dlg.FindWindow(IDC_RESULT_LIST);
+        ASSERT_NE(list, nullptr);
+        wxCommandEvent command(wxEVT_MENU, IDC_EXPORT_CSV);
+        command.SetEventObject(list);
+        list->HandleWindowEvent(command);
+        EXPECT_EQ(rig.m_picker.m_nTypeOffered, 0);
+        EXPECT_EQ(FileBytes(saved), c.m_strBefore + counter) << c.m_type.value_or(-1);
+        EXPECT_TRUE(rig.m_reporter.m_messages.empty());
+        rig.m_dlg.Hide();
+    }
 }
 
 }  // namespace
