@@ -92,9 +92,10 @@ bool StoppableEnumerator::OpenChild(std::string_view name, std::vector<FolderIte
     return Go() && m_folders.OpenChild(name, items);
 }
 
-bool StoppableEnumerator::OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) {
+bool StoppableEnumerator::OpenInnerRoot(const std::string& path, std::size_t listedFrom,
+                                        std::vector<FolderItem>& items) {
     items.clear();
-    return Go() && m_folders.OpenInnerRoot(path, items);
+    return Go() && m_folders.OpenInnerRoot(path, listedFrom, items);
 }
 
 }  // namespace kelvane

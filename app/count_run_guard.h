@@ -65,7 +65,8 @@ class StoppableEnumerator final : public FolderEnumerator {
         : m_folders(folders), m_guard(guard) {}
     bool OpenRoot(const std::string& path, std::vector<FolderItem>& items) override;
     bool OpenChild(std::string_view name, std::vector<FolderItem>& items) override;
-    bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) override;
+    bool OpenInnerRoot(const std::string& path, std::size_t listedFrom,
+                       std::vector<FolderItem>& items) override;
     void Close() override { m_folders.Close(); }
     char Separator() const override { return m_folders.Separator(); }
     bool InnermostReadable() const override {

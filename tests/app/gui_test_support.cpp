@@ -43,9 +43,10 @@ class WatchedEnumerator final : public FolderEnumerator {
         Watch();
         return m_folders->OpenChild(name, items);
     }
-    bool OpenInnerRoot(const std::string& path, std::vector<FolderItem>& items) override {
+    bool OpenInnerRoot(const std::string& path, std::size_t listedFrom,
+                       std::vector<FolderItem>& items) override {
         Watch();
-        return m_folders->OpenInnerRoot(path, items);
+        return m_folders->OpenInnerRoot(path, listedFrom, items);
     }
     void Close() override { m_folders->Close(); }
     char Separator() const override { return m_folders->Separator(); }
