@@ -7,14 +7,15 @@
 
 namespace kelvane {
 
-// Binds the text domain to its catalogs, with texts handed out as UTF-8 whatever the
-// locale's codeset (the output converts them for the terminal). Call once, after
-// setlocale(LC_ALL, ""); until then every text is its source text.
+// Chooses the catalog for the user's languages (LANGUAGE in every locale, else the locale's)
+// and loads it, with texts handed out as UTF-8 whatever the locale's codeset (the output
+// converts them for the terminal). Call once, after setlocale(LC_ALL, ""); until then every
+// text is its source text.
 void InitMessages();
 
-// The locale's text for a source text (a NUL-terminated literal, which it may return itself).
-// The source texts are Chinese, help and messages included, so that the C locale, which
-// never reads a catalog, gets them as the zh catalog gives them.
+// The chosen language's text for a source text (a NUL-terminated literal, which it may return
+// itself). The source texts are Chinese, help and messages included: they stand wherever no
+// catalog serves, the C locale without LANGUAGE among them.
 const char* Translate(const char* source);
 
 // The locale's text for a count: `source` for one, `plural` for more, as the catalog's

@@ -102,6 +102,7 @@ void BindMessageCatalogs() {
         }
     }
     Chosen() = std::move(chosen);
+    PrepareSystemErrorTexts(MessageLanguage());
 }
 
 std::string MessageLanguage() {

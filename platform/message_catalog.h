@@ -60,4 +60,9 @@ const char* TranslateMessagePlural(const char* source, const char* plural, unsig
 // where the system has none in that language.
 std::string SystemErrorText(int error);
 
+// Makes ready what SystemErrorText needs for `language` (on POSIX it reads the C library's
+// catalog), so that a later error, one of too many open files among them, opens nothing.
+// BindMessageCatalogs calls it; SystemErrorText makes ready by itself what is not ready.
+void PrepareSystemErrorTexts(const std::string& language);
+
 }  // namespace kelvane

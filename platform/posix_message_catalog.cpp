@@ -57,6 +57,31 @@ std::string UntranslatedErrorText(int error) {
     return strerror_l(error, cLocale);
 }
 
+// The C library's catalogs read so far, by the language of the texts; a language's entry
+// stays once made, so that what Find returns lives as long as the process.
+class LibcCatalogs {
+  public:
+    const MoCatalog* For(const std::string& language) {
+        // The source texts are the Chinese of China.
+        const std::string name = language == kSourceLanguage ? "zh_CN" : language;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_catalogs.find(name);
+        if (found == m_catalogs.end()) {
+            found = m_catalogs.emplace(name, ReadLibcCatalog(name)).first;
+        }
+        return found->second ? &*found->second : nullptr;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::map<std::string, std::optional<MoCatalog>, std::less<>> m_catalogs;
+};
+
+LibcCatalogs& Libc() {
+    static LibcCatalogs catalogs;
+    return catalogs;
+}
+
 }  // namespace
 
 std::string MessageCatalogFolder() {
@@ -96,21 +121,14 @@ std::vector<std::string> PreferredLanguages() {
     return languages;
 }
 
+void PrepareSystemErrorTexts(const std::string& language) {
+    Libc().For(language);
+}
+
 std::string SystemErrorText(int error) {
-    static std::mutex mutex;
-    static std::map<std::string, std::optional<MoCatalog>, std::less<>> catalogs;
     const std::string untranslated = UntranslatedErrorText(error);
-    // The source texts are the Chinese of China.
-    std::string language = MessageLanguage();
-    if (language == kSourceLanguage) {
-        language = "zh_CN";
-    }
-    const std::lock_guard<std::mutex> lock(mutex);
-    auto found = catalogs.find(language);
-    if (found == catalogs.end()) {
-        found = catalogs.emplace(language, ReadLibcCatalog(language)).first;
-    }
-    const char* translated = found->second ? found->second->Find(untranslated) : nullptr;
+    const MoCatalog* catalog = Libc().For(MessageLanguage());
+    const char* translated = catalog != nullptr ? catalog->Find(untranslated) : nullptr;
     return translated != nullptr ? translated : untranslated;
 }
 

@@ -103,6 +103,9 @@ std::vector<std::string> PreferredLanguages() {
     return languages;
 }
 
+// The message table is the system's, there to read at any time.
+void PrepareSystemErrorTexts(const std::string& /*language*/) {}
+
 std::string SystemErrorText(int error) {
     const DWORD system = SystemErrorOf(error);
     if (system != 0) {

@@ -13,6 +13,7 @@
 
 #include "child_process_fixture.h"
 #include "platform/child_process.h"
+#include "platform/message_catalog.h"
 
 namespace kelvane {
 namespace {
@@ -139,6 +140,9 @@ bool RunsWithStandardStreamsClosed(const ChildProcessTest& test, const std::vect
 }
 
 bool RunsShortOfDescriptors(const ChildProcessTest& test) {
+    // The system's words for the failure are made ready before the descriptors run out, as
+    // the programs make them ready at their start.
+    BindMessageCatalogs();
     const int lowestFree = ::dup(STDIN_FILENO);
     ::close(lowestFree);
     const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
