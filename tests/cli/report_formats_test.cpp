@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/error_report.h"
 #include "cli/output.h"
 #include "core/folder_summary.h"
 #include "res/version.h"
@@ -60,7 +61,9 @@ TEST(PrintMarkdownTest, NamesAreEscaped) {
         {"[l](u).c", "\\[l\\](u).c"},
         {"<b>&amp;.c", "\\<b\\>\\&amp;.c"},
         {"two\nlines\r.c", "two\\\\x0Alines\\\\x0D.c"},
-        {"back\\slash.c", "back\\\\\\\\slash.c"},
+        // Doubled where a backslash is no separator, as the table shows it; each escaped.
+        {"back\\slash.c",
+         ShownBackslash() == Backslash::Doubled ? "back\\\\\\\\slash.c" : "back\\\\slash.c"},
         {"~#!.c", "\\~\\#\\!.c"},
         {"代码.c", "代码.c"},
     };
