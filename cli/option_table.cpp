@@ -224,7 +224,9 @@ lines and its share of all lines, in every format; a folder without counted file
 own has none. With \fB=\fR\fIDEPTH\fR (the \fB=\fR is
 needed), only folders up to \fIDEPTH\fR levels below their folder argument have lines of
 their own (the argument itself is level 0); the files of deeper ones count in their ancestor
-at that level. A file named by itself counts in its own folder. The lines add up to the
+at that level. For a file named by itself or listed (\fB\-\-files\-from\fR) the levels are
+those of its path as given, behind its root and leading \fB.\fR and \fB..\fR names
+(\fBsrc/x/a.c\fR and \fB./src/x/a.c\fR go to \fBsrc\fR and \fB./src\fR at depth 1). The lines add up to the
 sums of a run without it. Folders come in path order, a folder before those inside it, or
 by \fB\-\-sort\fR of a count. \fB\-\-summary\fR goes before it.)"},
     {.m_strLong = "sort",

@@ -8,6 +8,31 @@ namespace kelvane {
 
 namespace {
 
+bool IsSeparator(char ch, std::string_view separators) {
+    return separators.find(ch) != std::string_view::npos;
+}
+
+// Where the levels of the folder of a file not found below a folder argument (named by itself,
+// listed) begin: behind the path's root and its leading "." and ".." names, so that
+// "./src/x/" and "../src/x/" go to "./src" and "../src" at depth 1, as "src/x/" goes to "src".
+std::size_t OwnLevelsStart(std::string_view folder, std::string_view separators) {
+    std::size_t pos = 0;
+    for (;;) {
+        while (pos < folder.size() && IsSeparator(folder[pos], separators)) {
+            ++pos;
+        }
+        const std::size_t end = folder.find_first_of(separators, pos);
+        if (end == std::string_view::npos) {
+            return pos;
+        }
+        const std::string_view name = folder.substr(pos, end - pos);
+        if (name != "." && name != "..") {
+            return pos;
+        }
+        pos = end + 1;
+    }
+}
+
 // The folder an entry's row goes to, as a path without its trailing separators.
 std::string_view FolderKey(const FileEntry& entry, unsigned depth, std::string_view separators) {
     std::string_view folder = entry.Folder();
@@ -18,17 +43,18 @@ std::string_view FolderKey(const FileEntry& entry, unsigned depth, std::string_v
     }
     std::size_t end = folder.size();
     const std::size_t relative = std::min(entry.RelativeStart(), folder.size());
-    if (depth > 0 && relative > 0) {
+    if (depth > 0) {
         // Cut after the separator that ends the name `depth` levels below the argument.
         unsigned level = 0;
-        for (std::size_t i = relative; i < folder.size(); ++i) {
-            if (separators.find(folder[i]) != std::string_view::npos && ++level == depth) {
+        for (std::size_t i = relative > 0 ? relative : OwnLevelsStart(folder, separators);
+             i < folder.size(); ++i) {
+            if (IsSeparator(folder[i], separators) && ++level == depth) {
                 end = i + 1;
                 break;
             }
         }
     }
-    while (end > 1 && separators.find(folder[end - 1]) != std::string_view::npos) {
+    while (end > 1 && IsSeparator(folder[end - 1], separators)) {
         --end;
     }
     return end == 0 ? std::string_view(".") : folder.substr(0, end);

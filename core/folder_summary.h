@@ -22,7 +22,8 @@ struct FolderSummary {
 
 // Each entry goes to the folder that holds it; with `depth` > 0, a folder more than `depth`
 // levels below the folder argument its file was found under goes into its ancestor at that
-// depth (a file named by itself stays in its own folder). `separators` are the bytes that end
+// depth (for a file named by itself or listed, the levels of its path as given, behind its
+// root and its leading "." and ".." names). `separators` are the bytes that end
 // a folder's name in a path. The folders come in path order, one name after the other, so a
 // folder stands before those inside it; the files and counts of all of them add up to the
 // list's. Made on the calling thread alone, so the order is the same however the list was

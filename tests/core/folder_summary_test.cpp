@@ -94,18 +94,39 @@ TEST(SummariseFoldersTest, FoldersToTheirDepth) {
     }
 }
 
-// Files named by themselves have no folder argument: each stays in the folder its path
-// names, whatever the depth; one without a folder is in ".".
+// Files named by themselves or listed have no folder argument: their levels are those of
+// their paths as given, behind the root and leading "." and ".." names; "./h.c" and "a.c"
+// are both in ".".
 TEST(SummariseFoldersTest, FilesNamedByThemselves) {
-    const std::vector<File> files = {{"a.c", 0, 1},
-                                     {"deep/er/b.c", 0, 2},
-                                     {"deep/er/c.c", 0, 4},
-                                     {"/abs/d.c", 0, 8},
-                                     {"/e.c", 0, 16}};
-    const std::vector<Folder> expected = {
-        {"/", 1, 16}, {"/abs", 1, 8}, {".", 1, 1}, {"deep/er", 2, 6}};
-    EXPECT_EQ(Summarised(files, 0), expected);
-    EXPECT_EQ(Summarised(files, 1), expected);
+    const std::vector<File> files = {
+        {"a.c", 0, 1},   {"deep/er/b.c", 0, 2}, {"deep/er/c.c", 0, 4},    {"/abs/d.c", 0, 8},
+        {"/e.c", 0, 16}, {"./x/y/f.c", 0, 32},  {"../../u/v/g.c", 0, 64}, {"./h.c", 0, 128},
+    };
+    const struct {
+        unsigned m_nDepth;
+        std::vector<Folder> m_folders;
+    } rows[] = {
+        {0,
+         {{"/", 1, 16},
+          {"/abs", 1, 8},
+          {".", 2, 129},
+          {"./x/y", 1, 32},
+          {"../../u/v", 1, 64},
+          {"deep/er", 2, 6}}},
+        {1,
+         {{"/", 1, 16},
+          {"/abs", 1, 8},
+          {".", 2, 129},
+          {"./x", 1, 32},
+          {"../../u", 1, 64},
+          {"deep", 2, 6}}},
+        {2, {}},  // as deep as the deepest: as every folder
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Summarised(files, row.m_nDepth),
+                  row.m_folders.empty() ? rows[0].m_folders : row.m_folders)
+            << row.m_nDepth;
+    }
 }
 
 // Where both separators divide paths (Windows), both end a folder's name.
