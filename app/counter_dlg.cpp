@@ -44,6 +44,7 @@
 #include "skin/about_dlg.h"
 #include "skin/dialog_units.h"
 #include "skin/help_dlg.h"
+#include "skin/pixel_scale.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
 
@@ -85,6 +86,7 @@ wxString ExportFilter() {
 }
 
 constexpr int kDialStep = 6;
+constexpr int kDialHubRadius = 3;  // pixels at 96 DPI
 
 // The height, in dialog units, of the row the language prompt and the closed combo box share.
 constexpr int kComboRowHeight = 14;
@@ -211,7 +213,7 @@ void CCounterDlg::DrawProgressDial() {
         const wxRect button = m_btnCount->GetRect();
         PaintProgressDial(
             dc, ComputeDialBox(button.GetRight() + 1, button.GetBottom() + 1, button.GetHeight()),
-            m_nDialAngle);
+            m_nDialAngle, ScalePixels(*this, kDialHubRadius));
     }
     FlushDisplay();
 }

@@ -10,7 +10,7 @@
 
 namespace kelvane {
 
-void PaintProgressDial(wxDC& dc, const DialBox& box, int angle) {
+void PaintProgressDial(wxDC& dc, const DialBox& box, int angle, int hubRadius) {
     if (wxGraphicsContext* gc = dc.GetGraphicsContext()) {
         gc->SetAntialiasMode(wxANTIALIAS_NONE);
     }
@@ -19,7 +19,8 @@ void PaintProgressDial(wxDC& dc, const DialBox& box, int angle) {
     dc.DrawEllipse(box.m_nLeft, box.m_nTop, box.m_nRight - box.m_nLeft, box.m_nBottom - box.m_nTop);
 
     dc.SetBrush(*wxBLACK_BRUSH);
-    dc.DrawEllipse(box.m_nCenterX - 3, box.m_nCenterY - 3, 6, 6);
+    dc.DrawEllipse(box.m_nCenterX - hubRadius, box.m_nCenterY - hubRadius, 2 * hubRadius,
+                   2 * hubRadius);
     dc.SetBrush(*wxWHITE_BRUSH);
 
     for (const DialTick& tick : ComputeDialTicks(box)) {

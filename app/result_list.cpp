@@ -14,6 +14,7 @@
 #include "core/report.h"
 #include "platform/file_names.h"
 #include "res/string_table.h"
+#include "skin/pixel_scale.h"
 
 namespace kelvane {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 // The look of each column, in the order of res::kColumnHeadings.
 struct ColumnSetup {
     wxListColumnFormat m_format;
-    int m_nWidth;  // pixels
+    int m_nWidth;  // pixels at 96 DPI; the name column's is where it starts, the rest it gets
 };
 
 constexpr ColumnSetup kColumns[] = {
@@ -31,7 +32,7 @@ constexpr ColumnSetup kColumns[] = {
 constexpr long kColumnCount = 5;
 static_assert(std::size(kColumns) == kColumnCount && res::kColumnHeadings.size() == kColumnCount);
 
-// However narrow the name column gets, some of the name stays readable.
+// However narrow the name column gets, some of the name stays readable (pixels at 96 DPI).
 constexpr int kNameColumnMinWidth = 40;
 
 // The sort mark of a heading drawn by the toolkit's own header renderer (GTK draws the table
@@ -84,7 +85,7 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     SetTextColour(wxColour(0, 0, 130));
     for (std::size_t column = 0; column < std::size(kColumns); ++column) {
         AppendColumn(UiText(res::kColumnHeadings[column]), kColumns[column].m_format,
-                     kColumns[column].m_nWidth);
+                     ScalePixels(*this, kColumns[column].m_nWidth));
     }
     // Where the toolkit draws the rows in a child window of its own (GTK), that child sees the
     // pointer; made at run time, so bound rather than tabled.
@@ -92,6 +93,15 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     Bind(wxEVT_LIST_COL_CLICK, &CResultList::OnColumnClick, this);
     Bind(wxEVT_CONTEXT_MENU, &CResultList::OnContextMenu, this);
     Bind(wxEVT_RIGHT_DOWN, &CResultList::OnRightDown, this);
+    // Moved to a monitor of another DPI, or resized with the window: the columns follow.
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
+        event.Skip();
+        FitColumns();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        FitColumns();
+    });
     for (wxWindow* child : GetChildren()) {
         child->Bind(wxEVT_MOTION, &CResultList::OnMouseMove, this);
         child->Bind(wxEVT_RIGHT_DOWN, &CResultList::OnRightDown, this);
@@ -193,7 +203,11 @@ wxRect CResultList::WholeRows(const wxRect& exposed) const {
 void CResultList::FitColumns() {
     int counts = 0;
     for (std::size_t column = 1; column < std::size(kColumns); ++column) {
-        counts += kColumns[column].m_nWidth;
+        const int width = ScalePixels(*this, kColumns[column].m_nWidth);
+        counts += width;
+        if (GetColumnWidth(static_cast<int>(column)) != width) {
+            SetColumnWidth(static_cast<int>(column), width);
+        }
     }
     // A scroll bar that takes room of its own (Windows, classic GTK) leaves a narrower client
     // area; GTK's overlay scroll bar leaves it whole and is drawn over the rows' right edge.
@@ -202,7 +216,8 @@ void CResultList::FitColumns() {
     if (GetItemCount() > GetCountPerPage()) {
         room = std::min(room, whole - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
     }
-    const int name = std::clamp(room - counts, kNameColumnMinWidth, kColumns[0].m_nWidth);
+    // The name column takes what the counts leave, so that the columns fill the table.
+    const int name = std::max(room - counts, ScalePixels(*this, kNameColumnMinWidth));
     if (GetColumnWidth(0) != name) {
         SetColumnWidth(0, name);
     }

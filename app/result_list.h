@@ -51,8 +51,9 @@ class CResultList : public wxListCtrl {
     void OnColumnClick(wxListEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnRightDown(wxMouseEvent& event);
-    // Narrows the name column so that the counts stay clear of the vertical scroll bar, and
-    // gives it its width back when the bar goes.
+    // The count columns at their widths for the window's DPI and the name column over the
+    // rest of the table's width, narrowed so that the counts stay clear of a vertical scroll
+    // bar that takes room, and widened again when the bar goes.
     void FitColumns();
     // The full path of the row under the pointer as the tip of the window the pointer is in.
     void OnMouseMove(wxMouseEvent& event);

@@ -5,6 +5,7 @@
 
 #include "res/pictures.h"
 #include "skin/keyboard_focus.h"
+#include "skin/pixel_scale.h"
 #include "skin/repeated_press.h"
 #include "skin/skin_pictures.h"
 #include "skin/stretch_image.h"
@@ -24,16 +25,16 @@ int FaceBitmapId(SkinButtonState::Face face) {
     return res::IDB_FACE_NORMAL;
 }
 
-// Every other pixel of a rectangle kFocusInset pixels inside the frame, in the caption's
-// colour, as classic dialog controls draw their focus. Filled one-pixel squares, not a dotted
-// pen: their pixels are exact under any antialiasing.
+// Every other pixel of a rectangle kFocusInset pixels (at 96 DPI) inside the frame, in the
+// caption's colour, as classic dialog controls draw their focus. Filled one-pixel squares, not
+// a dotted pen: their pixels are exact under any antialiasing.
 constexpr int kFocusInset = 3;
 
-void DrawFocusMark(wxDC& dc, const wxSize& size) {
-    const int left = kFocusInset;
-    const int top = kFocusInset;
-    const int right = size.x - 1 - kFocusInset;
-    const int bottom = size.y - 1 - kFocusInset;
+void DrawFocusMark(wxDC& dc, const wxSize& size, int inset) {
+    const int left = inset;
+    const int top = inset;
+    const int right = size.x - 1 - inset;
+    const int bottom = size.y - 1 - inset;
     if (right <= left || bottom <= top) {
         return;
     }
@@ -102,7 +103,7 @@ void CSkinButton::SetFocusFromKbd() {
 }
 
 wxSize CSkinButton::DoGetBestClientSize() const {
-    return wxSize(60, 20);
+    return wxSize(ScalePixels(*this, 60), ScalePixels(*this, 20));
 }
 
 wxVisualAttributes CSkinButton::GetDefaultAttributes() const {
@@ -142,7 +143,7 @@ void CSkinButton::OnPaint(wxPaintEvent&) {
     dc.DrawText(caption, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
 
     if (m_bFocusMark && HasFocus()) {
-        DrawFocusMark(dc, size);
+        DrawFocusMark(dc, size, ScalePixels(*this, kFocusInset));
     }
 }
 

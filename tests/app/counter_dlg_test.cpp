@@ -100,9 +100,9 @@ TEST(CounterDlg, StartsReady) {
     struct Column {
         const char* m_heading;
         wxListColumnFormat m_format;
-        int m_nWidth;
+        int m_nWidth;  // -1: what the others leave of the table's width
     };
-    const Column columns[] = {{"文件名", wxLIST_FORMAT_LEFT, 200},
+    const Column columns[] = {{"文件名", wxLIST_FORMAT_LEFT, -1},
                               {"代码行数", wxLIST_FORMAT_RIGHT, 80},
                               {"注释行数", wxLIST_FORMAT_RIGHT, 80},
                               {"空行数", wxLIST_FORMAT_RIGHT, 60},
@@ -114,7 +114,10 @@ TEST(CounterDlg, StartsReady) {
         ASSERT_TRUE(list->GetColumn(i, item));
         EXPECT_EQ(Utf8(item.GetText()), columns[i].m_heading) << i;
         EXPECT_EQ(item.GetAlign(), columns[i].m_format) << i;
-        EXPECT_EQ(item.GetWidth(), columns[i].m_nWidth) << i;
+        EXPECT_EQ(item.GetWidth(), columns[i].m_nWidth >= 0
+                                       ? columns[i].m_nWidth
+                                       : list->GetClientSize().x - (80 + 80 + 60 + 60))
+            << i;
     }
     EXPECT_EQ(list->GetTextColour(), wxColour(0, 0, 130));
     EXPECT_EQ(list->GetBackgroundColour(), *wxWHITE);

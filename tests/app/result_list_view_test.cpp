@@ -65,9 +65,9 @@ TEST(ResultListView, TheLastDigitStaysClearOfTheScrollBar) {
     EXPECT_EQ(list.GetColumnWidth(4), 60);
     EXPECT_EQ(list.GetColumnWidth(1), 80);
 
-    // Back to a short list, the name column has its width again.
+    // Back to a short list, the name column has its width again: the rest of the table's.
     PickFiles(rig, 3, "/nowhere");
-    EXPECT_EQ(list.GetColumnWidth(0), 200);
+    EXPECT_EQ(list.GetColumnWidth(0), list.GetClientSize().x - (80 + 80 + 60 + 60));
 }
 
 TEST(ResultListView, ARowsTipIsItsFullPath) {
