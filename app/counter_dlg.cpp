@@ -164,16 +164,25 @@ wxWindow* CCounterDlg::CreateOwnControl(const TemplateControl& control, const wx
             m_comboLanguage = new wxChoice(this, control.m_nId, rect.GetPosition(),
                                            wxSize(rect.GetWidth(), -1), items);
             m_comboLanguage->SetSelection(m_nLanguage);
-            // Centred on the row it shares with its prompt, as a closed box of the template's
-            // own height would be.
-            const wxRect row = DialogUnitsToPixels(*this, control.m_nX, control.m_nY,
-                                                   control.m_nWidth, kComboRowHeight);
-            m_comboLanguage->Move(rect.x, row.y + (row.height - m_comboLanguage->GetSize().y) / 2);
             return m_comboLanguage;
         }
         default:
             return nullptr;
     }
+}
+
+void CCounterDlg::PlaceOwnControl(wxWindow& window, const TemplateControl& control,
+                                  const wxRect& rect) {
+    if (control.m_kind != ControlKind::ComboBox) {
+        window.SetSize(rect);
+        return;
+    }
+    // The closed box keeps the toolkit's own height for its font, centred on the row it shares
+    // with its prompt, as a closed box of the template's own height would be.
+    const wxRect row =
+        DialogUnitsToPixels(*this, control.m_nX, control.m_nY, control.m_nWidth, kComboRowHeight);
+    const int height = window.GetBestSize().y;
+    window.SetSize(rect.x, row.y + (row.height - height) / 2, rect.width, height);
 }
 
 void CCounterDlg::RefreshList() {

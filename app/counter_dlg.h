@@ -86,6 +86,8 @@ class CCounterDlg : public CSkinnedDialog, private ProgressSink {
 
   private:
     wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect) override;
+    void PlaceOwnControl(wxWindow& window, const TemplateControl& control,
+                         const wxRect& rect) override;
     // Counts one file in place by the rule its language's row names, as the engine picks it.
     void CountFile(FileEntry& entry, Language language);
     // Appends the language's files under `folder` to `found`, the window kept answering as in

@@ -74,7 +74,8 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
                          const FileList& files)
     : wxListCtrl(parent, id, pos, size,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES | wxBORDER_STATIC),
-      m_files(files) {
+      m_files(files),
+      m_nDpi(WindowDpi(*this)) {
     // Once for the program: the renderer serves every heading, and this table is the one.
     static const bool kMarkRendererSet = [] {
         delete wxRendererNative::Set(new SortMarkRenderer);
@@ -85,7 +86,7 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     SetTextColour(wxColour(0, 0, 130));
     for (std::size_t column = 0; column < std::size(kColumns); ++column) {
         AppendColumn(UiText(res::kColumnHeadings[column]), kColumns[column].m_format,
-                     ScalePixels(*this, kColumns[column].m_nWidth));
+                     ScalePixelsAt(m_nDpi, kColumns[column].m_nWidth));
     }
     // Where the toolkit draws the rows in a child window of its own (GTK), that child sees the
     // pointer; made at run time, so bound rather than tabled.
@@ -96,6 +97,7 @@ CResultList::CResultList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     // Moved to a monitor of another DPI, or resized with the window: the columns follow.
     Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
         event.Skip();
+        m_nDpi = event.GetNewDPI().y;
         FitColumns();
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -203,7 +205,7 @@ wxRect CResultList::WholeRows(const wxRect& exposed) const {
 void CResultList::FitColumns() {
     int counts = 0;
     for (std::size_t column = 1; column < std::size(kColumns); ++column) {
-        const int width = ScalePixels(*this, kColumns[column].m_nWidth);
+        const int width = ScalePixelsAt(m_nDpi, kColumns[column].m_nWidth);
         counts += width;
         if (GetColumnWidth(static_cast<int>(column)) != width) {
             SetColumnWidth(static_cast<int>(column), width);
@@ -217,7 +219,7 @@ void CResultList::FitColumns() {
         room = std::min(room, whole - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
     }
     // The name column takes what the counts leave, so that the columns fill the table.
-    const int name = std::max(room - counts, ScalePixels(*this, kNameColumnMinWidth));
+    const int name = std::max(room - counts, ScalePixelsAt(m_nDpi, kNameColumnMinWidth));
     if (GetColumnWidth(0) != name) {
         SetColumnWidth(0, name);
     }

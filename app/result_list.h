@@ -65,6 +65,7 @@ class CResultList : public wxListCtrl {
     // Right presses seen on the table, and which of them has shown its menu: the generic list
     // of wx asks for a menu of its own on a press while no row is current, and lets the
     // toolkit ask again for the same press once that menu has closed.
+    int m_nDpi;  // the window's, as the toolkit last told it: the count columns' widths follow
     std::uint64_t m_nRightPresses = 0;
     std::uint64_t m_nMenuPress = ~std::uint64_t{0};  // none yet
 };

@@ -13,4 +13,8 @@ int WindowDpi(const wxWindow&) {
     return resolution > 0 ? static_cast<int>(std::lround(resolution)) : 96;
 }
 
+wxFont FontAtDpi(const wxFont& font, int) {
+    return font;
+}
+
 }  // namespace kelvane

@@ -9,4 +9,10 @@ int WindowDpi(const wxWindow& window) {
     return dpi > 0 ? dpi : 96;
 }
 
+wxFont FontAtDpi(const wxFont& font, int dpi) {
+    wxFont scaled(font);
+    scaled.WXAdjustToPPI(wxSize(dpi, dpi));
+    return scaled;
+}
+
 }  // namespace kelvane

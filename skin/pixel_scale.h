@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/font.h>
+
 class wxWindow;
 
 namespace kelvane {
@@ -11,7 +13,17 @@ namespace kelvane {
 // multiplies every pixel the program sets.
 int WindowDpi(const wxWindow& window);
 
-// `pixels`, a size at 96 DPI, at the window's DPI, rounded half up; 96 DPI gives it unchanged.
-int ScalePixels(const wxWindow& window, int pixels);
+// `pixels`, a size at 96 DPI, at `dpi`, rounded half up; 96 DPI gives it unchanged.
+int ScalePixelsAt(int dpi, int pixels);
+
+// The same at the window's DPI.
+inline int ScalePixels(const wxWindow& window, int pixels) {
+    return ScalePixelsAt(WindowDpi(window), pixels);
+}
+
+// `font` as it shows at `dpi`: on Windows, where a window moved to a monitor of another DPI
+// gets its children's fonts made anew by the toolkit but keeps its own, the same points at
+// that DPI's pixels; on GTK, which scales text itself, `font` as it is.
+wxFont FontAtDpi(const wxFont& font, int dpi);
 
 }  // namespace kelvane

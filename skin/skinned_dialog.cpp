@@ -7,6 +7,7 @@
 #include "skin/label_background.h"
 #include "skin/local_text.h"
 #include "skin/notify_label.h"
+#include "skin/pixel_scale.h"
 #include "skin/skin_button.h"
 #include "skin/skin_pictures.h"
 #include "skin/utf8_text.h"
@@ -16,6 +17,7 @@ namespace kelvane {
 wxBEGIN_EVENT_TABLE(CSkinnedDialog, wxDialog)
     EVT_ERASE_BACKGROUND(CSkinnedDialog::OnEraseBkgnd)
     EVT_CLOSE(CSkinnedDialog::OnClose)
+    EVT_DPI_CHANGED(CSkinnedDialog::OnDpiChanged)
 wxEND_EVENT_TABLE()
 
 CSkinnedDialog::CSkinnedDialog(wxWindow* parent, const DialogTemplate& layout, long style,
@@ -30,16 +32,65 @@ CSkinnedDialog::CSkinnedDialog(wxWindow* parent, const DialogTemplate& layout, l
 }
 
 void CSkinnedDialog::CreateControls() {
-    std::vector<std::pair<wxWindow*, wxRect>> made;  // each control with its template rectangle
     for (const TemplateControl& control : m_layout.m_controls) {
         if (wxWindow* window = CreateControl(control)) {
-            made.emplace_back(window, DialogUnitsToPixels(*this, control.m_nX, control.m_nY,
-                                                          control.m_nWidth, control.m_nHeight));
+            m_made.emplace_back(window, &control);
         }
     }
-    MoveClearOfLabels(made);
     m_skin.SetUp();
+    PlaceControls();
+}
+
+void CSkinnedDialog::PlaceControls() {
+    SetClientSize(
+        DialogUnitsToPixels(*this, 0, 0, m_layout.m_nWidth, m_layout.m_nHeight).GetSize());
+    std::vector<std::pair<wxWindow*, wxRect>> placed;  // each control with its template rectangle
+    for (const auto& [window, control] : m_made) {
+        const wxRect rect = DialogUnitsToPixels(*this, control->m_nX, control->m_nY,
+                                                control->m_nWidth, control->m_nHeight);
+        PlaceControl(*window, *control, rect);
+        placed.emplace_back(window, rect);
+    }
+    MoveClearOfLabels(placed);
     ShowGradientThroughLabels(*this, m_skin.StretchedTo(GetClientSize()));
+    Refresh();
+}
+
+void CSkinnedDialog::PlaceControl(wxWindow& window, const TemplateControl& control,
+                                  const wxRect& rect) {
+    switch (control.m_kind) {
+        case ControlKind::Button:
+            window.SetSize(rect);
+            return;
+        case ControlKind::Label:
+        case ControlKind::Paragraph:
+        case ControlKind::Link:
+            // A single line is widened to its text: a CJK font of the usual width overruns
+            // some of the template's boxes.
+            window.SetSize(FitLabelRect(window, rect, control.m_kind != ControlKind::Paragraph));
+            return;
+        case ControlKind::Picture: {
+            // At its own size, its bottom-right corner on that of its template rectangle.
+            const wxSize picture = window.GetSize();
+            window.Move(rect.GetRight() + 1 - picture.x, rect.GetBottom() + 1 - picture.y);
+            return;
+        }
+        case ControlKind::ListView:
+        case ControlKind::ComboBox:
+            break;
+    }
+    PlaceOwnControl(window, control, rect);
+}
+
+void CSkinnedDialog::PlaceOwnControl(wxWindow& window, const TemplateControl&, const wxRect& rect) {
+    window.SetSize(rect);
+}
+
+void CSkinnedDialog::OnDpiChanged(wxDPIChangedEvent& event) {
+    event.Skip();
+    // The units follow the dialog's own font, which the toolkit leaves at the old DPI.
+    SetFont(FontAtDpi(GetFont(), event.GetNewDPI().y));
+    PlaceControls();
 }
 
 // A label widened to its text would run under the control that follows it on its row (the
@@ -88,17 +139,12 @@ wxWindow* CSkinnedDialog::CreateControl(const TemplateControl& control) {
                 // On the light gradient, whatever the theme's text colour.
                 label->SetForegroundColour(SkinTextColour());
             }
-            // A single line is widened to its text: a CJK font of the usual width overruns
-            // some of the template's boxes.
-            label->SetSize(FitLabelRect(*label, rect, control.m_kind != ControlKind::Paragraph));
             return label;
         }
         case ControlKind::Picture: {
-            // At its own size, its bottom-right corner on that of its template rectangle.
             const wxBitmap picture = LoadPictureBitmap(control.m_nPicture);
-            const wxPoint pos(rect.GetRight() + 1 - picture.GetWidth(),
-                              rect.GetBottom() + 1 - picture.GetHeight());
-            return new wxStaticBitmap(this, control.m_nId, picture, pos, picture.GetSize());
+            return new wxStaticBitmap(this, control.m_nId, picture, rect.GetPosition(),
+                                      picture.GetSize());
         }
         case ControlKind::ListView:
         case ControlKind::ComboBox:

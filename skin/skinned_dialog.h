@@ -36,6 +36,10 @@ class CSkinnedDialog : public wxCustomBackgroundWindow<wxDialog> {
     void CreateControls();
     // Makes a control of a kind the base does not know; the base makes nothing.
     virtual wxWindow* CreateOwnControl(const TemplateControl& control, const wxRect& rect);
+    // Places such a control on `rect`, its template rectangle in pixels; the base gives it
+    // that rectangle.
+    virtual void PlaceOwnControl(wxWindow& window, const TemplateControl& control,
+                                 const wxRect& rect);
 
     // Ends the modal run with the close result, then drops the skin.
     void CloseDialog();
@@ -48,11 +52,19 @@ class CSkinnedDialog : public wxCustomBackgroundWindow<wxDialog> {
 
   private:
     wxWindow* CreateControl(const TemplateControl& control);
+    // The window and every control at the template's rectangles in the dialog font's units,
+    // the gradient stretched to the new size: at creation, and again when the window moves to
+    // a monitor of another DPI and the toolkit has given it the font of that DPI.
+    void PlaceControls();
+    void PlaceControl(wxWindow& window, const TemplateControl& control, const wxRect& rect);
     void MoveClearOfLabels(const std::vector<std::pair<wxWindow*, wxRect>>& made);
+    void OnDpiChanged(wxDPIChangedEvent& event);
     void OnEraseBkgnd(wxEraseEvent& event);
     void OnClose(wxCloseEvent& event);
 
     const DialogTemplate& m_layout;  // static data, outlives every dialog
+    // Each control made, with its row of the template; the windows are the dialog's children.
+    std::vector<std::pair<wxWindow*, const TemplateControl*>> m_made;
     int m_nCloseResult;
     // Set up once every control exists, released at close; until then, and after, the window
     // shows the toolkit's own background.
