@@ -10,8 +10,11 @@
 #include "app/message_reporter.h"
 #include "app/resource_ids.h"
 #include "app/settings_store.h"
+#include "app/translations.h"
+#include "app/ui_text.h"
 #include "platform/win_text.h"
 #include "res/pictures.h"
+#include "res/string_table.h"
 #include "skin/about_dlg.h"
 #include "skin/help_dlg.h"
 #include "skin/link_opener.h"
@@ -420,6 +423,30 @@ TEST(WinDesktopTest, ExportIsTheCountersCsv) {
         EXPECT_TRUE(rig.m_reporter.m_messages.empty());
         rig.m_dlg.Hide();
     }
+}
+
+// The window's texts come from the counter's catalogs as on Linux: LANGUAGE chooses, else
+// the user's UI language; Chinese when neither asks for a language with a catalog.
+TEST(WinDesktopTest, TextsInTheLanguageAskedFor) {
+    const bool chineseInterface = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+    const struct {
+        const wchar_t* m_language;  // nullptr: LANGUAGE unset
+        bool m_bEnglish;
+    } rows[] = {
+        {L"en", true},
+        {L"zh_CN:en", false},
+        {L"fr", false},
+        {nullptr, !chineseInterface},
+    };
+    for (const auto& row : rows) {
+        SetEnvironmentVariableW(L"LANGUAGE", row.m_language);
+        UseCatalog(CatalogLanguage());
+        EXPECT_EQ(Utf8FromWide(UiText(res::IDS_COL_NAME).ToStdWstring()),
+                  row.m_bEnglish ? "File" : "文件名")
+            << (row.m_language != nullptr ? Utf8FromWide(row.m_language) : "unset");
+    }
+    SetEnvironmentVariableW(L"LANGUAGE", nullptr);
+    UseCatalog(wxString());
 }
 
 }  // namespace
