@@ -1,10 +1,10 @@
 // Times the counting engine on files held in memory, without the system's part of reading,
 // against the least a line reader does there: copy each block into the buffer and find every
-// LF with memchr.
+// LF with memchr, and against the generic line rule reading the language's row as data.
 //
-//   engine_bench [--lang c|java|basic] [--rounds N] PATH...
+//   engine_bench [--lang NAME] [--rounds N] PATH...
 //
-// Prints the median of the rounds as ns per line and MB/s for each, and their ratio.
+// Prints the median of the rounds as ns per line and MB/s for each, and their ratios.
 
 #include <algorithm>
 #include <chrono>
@@ -69,11 +69,11 @@ std::uint64_t FloorPass(const std::vector<std::string>& files, std::vector<char>
 }
 
 std::int64_t EnginePass(const std::vector<std::string>& files, LineCounter& counter,
-                        Language language) {
+                        const kelvane::LanguageRow& row) {
     std::int64_t lines = 0;
     for (const std::string& file : files) {
         MemorySource source(file);
-        lines += counter.Count(source, language).m_counts.Total();
+        lines += counter.CountAs(source, row).m_counts.Total();
     }
     return lines;
 }
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty()) {
-        std::fputs("usage: engine_bench [--lang c|java|basic] [--rounds N] PATH...\n", stderr);
+        std::fputs("usage: engine_bench [--lang NAME] [--rounds N] PATH...\n", stderr);
         return 2;
     }
     std::uint64_t bytes = 0;
@@ -138,8 +138,23 @@ int main(int argc, char** argv) {
     std::uint64_t lfs = 0;
     std::int64_t lines = 0;
     const double floor = MedianSeconds(rounds, [&] { lfs = FloorPass(files, buffer); });
-    const double engine =
-        MedianSeconds(rounds, [&] { lines = EnginePass(files, counter, language); });
+    const kelvane::LanguageRow& row = *kelvane::FindLanguageRow(language);
+    kelvane::LanguageRow generic = row;
+    generic.m_family = kelvane::RuleFamily::Generic;
+    std::int64_t genericLines = 0;
+    // The two rules take turns, round by round, so that a machine whose load changes
+    // meanwhile weighs on both alike.
+    std::vector<double> engineTimes;
+    std::vector<double> genericTimes;
+    for (int i = 0; i < rounds; ++i) {
+        engineTimes.push_back(MedianSeconds(1, [&] { lines = EnginePass(files, counter, row); }));
+        genericTimes.push_back(
+            MedianSeconds(1, [&] { genericLines = EnginePass(files, counter, generic); }));
+    }
+    std::sort(engineTimes.begin(), engineTimes.end());
+    std::sort(genericTimes.begin(), genericTimes.end());
+    const double engine = engineTimes[engineTimes.size() / 2];
+    const double genericTime = genericTimes[genericTimes.size() / 2];
 
     const double perLine = 1e9 / static_cast<double>(std::max<std::uint64_t>(lfs, 1));
     const double megabytes = static_cast<double>(bytes) / 1e6;
@@ -147,6 +162,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(lfs), static_cast<long long>(lines));
     std::printf("floor   %8.2f ns/LF %9.0f MB/s\n", floor * perLine, megabytes / floor);
     std::printf("engine  %8.2f ns/LF %9.0f MB/s\n", engine * perLine, megabytes / engine);
+    std::printf("generic %8.2f ns/LF %9.0f MB/s (%lld lines)\n", genericTime * perLine,
+                megabytes / genericTime, static_cast<long long>(genericLines));
     std::printf("engine / floor %.2f\n", engine / floor);
+    std::printf("generic / engine %.2f\n", genericTime / engine);
     return 0;
 }

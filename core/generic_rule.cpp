@@ -61,9 +61,13 @@ bool TryMarks(const Marks& marks, MarkStep::Kind kind, MarkStep& step, const Mat
 }  // namespace
 
 GenericRuleData::GenericRuleData(const RuleData& data) : m_data(data) {
-    for (const BlockMark& block : data.m_blocks) {
+    for (std::size_t i = 0; i < data.m_blocks.size(); ++i) {
+        const BlockMark& block = data.m_blocks[i];
         Add(m_lineStart, block.m_strOpen.front());
         Add(m_code, block.m_strOpen.front());
+        if (i < 32 && block.m_strClose == "*/" && !block.m_bNests) {
+            m_nStarSlashBlocks |= std::uint32_t{1} << i;
+        }
     }
     for (const LineMark& mark : data.m_lineMarks) {
         const char first = mark.m_strText.front();

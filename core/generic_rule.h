@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -41,6 +42,10 @@ class GenericRuleData {
     bool StartsCodeMark(char c) const { return Has(m_code, c); }
     // Some string may go on into the next line, so lines of code are read to their end.
     bool Carries() const { return m_bCarries; }
+    // The block at `index` is closed by "*/" and does not nest.
+    bool ClosesWithStarSlash(std::size_t index) const {
+        return index < 32 && (m_nStarSlashBlocks >> index & 1U) != 0;
+    }
 
   private:
     using ByteSet = std::array<std::uint64_t, 4>;
@@ -53,6 +58,7 @@ class GenericRuleData {
     ByteSet m_lineStart{};
     ByteSet m_code{};
     bool m_bCarries = false;
+    std::uint32_t m_nStarSlashBlocks = 0;  // bit i: block i closes with "*/", unnested
 };
 
 // How far a mark matches the bytes at hand.
@@ -94,6 +100,12 @@ class GenericLineRule {
     template <class Scan>
     static LineKind Judge(const char* text, std::size_t begin, std::size_t end, const Scan& scan,
                           FileState& state, std::int64_t& stepBacks);
+    // Judge's part for a line that starts in a block or a string, or with a byte that may
+    // begin a mark, or in a language whose strings go on: p is its first non-blank byte.
+    template <class Scan>
+    [[gnu::noinline]] static LineKind JudgeMarked(const char* text, std::size_t p,
+                                                  std::size_t end, const Scan& scan,
+                                                  FileState& state, std::int64_t& stepBacks);
 
     void BeginFile() {
         m_file = FileState{};
@@ -160,6 +172,23 @@ namespace generic_rule_detail {
 inline std::size_t SkipBlock(const BlockMark& block, const char* text, std::size_t i,
                              std::size_t end, std::uint32_t& depth) {
     const char close = block.m_strClose.front();
+    if (!block.m_bNests) {
+        // Only the close matters: its first byte is searched for.
+        const std::string_view mark = block.m_strClose;
+        while (i < end) {
+            const void* found = std::memchr(text + i, close, end - i);
+            if (found == nullptr) {
+                return end;
+            }
+            i = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+            if (end - i >= mark.size() && std::memcmp(text + i, mark.data(), mark.size()) == 0) {
+                depth = 0;
+                return i + mark.size();
+            }
+            ++i;
+        }
+        return end;
+    }
     const char open = block.m_bNests ? block.m_strOpen.front() : close;
     while (i < end) {
         const char c = text[i];
@@ -251,13 +280,31 @@ inline void ScanCode(const GenericRuleData& rule, const char* text, std::size_t 
 
 }  // namespace generic_rule_detail
 
+// Most lines are decided by their first non-blank byte, inline; the rest out of line.
 template <class Scan>
-LineKind GenericLineRule::Judge(const char* text, std::size_t begin, std::size_t end,
-                                const Scan& scan, FileState& state, std::int64_t& stepBacks) {
+inline LineKind GenericLineRule::Judge(const char* text, std::size_t begin, std::size_t end,
+                                       const Scan& scan, FileState& state,
+                                       std::int64_t& stepBacks) {
+    const std::size_t p = scan.NonBlank(begin, end);
+    if ((state.m_nQuote | state.m_nBlock) == 0) {
+        const GenericRuleData& rule = *state.m_pRule;
+        if (p == end) {
+            return LineKind::Blank;
+        }
+        if (!rule.StartsLineMark(text[p]) && !rule.Carries()) {
+            return LineKind::Code;
+        }
+    }
+    return JudgeMarked(text, p, end, scan, state, stepBacks);
+}
+
+template <class Scan>
+LineKind GenericLineRule::JudgeMarked(const char* text, std::size_t p, std::size_t end,
+                                      const Scan& scan, FileState& state,
+                                      std::int64_t& stepBacks) {
     namespace d = generic_rule_detail;
     const GenericRuleData& rule = *state.m_pRule;
     const RuleData& data = rule.Data();
-    std::size_t p = scan.NonBlank(begin, end);
     for (;;) {
         if (state.m_nQuote != 0) {
             const QuoteMark& quote = data.m_quotes[state.m_nQuote - 1];
@@ -298,8 +345,18 @@ LineKind GenericLineRule::Judge(const char* text, std::size_t begin, std::size_t
             state.m_nDepth = 1;
             from = p + step.m_nLength;
         }
-        const std::size_t behind =
-            d::SkipBlock(data.m_blocks[state.m_nBlock - 1], text, from, end, state.m_nDepth);
+        const BlockMark& block = data.m_blocks[state.m_nBlock - 1];
+        std::size_t behind = end;
+        if (rule.ClosesWithStarSlash(state.m_nBlock - 1)) {
+            // The C-family close has a search of its own, vectorised where the scan is.
+            const std::size_t close = scan.Close(from, end);
+            if (close != end) {
+                state.m_nDepth = 0;
+                behind = close + 2;
+            }
+        } else {
+            behind = d::SkipBlock(block, text, from, end, state.m_nDepth);
+        }
         if (state.m_nDepth != 0) {
             return LineKind::Comment;
         }

@@ -298,6 +298,14 @@ struct PlainScan {
         }
         return from;
     }
+    std::size_t Close(std::size_t from, std::size_t end) const {
+        for (std::size_t q = from; q + 1 < end; ++q) {
+            if (m_pText[q] == '*' && m_pText[q + 1] == '/') {
+                return q;
+            }
+        }
+        return end;
+    }
 };
 
 // One line in each form from one start state: the whole-line form, the incremental form fed
