@@ -7,6 +7,7 @@
 #include "cli/error_report.h"
 #include "cli/git_files.h"
 #include "cli/messages.h"
+#include "cli/script_lines.h"
 #include "core/folder_scan.h"
 #include "core/found_files.h"
 #include "core/text_encoding.h"
@@ -105,6 +106,9 @@ class EntryCollector {
         m_collected.m_bRecursedSubmodules = options.m_bRecurseSubmodules;
         m_collected.m_extLanguage = options.m_languages.front();
         m_rules.m_bCountUnknown = options.m_bAllLanguages;
+        if (CountsScriptLanguages(m_rules)) {
+            m_rules.m_pFirstLines = &m_firstLines;
+        }
     }
 
     void CollectPath(const std::string& path, PathSource source) {
@@ -208,6 +212,7 @@ class EntryCollector {
     }
 
     const Options& m_options;
+    ScriptFirstLines m_firstLines;
     // The options' rules, watching the extensions the counted languages commonly use.
     ScanRules m_rules;
     // Paths and the names taken from them are in the path encoding until ToListNames.

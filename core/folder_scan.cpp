@@ -570,6 +570,10 @@ class TreeWalk {
         if (!language) {
             language = LanguageOfFileName(item.m_strName, m_rules.m_languages, m_encoding);
         }
+        if (!language && m_rules.m_pFirstLines != nullptr &&
+            item.m_strName.find('.') == std::string::npos) {
+            language = LanguageOfScript(item);
+        }
         if (!language) {
             if (!m_rules.m_watched.empty()) {
                 TakeWatched(item, extension);
@@ -588,6 +592,21 @@ class TreeWalk {
         FileRef& file = m_found.Add(m_pFolder, item.m_strName);
         file.m_bRegular = item.m_bRegular;
         file.m_language = *language;
+    }
+
+    // A script without an extension: the language its "#!" line names, when it is counted.
+    std::optional<Language> LanguageOfScript(const FolderItem& item) const {
+        const std::optional<Language> named =
+            LanguageOfShebang(m_rules.m_pFirstLines->FirstLine(m_strPath + item.m_strName));
+        if (!named) {
+            return std::nullopt;
+        }
+        for (const LanguageExtensions& counted : m_rules.m_languages) {
+            if (counted.m_language == *named) {
+                return named;
+            }
+        }
+        return std::nullopt;
     }
 
     // A file no language takes: counted when its extension is watched and no exclude has it.

@@ -107,6 +107,16 @@ struct ScanReport {
 class IgnoreFileSource;
 class WorkerPool;
 
+// Reads the first line of a file for a scan, so that a script without an extension is known
+// by its "#!" line; the platform reads it. Called from every thread of a scan at once.
+class FirstLineReader {
+  public:
+    virtual ~FirstLineReader() = default;
+    // The first line of the regular file at `path`, at most a few hundred bytes of it; empty
+    // when it cannot be read.
+    virtual std::string FirstLine(const std::string& path) const = 0;
+};
+
 // A language a scan looks for, with every extension it takes (lower case, without the dot).
 struct LanguageExtensions {
     Language m_language = Language::Cpp;
@@ -142,6 +152,9 @@ struct ScanRules {
     // Files no language takes are counted into the report (every language being counted,
     // what is left is what the counter does not know).
     bool m_bCountUnknown = false;
+    // With a reader, a file whose name has no dot and that no language takes goes to the
+    // counted language its "#!" line names (LanguageOfShebang). Not owned.
+    const FirstLineReader* m_pFirstLines = nullptr;
     // With a source, what git would ignore in the tree is left out too (--gitignore), its
     // files read through it; none for a desktop folder pick. Not owned.
     IgnoreFileSource* m_pIgnoreFiles = nullptr;

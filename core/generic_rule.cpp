@@ -83,6 +83,19 @@ GenericRuleData::GenericRuleData(const RuleData& data) : m_data(data) {
         Add(m_code, quote.m_strOpen.front());
         m_bCarries = m_bCarries || quote.m_bMultiLine;
     }
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<char>(b);
+        if (!Has(m_code, c)) {
+            continue;
+        }
+        if (m_nCodeStarts < 4) {
+            m_codeStarts[m_nCodeStarts] = c;
+        }
+        ++m_nCodeStarts;
+    }
+    for (std::size_t i = m_nCodeStarts; i > 0 && i < 4; ++i) {
+        m_codeStarts[i] = m_codeStarts[m_nCodeStarts - 1];
+    }
 }
 
 MarkStep LineStartStep(const GenericRuleData& rule, const char* bytes, std::size_t n,

@@ -42,6 +42,9 @@ class GenericRuleData {
     bool StartsCodeMark(char c) const { return Has(m_code, c); }
     // Some string may go on into the next line, so lines of code are read to their end.
     bool Carries() const { return m_bCarries; }
+    // The first bytes of every mark behind code, when there are at most four of them (the
+    // last repeated to fill the four); null when there are more.
+    const char (*CodeMarkStarts() const)[4] { return m_nCodeStarts <= 4 ? &m_codeStarts : nullptr; }
     // The block at `index` is closed by "*/" and does not nest.
     bool ClosesWithStarSlash(std::size_t index) const {
         return index < 32 && (m_nStarSlashBlocks >> index & 1U) != 0;
@@ -59,6 +62,8 @@ class GenericRuleData {
     ByteSet m_code{};
     bool m_bCarries = false;
     std::uint32_t m_nStarSlashBlocks = 0;  // bit i: block i closes with "*/", unnested
+    char m_codeStarts[4] = {};
+    std::size_t m_nCodeStarts = 0;  // distinct first bytes of code marks, counted past 4
 };
 
 // How far a mark matches the bytes at hand.
@@ -103,9 +108,9 @@ class GenericLineRule {
     // Judge's part for a line that starts in a block or a string, or with a byte that may
     // begin a mark, or in a language whose strings go on: p is its first non-blank byte.
     template <class Scan>
-    [[gnu::noinline]] static LineKind JudgeMarked(const char* text, std::size_t p,
-                                                  std::size_t end, const Scan& scan,
-                                                  FileState& state, std::int64_t& stepBacks);
+    [[gnu::noinline]] static LineKind JudgeMarked(const char* text, std::size_t p, std::size_t end,
+                                                  const Scan& scan, FileState& state,
+                                                  std::int64_t& stepBacks);
 
     void BeginFile() {
         m_file = FileState{};
@@ -238,12 +243,20 @@ inline std::size_t SkipQuote(const QuoteMark& quote, const char* text, std::size
     return end;
 }
 
-// Reads a line behind code from i: what string, if any, it leaves open.
-inline void ScanCode(const GenericRuleData& rule, const char* text, std::size_t i, std::size_t end,
-                     std::uint8_t& quoteOpen) {
+// Reads a line behind code from i: what string, if any, it leaves open. Most lines of
+// code hold no mark: the bytes that may begin one are searched for, four at a time.
+template <class Scan>
+void ScanCode(const GenericRuleData& rule, const char* text, std::size_t i, std::size_t end,
+              const Scan& scan, std::uint8_t& quoteOpen) {
     const RuleData& data = rule.Data();
+    const char(*starts)[4] = rule.CodeMarkStarts();
     while (i < end) {
-        if (!rule.StartsCodeMark(text[i])) {
+        if (starts != nullptr) {
+            i = scan.AnyOf4(i, end, *starts);
+            if (i == end) {
+                return;
+            }
+        } else if (!rule.StartsCodeMark(text[i])) {
             ++i;
             continue;
         }
@@ -300,8 +313,7 @@ inline LineKind GenericLineRule::Judge(const char* text, std::size_t begin, std:
 
 template <class Scan>
 LineKind GenericLineRule::JudgeMarked(const char* text, std::size_t p, std::size_t end,
-                                      const Scan& scan, FileState& state,
-                                      std::int64_t& stepBacks) {
+                                      const Scan& scan, FileState& state, std::int64_t& stepBacks) {
     namespace d = generic_rule_detail;
     const GenericRuleData& rule = *state.m_pRule;
     const RuleData& data = rule.Data();
@@ -317,7 +329,7 @@ LineKind GenericLineRule::JudgeMarked(const char* text, std::size_t p, std::size
                 return LineKind::Code;
             }
             state.m_nQuote = 0;
-            d::ScanCode(rule, text, behind, end, state.m_nQuote);
+            d::ScanCode(rule, text, behind, end, scan, state.m_nQuote);
             return LineKind::Code;
         }
         std::size_t from = p;
@@ -327,14 +339,14 @@ LineKind GenericLineRule::JudgeMarked(const char* text, std::size_t p, std::size
             }
             if (!rule.StartsLineMark(text[p])) {
                 if (rule.Carries()) {
-                    d::ScanCode(rule, text, p, end, state.m_nQuote);
+                    d::ScanCode(rule, text, p, end, scan, state.m_nQuote);
                 }
                 return LineKind::Code;
             }
             const MarkStep step = LineStartStep(rule, text + p, end - p, true);
             if (step.m_match != MarkMatch::Yes) {
                 if (rule.Carries()) {
-                    d::ScanCode(rule, text, p, end, state.m_nQuote);
+                    d::ScanCode(rule, text, p, end, scan, state.m_nQuote);
                 }
                 return LineKind::Code;
             }

@@ -72,6 +72,19 @@ inline std::size_t SkipBlanksPortable(const char* text, std::size_t from, std::s
     }
 }
 
+// The first q in [from, end) where text[q] is one of the four bytes of `set` (repeat one to
+// look for fewer), or `end`.
+inline std::size_t FindAnyOf4Portable(const char* text, std::size_t from, std::size_t end,
+                                      const char (&set)[4]) {
+    for (; from < end; ++from) {
+        const char c = text[from];
+        if (c == set[0] || c == set[1] || c == set[2] || c == set[3]) {
+            return from;
+        }
+    }
+    return end;
+}
+
 // The first q in [from, end - 1) with text[q, q + 2) == "*/", or `end`.
 inline std::size_t FindCloseMarkPortable(const char* text, std::size_t from, std::size_t end) {
     while (from + 1 < end) {
@@ -107,6 +120,26 @@ inline std::size_t SkipBlanksSse2(const char* text, std::size_t from, std::size_
     }
 }
 
+inline std::size_t FindAnyOf4Sse2(const char* text, std::size_t from, std::size_t end,
+                                  const char (&set)[4]) {
+    const __m128i a = _mm_set1_epi8(set[0]);
+    const __m128i b = _mm_set1_epi8(set[1]);
+    const __m128i c = _mm_set1_epi8(set[2]);
+    const __m128i d = _mm_set1_epi8(set[3]);
+    while (from < end) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0) {
+            const std::size_t q = from + static_cast<std::size_t>(std::countr_zero(mask));
+            return q < end ? q : end;
+        }
+        from += 16;
+    }
+    return end;
+}
+
 inline std::size_t FindCloseMarkSse2(const char* text, std::size_t from, std::size_t end) {
     while (from + 1 < end) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
@@ -124,7 +157,7 @@ inline std::size_t FindCloseMarkSse2(const char* text, std::size_t from, std::si
 
 #endif
 
-// The two searches as the whole-line rules take them.
+// The searches as the whole-line rules take them.
 struct PaddedScan {
     const char* m_pText;
 
@@ -133,6 +166,13 @@ struct PaddedScan {
         return SkipBlanksSse2(m_pText, from, end);
 #else
         return SkipBlanksPortable(m_pText, from, end);
+#endif
+    }
+    std::size_t AnyOf4(std::size_t from, std::size_t end, const char (&set)[4]) const {
+#ifdef KELVANE_TEXT_SCAN_SSE2
+        return FindAnyOf4Sse2(m_pText, from, end, set);
+#else
+        return FindAnyOf4Portable(m_pText, from, end, set);
 #endif
     }
     std::size_t Close(std::size_t from, std::size_t end) const {

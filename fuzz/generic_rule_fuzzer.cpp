@@ -40,8 +40,7 @@ ModelCount Engine(const std::string& file, const LanguageRow& row, std::size_t b
                          const ModelCount& expected, const char* expectedName,
                          const ModelCount& actual, const std::string& file) {
     std::fprintf(stderr, "%s: %.*s, block size %zu\n", what,
-                 static_cast<int>(row.m_strComboText.size()), row.m_strComboText.data(),
-                 blockSize);
+                 static_cast<int>(row.m_strComboText.size()), row.m_strComboText.data(), blockSize);
     kelvane::fuzz::Print(expectedName, expected);
     kelvane::fuzz::Print("engine", actual);
     kelvane::fuzz::PrintBytes(file);

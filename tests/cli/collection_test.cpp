@@ -510,6 +510,24 @@ TEST_F(CollectionTest, NamedStreamsAreReadAndUnreadFilesReported) {
     }
 }
 
+// With every language counted, a script without an extension counts in the language its
+// "#!" line names, and the files no language takes are told; a FIFO named so is never
+// opened for its first line.
+TEST_F(CollectionTest, ScriptsCountByTheirFirstLineAndUnknownFilesAreTold) {
+    WriteFile("tree/tool", "#!/usr/bin/env python3\n# c\nx = 1\n");
+    WriteFile("tree/configure", "#! /bin/sh\necho x\n");
+    WriteFile("tree/LICENSE", "text\n");
+    WriteFile("tree/data.bin", "#!/bin/sh\n");
+    ASSERT_EQ(::mkfifo(At("tree/pipe").c_str(), 0600), 0);
+    const Result result =
+        Run({"--lang", "all", "--format", "csv", "--encoding", "utf-8", At("tree")});
+    EXPECT_EQ(result.m_nExit, 0) << result.m_strErr;
+    EXPECT_EQ(result.m_strOut, "path,name,language,code,comment,blank,total\n" +
+                                   At("tree/configure") + ",configure,Shell,1,1,1,3\n" +
+                                   At("tree/tool") + ",tool,Python,1,2,1,4\n");
+    EXPECT_EQ(result.m_strErr, "kelvane-cli: passed over 3 unknown files\n");
+}
+
 // Files whose extensions the counted languages commonly use, though the run does not take
 // them, are told at the end with the --ext words that would count them; the same for every
 // number of jobs.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/language.h"
 #include "tests/core/fake_ignore_files.h"
 
 namespace kelvane {
@@ -669,6 +671,69 @@ std::vector<std::string> ScanWith(const ScanRules& rules, std::vector<Language>*
 
 LanguageExtensions Extensions(Language language, std::vector<std::string> extensions) {
     return {language, std::move(extensions), {}};
+}
+
+// First lines by path, and the paths asked for.
+class FakeFirstLines final : public FirstLineReader {
+  public:
+    explicit FakeFirstLines(std::map<std::string, std::string> lines) : m_lines(std::move(lines)) {}
+    std::string FirstLine(const std::string& path) const override {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_asked.push_back(path);
+        const auto found = m_lines.find(path);
+        return found != m_lines.end() ? found->second : std::string();
+    }
+    std::vector<std::string> Asked() const {
+        std::vector<std::string> asked = m_asked;
+        std::sort(asked.begin(), asked.end());
+        return asked;
+    }
+
+  private:
+    std::map<std::string, std::string> m_lines;
+    mutable std::mutex m_mutex;
+    mutable std::vector<std::string> m_asked;
+};
+
+// A name without a dot that no language takes is read for its "#!" line; the language it
+// names takes the file when it is counted. Names with a dot are never read.
+TEST(ScanFolderRulesTest, ScriptsWithoutExtensionGoByTheirFirstLine) {
+    const Language python = *ParseLanguage("python");
+    const Language shell = *ParseLanguage("sh");
+    PathTree tree;
+    tree.m_folders["/r"] = {File("configure"), File("tool"),     File("notes"), File("run.txt"),
+                            File("perlish"),   File("Makefile"), File("x.py")};
+    FakeFirstLines lines({{"/r/configure", "#! /bin/sh"},
+                          {"/r/tool", "#!/usr/bin/env -S python3.11 -u"},
+                          {"/r/notes", "plain text"},
+                          {"/r/run.txt", "#!/bin/sh"},
+                          {"/r/perlish", "#!/usr/bin/perl -w"}});
+    ScanRules rules;
+    for (const Language language : {python, shell, *ParseLanguage("make")}) {
+        const LanguageRow& row = *FindLanguageRow(language);
+        rules.m_languages.push_back(
+            {language,
+             std::vector<std::string>(row.m_extensions.begin(), row.m_extensions.end()),
+             {}});
+    }
+    rules.m_pFirstLines = &lines;
+    rules.m_bCountUnknown = true;
+    PathTreeEnumerator enumerator(tree);
+    FoundFiles found;
+    const ScanReport report = ScanTree("/r", rules, NameEncoding::Utf8, enumerator, found);
+    std::map<std::string, Language> languages;
+    for (const FileRef& file : found) {
+        languages[std::string(file.Name())] = file.m_language;
+    }
+    const std::map<std::string, Language> expected = {{"configure", shell},
+                                                      {"tool", python},
+                                                      {"x.py", python},
+                                                      {"Makefile", *ParseLanguage("make")}};
+    EXPECT_EQ(languages, expected);
+    // Perl is not counted, and a .txt is never read: both are unknown, with the plain text.
+    EXPECT_EQ(report.m_nUnknownFiles, 3u);
+    EXPECT_EQ(lines.Asked(),
+              (std::vector<std::string>{"/r/configure", "/r/notes", "/r/perlish", "/r/tool"}));
 }
 
 // A name no language takes is counted under the watched extension it has, matched as the

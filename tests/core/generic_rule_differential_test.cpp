@@ -19,6 +19,7 @@
 #include "core/generic_rule.h"
 #include "core/language.h"
 #include "core/line_counter.h"
+#include "core/text_scan.h"
 #include "tests/core/fake_byte_sources.h"
 #include "tests/core/reader_model.h"
 
@@ -297,6 +298,9 @@ struct PlainScan {
             ++from;
         }
         return from;
+    }
+    std::size_t AnyOf4(std::size_t from, std::size_t end, const char (&set)[4]) const {
+        return FindAnyOf4Portable(m_pText, from, end, set);
     }
     std::size_t Close(std::size_t from, std::size_t end) const {
         for (std::size_t q = from; q + 1 < end; ++q) {

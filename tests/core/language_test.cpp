@@ -46,6 +46,31 @@ TEST(ParseLanguageTest, Table) {
     }
 }
 
+TEST(LanguageOfShebangTest, Table) {
+    const struct {
+        std::string_view m_line;
+        std::optional<Language> m_expected;
+    } rows[] = {
+        {"#!/bin/sh", Shown("Shell")},
+        {"#! /bin/bash -e", Shown("Shell")},
+        {"#!/usr/bin/env python3", Shown("Python")},
+        {"#!/usr/bin/env -S python3.11 -u", Shown("Python")},
+        {"#!/usr/local/bin/PERL", Shown("Perl")},
+        {"#!/usr/bin/env node\r", Shown("JavaScript")},
+        {"#!/usr/bin/ruby2.7", Shown("Ruby")},
+        {"#!/usr/bin/env", std::nullopt},
+        {"#!/usr/bin/cobc", std::nullopt},
+        {"# !/bin/sh", std::nullopt},
+        {"#/bin/sh", std::nullopt},
+        {"", std::nullopt},
+        {"#!", std::nullopt},
+        {"#!/opt/python/", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(LanguageOfShebang(row.m_line), row.m_expected) << row.m_line;
+    }
+}
+
 TEST(ParseLanguageTest, EveryRowsTextsGiveItsLanguage) {
     for (const LanguageRow& row : LanguageTable()) {
         EXPECT_EQ(ParseLanguage(row.m_strComboText), row.m_language) << row.m_strComboText;

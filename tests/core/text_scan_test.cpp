@@ -113,6 +113,51 @@ TEST(TextScanTest, EveryFormAgreesWithAPlainWalk) {
     }
 }
 
+// The search for any of four bytes stops at the first of them and never finds one in the
+// padding, which holds '*' and '/'.
+TEST(TextScanTest, AnyOfFourAgreesWithAPlainWalk) {
+    const struct {
+        const char* m_szText;
+        std::size_t m_nFrom;
+        char m_set[4];
+        std::size_t m_nFound;
+    } rows[] = {
+        {"", 0, {'*', '*', '*', '*'}, 0},
+        {"abc", 0, {'*', '/', '*', '*'}, 3},
+        {"x = \"a\" # c", 0, {'#', '"', '\'', '\''}, 4},
+        {"x = \"a\" # c", 5, {'#', '"', '\'', '\''}, 6},
+        {"                 'late", 0, {'#', '"', '\'', '\''}, 17},
+    };
+    for (const auto& row : rows) {
+        const std::string text = Padded(row.m_szText);
+        const std::size_t end = std::string_view(row.m_szText).size();
+        EXPECT_EQ(FindAnyOf4Portable(text.data(), row.m_nFrom, end, row.m_set), row.m_nFound)
+            << row.m_szText;
+        EXPECT_EQ(PaddedScan{text.data()}.AnyOf4(row.m_nFrom, end, row.m_set), row.m_nFound)
+            << row.m_szText;
+    }
+    std::mt19937 random(11);
+    const char alphabet[] = {' ', '#', '"', '*', '/', 'a', '\''};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 100, ' ');
+        for (char& c : text) {
+            c = alphabet[random() % sizeof alphabet];
+        }
+        char set[4];
+        for (char& c : set) {
+            c = alphabet[random() % sizeof alphabet];
+        }
+        const std::string padded = Padded(text);
+        const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
+        const std::size_t found =
+            std::min(text.find_first_of(std::string_view(set, sizeof set), from), text.size());
+        EXPECT_EQ(FindAnyOf4Portable(padded.data(), from, text.size(), set), found) << text;
+#ifdef KELVANE_TEXT_SCAN_SSE2
+        EXPECT_EQ(FindAnyOf4Sse2(padded.data(), from, text.size(), set), found) << text;
+#endif
+    }
+}
+
 TEST(TextScanTest, LowestBitOrTop) {
     EXPECT_EQ(LowestBitOrTop(0), 63u);
     EXPECT_EQ(LowestBitOrTop(1), 0u);
