@@ -165,8 +165,15 @@ bool CompareInOrder(std::size_t count, unsigned jobs, const PairComparer& compar
                     std::ostream& err) {
     std::vector<std::optional<FileDiff>> results(count);
     std::vector<std::string> messages(count);
+    // On a terminal a pair's messages are made in its codeset already, each stream with a
+    // converter of its own, as threads share none.
+    const MessageTerminal* terminal = MessageTerminal::Of(err);
     const auto run = [&](std::size_t index, PairWorker& worker) {
         std::ostringstream said;
+        std::optional<MessageTerminal> shown;
+        if (terminal != nullptr) {
+            shown.emplace(said, terminal->Codeset());
+        }
         results[index] = compare(index, worker, said);
         messages[index] = said.str();
     };

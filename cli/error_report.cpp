@@ -14,7 +14,7 @@ Backslash ShownBackslash() {
 }
 
 MessageTerminal::MessageTerminal(std::ostream& err, const std::string& codeset)
-    : m_err(err), m_utf8Form("UTF-8"), m_terminal(codeset) {
+    : m_err(err), m_strCodeset(codeset), m_utf8Form("UTF-8"), m_terminal(codeset) {
     m_err.pword(Slot()) = this;
 }
 

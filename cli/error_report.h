@@ -31,6 +31,8 @@ class MessageTerminal {
     // The one that lives for `err`; nullptr when there is none.
     static MessageTerminal* Of(std::ostream& err);
 
+    const std::string& Codeset() const { return m_strCodeset; }
+
     // Quoted text in its form for a UTF-8 terminal: what a message is made of before
     // Terminal() converts it whole.
     TerminalText& Utf8Form() { return m_utf8Form; }
@@ -40,6 +42,7 @@ class MessageTerminal {
     static int Slot();  // of the stream's pointers, the one that points here
 
     std::ostream& m_err;
+    std::string m_strCodeset;
     TerminalText m_utf8Form;
     TerminalText m_terminal;
 };

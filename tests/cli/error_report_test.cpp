@@ -19,6 +19,13 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// "kelvane-cli: PATH: WHY", a line as the report writes it.
+std::string Line(std::string_view path, std::string_view why) {
+    std::string line = "kelvane-cli: ";
+    line.append(path).append(": ").append(why) += '\n';
+    return line;
+}
+
 TEST(ErrorReportTest, PathMessagesForTheTerminalTheyGoTo) {
     // "没有那个文件或目录" in GBK.
     constexpr std::string_view kNoSuchFileGbk =
@@ -31,21 +38,21 @@ TEST(ErrorReportTest, PathMessagesForTheTerminalTheyGoTo) {
         std::string m_expected;
     } rows[] = {
         {"a GBK name on a GBK terminal", "GBK", "\xD6\xD0\xCE\xC4.c"sv, NameEncoding::Cp936,
-         "kelvane-cli: \xD6\xD0\xCE\xC4.c: " + std::string(kNoSuchFileGbk) + "\n"},
+         Line("\xD6\xD0\xCE\xC4.c"sv, kNoSuchFileGbk)},
         {"a UTF-8 name on a GBK terminal", "GBK", "中文.c"sv, NameEncoding::Utf8,
-         "kelvane-cli: \xD6\xD0\xCE\xC4.c: " + std::string(kNoSuchFileGbk) + "\n"},
+         Line("\xD6\xD0\xCE\xC4.c"sv, kNoSuchFileGbk)},
         {"a character GBK lacks", "GBK", "\xF0\x9F\x98\x80.c"sv, NameEncoding::Utf8,
-         "kelvane-cli: \\xF0\\x9F\\x98\\x80.c: " + std::string(kNoSuchFileGbk) + "\n"},
+         Line("\\xF0\\x9F\\x98\\x80.c"sv, kNoSuchFileGbk)},
         {"a byte that is no GBK", "GBK", "\x81.c"sv, NameEncoding::Cp936,
-         "kelvane-cli: \\x81.c: " + std::string(kNoSuchFileGbk) + "\n"},
+         Line("\\x81.c"sv, kNoSuchFileGbk)},
         {"control bytes escaped once", "GBK", "\x1B]0;x\x07\\.c"sv, NameEncoding::Cp936,
-         "kelvane-cli: \\x1B]0;x\\x07\\\\.c: " + std::string(kNoSuchFileGbk) + "\n"},
+         Line("\\x1B]0;x\\x07\\\\.c"sv, kNoSuchFileGbk)},
         {"a GBK name on a UTF-8 terminal", "UTF-8", "\xD6\xD0\xCE\xC4.c"sv, NameEncoding::Cp936,
-         "kelvane-cli: 中文.c: 没有那个文件或目录\n"},
+         Line("中文.c"sv, "没有那个文件或目录")},
         {"a GBK name to a pipe keeps its bytes", nullptr, "\xD6\xD0\xCE\xC4.c"sv,
-         NameEncoding::Cp936, "kelvane-cli: \xD6\xD0\xCE\xC4.c: 没有那个文件或目录\n"},
+         NameEncoding::Cp936, Line("\xD6\xD0\xCE\xC4.c"sv, "没有那个文件或目录")},
         {"a UTF-8 name to a pipe", nullptr, "中\x1B.c"sv, NameEncoding::Utf8,
-         "kelvane-cli: 中\\x1B.c: 没有那个文件或目录\n"},
+         Line("中\\x1B.c"sv, "没有那个文件或目录")},
     };
     const test::ScopedLanguage chinese("zh_CN");
     for (const auto& row : rows) {
