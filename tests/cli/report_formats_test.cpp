@@ -204,7 +204,10 @@ TEST(PrintClocTest, NamesAreQuoted) {
     for (const auto& row : rows) {
         const FileList list = ListOf({{"s/" + row.m_name, row.m_name, Language::Cpp, 1, 0, 0}});
         const std::string yaml = Print(OutputFormat::ClocYaml, list);
-        EXPECT_NE(yaml.find("\n" + std::string(row.m_yaml) + "\n"), std::string::npos) << yaml;
+        // Built in steps: GCC 12 takes "literal" + std::string&& for an overlapping copy.
+        std::string entry = "\n";
+        entry.append(row.m_yaml).append("\n");
+        EXPECT_NE(yaml.find(entry), std::string::npos) << yaml;
         const std::string xml = Print(OutputFormat::ClocXml, list);
         EXPECT_NE(xml.find("<file " + std::string(row.m_xml) + " "), std::string::npos) << xml;
     }
