@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -193,6 +194,14 @@ class StepBackPoints {
     std::vector<std::int64_t> m_starts;  // where each rest starts, in order
 };
 
+// A rule whose states are numbered, so that a file can be counted in pieces.
+template <class Rule>
+concept NumberedStates = requires(typename Rule::FileState state, std::size_t number) {
+    { Rule::FileState::kCount } -> std::convertible_to<std::size_t>;
+    { Rule::FileState::Numbered(number) } -> std::same_as<typename Rule::FileState>;
+    { state.Number() } -> std::convertible_to<std::size_t>;
+};
+
 // Reads one file with one rule: the window holds the bytes, the ledger the requests, and the
 // two line paths count. Between a CR and an LF nothing else can stand, so abs positions map
 // one to one onto the text-mode stream inside any line, up to the CR that a CR LF drops; the
@@ -200,11 +209,14 @@ class StepBackPoints {
 template <class Rule>
 class TextReader {
   public:
+    // A piece (`piece` true) is read as it comes: it is not the start of the file, where
+    // alone a byte-order mark may stand.
     TextReader(ByteSource& file, DecodingSource& text, char* readArea, std::size_t capacity,
                std::uint64_t* lineFeeds, std::uint32_t* lineEnds, ProgressSink* progress,
-               const Rule& rule)
+               const Rule& rule, bool piece = false)
         : m_file(file),
           m_text(text),
+          m_pSource(piece ? &file : nullptr),
           m_window(readArea, capacity),
           m_pLineFeeds(lineFeeds),
           m_pLineEnds(lineEnds),
@@ -212,8 +224,41 @@ class TextReader {
           m_rule(rule) {}
 
     FileCount Run() {
-        FileCount result;
         m_rule.BeginFile();
+        return ReadToEnd();
+    }
+
+    // A piece of a file, with the rule in `start` at the piece's first line.
+    FileCount RunFrom(typename Rule::FileState start) {
+        m_rule.BeginFile();
+        m_rule.File() = start;
+        return ReadToEnd();
+    }
+
+    // What Run gave, as the count of a piece.
+    ChunkCount Piece(const FileCount& count) {
+        ChunkCount piece;
+        piece.m_bExact = count.m_status == CountStatus::Ok && !m_bNul;
+        piece.m_bFinalLf = m_bFinalLf;
+        piece.m_counts = count.m_counts;
+        if (m_bFinalLf) {
+            --piece.m_counts.m_nBlank;
+        }
+        piece.m_bLines =
+            piece.m_counts.m_nCode + piece.m_counts.m_nComment + piece.m_counts.m_nBlank != 0;
+        piece.m_nLimit = m_ledger.Limit();
+        piece.m_nRequests = count.m_nRequests - 1 -
+                            (piece.m_nLimit - RequestLedger::kFirstLimit) / RequestLedger::kGrowth;
+        piece.m_bCtrlZ = m_window.EndedAtCtrlZ();
+        if constexpr (NumberedStates<Rule>) {
+            piece.m_nEndState = m_rule.File().Number();
+        }
+        return piece;
+    }
+
+  private:
+    FileCount ReadToEnd() {
+        FileCount result;
         for (;;) {
             if (m_window.At() == m_window.Len() && !m_window.AtEnd() && !Refill()) {
                 m_ledger.Add(1);  // the request that met the error found nothing
@@ -239,7 +284,6 @@ class TextReader {
         return result;
     }
 
-  private:
     // The fast path. Counts, with the state in locals, the lines that the window holds up to
     // their LF with no NUL before it. Stops at the first line that is not such a line, which
     // ReadLine takes. Walking a list of line ends keeps the loop free of the branches that
@@ -326,6 +370,7 @@ class TextReader {
         const std::int64_t growth = m_ledger.Grow(NeedOf(line));
         const LineKind kind = m_rule.Finish();
         if (line.m_end == TextEnd::Nul) {
+            m_bNul = true;
             m_window.MoveTo(line.m_nEndIndex + 1);
             std::int64_t available = 0;
             if (!SkipRestOfRequest(line.m_nSegStart, available)) {
@@ -470,6 +515,7 @@ class TextReader {
     StepBackPoints m_stepBacks;
     LineCounts m_counts;
     bool m_bFinalLf = false;  // the last accepted line ended with an LF
+    bool m_bNul = false;      // a line's text ended at a NUL
 };
 
 }  // namespace
@@ -479,6 +525,12 @@ LineCounter::LineCounter(std::size_t blockSize)
       m_buffer(kWindowHeadRoom + kWindowPageSize + m_nBlockSize + kScanPadding),
       m_lineFeeds(kSpan / kWordBits),
       m_lineEnds(kSpan + kListSlack) {}
+
+char* LineCounter::ReadArea() {
+    const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.data()) + kWindowHeadRoom;
+    return m_buffer.data() + kWindowHeadRoom +
+           (kWindowPageSize - base % kWindowPageSize) % kWindowPageSize;
+}
 
 FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink* progress) {
     const LanguageRow* row = FindLanguageRow(language);
@@ -492,15 +544,50 @@ FileCount LineCounter::Count(ByteSource& source, Language language, ProgressSink
 }
 
 FileCount LineCounter::CountAs(ByteSource& source, const LanguageRow& row, ProgressSink* progress) {
-    const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.data()) + kWindowHeadRoom;
-    char* const readArea = m_buffer.data() + kWindowHeadRoom +
-                           (kWindowPageSize - base % kWindowPageSize) % kWindowPageSize;
+    char* const readArea = ReadArea();
     // The rule family picks the reader.
     return WithRuleOf(row.m_family, [&](auto tag) {
         using Rule = typename decltype(tag)::Type;
         return TextReader<Rule>(source, m_text, readArea, m_nBlockSize, m_lineFeeds.data(),
                                 m_lineEnds.data(), progress, RuleOfRow<Rule>(row))
             .Run();
+    });
+}
+
+ChunkCount LineCounter::CountPiece(ByteSource& piece, Language language, std::size_t startState) {
+    const LanguageRow* row = FindLanguageRow(language);
+    if (row == nullptr) {
+        ChunkCount none;
+        none.m_bExact = false;
+        return none;
+    }
+    return WithRuleOf(row->m_family, [&](auto tag) {
+        using Rule = typename decltype(tag)::Type;
+        if constexpr (NumberedStates<Rule>) {
+            if (startState < Rule::FileState::kCount) {
+                TextReader<Rule> reader(piece, m_text, ReadArea(), m_nBlockSize, m_lineFeeds.data(),
+                                        m_lineEnds.data(), nullptr, RuleOfRow<Rule>(*row), true);
+                const FileCount count = reader.RunFrom(Rule::FileState::Numbered(startState));
+                return reader.Piece(count);
+            }
+        }
+        ChunkCount none;
+        none.m_bExact = false;
+        return none;
+    });
+}
+
+std::size_t LineCounter::StartStates(Language language) {
+    const LanguageRow* row = FindLanguageRow(language);
+    if (row == nullptr) {
+        return 0;
+    }
+    return WithRuleOf(row->m_family, [](auto tag) -> std::size_t {
+        using Rule = typename decltype(tag)::Type;
+        if constexpr (NumberedStates<Rule>) {
+            return Rule::FileState::kCount;
+        }
+        return 0;
     });
 }
 

@@ -35,6 +35,24 @@ struct FileCount {
     int m_nError = 0;              // the system's error code behind NoResources
 };
 
+// One piece of a file counted from a given state of its rule: the piece's bytes begin a line
+// and, unless the file ends in them, end with an LF.
+struct ChunkCount {
+    LineCounts m_counts;  // without the blank line that a final LF implies for a whole file
+    // The reader's requests for the piece's lines and their rests, without the re-reads of
+    // its buffer's growth and the request that finds the end.
+    std::int64_t m_nRequests = 0;
+    std::int64_t m_nLimit = 0;    // the request limit the piece's lines grew the buffer to
+    std::size_t m_nEndState = 0;  // the rule's state behind the last line, by number
+    bool m_bLines = false;        // the piece holds a line
+    bool m_bFinalLf = false;      // its last line ends with an LF
+    bool m_bCtrlZ = false;        // the text ends at a Ctrl-Z in the piece
+    // False after a NUL or a read error, whose outcome depends on the limit the lines before
+    // the piece left, or for a rule whose states are not numbered: the file must then be
+    // counted from its start.
+    bool m_bExact = true;
+};
+
 // Counts files with the growing-buffer text reader's exact results, without its cost: each
 // byte is scanned a bounded number of times, and memory stays at one block buffer whatever
 // the length of a line (and the decoder's, up to a block, once a file has begun with a byte
@@ -52,7 +70,18 @@ class LineCounter {
     // table or not.
     FileCount CountAs(ByteSource& source, const LanguageRow& row, ProgressSink* progress = nullptr);
 
+    // Counts `piece`, the bytes of a file from the start of some line on, as the lines of that
+    // file would be counted with the rule in state `startState` at the piece's start. The
+    // bytes are taken as they are: a byte-order mark is sought only at a file's start.
+    ChunkCount CountPiece(ByteSource& piece, Language language, std::size_t startState);
+
+    // How many states the rule of `language` may be in at the start of a line: 0 when the
+    // rule's states are not numbered, so that a file can be counted only from its start.
+    static std::size_t StartStates(Language language);
+
   private:
+    char* ReadArea();
+
     std::size_t m_nBlockSize;
     // The block on a page boundary, room before it for what a window keeps of a line, and
     // behind it room for searches to read ahead.

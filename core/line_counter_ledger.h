@@ -1,6 +1,7 @@
 #pragma once
 
-// The request ledger of the line counter. Only core/line_counter.cpp uses it.
+// The request ledger of the line counter. Only the counter uses it, and the joining of a
+// file's pieces counted apart (core/chunked_count.cpp).
 
 #include <cstdint>
 

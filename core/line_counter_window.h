@@ -33,6 +33,8 @@ class BufferWindow {
     std::size_t At() const { return m_nAt; }
     std::size_t Len() const { return m_nLen; }
     bool AtEnd() const { return m_bEnd; }
+    // The text ended at a Ctrl-Z, not at the end of the bytes.
+    bool EndedAtCtrlZ() const { return m_bCtrlZ; }
     void MoveTo(std::size_t index) { m_nAt = index; }
 
     std::int64_t Abs(std::size_t index) const { return m_nBase + static_cast<std::int64_t>(index); }
@@ -81,6 +83,7 @@ class BufferWindow {
         if (const void* z = std::memchr(m_pBuf + keep, kCtrlZ, count)) {
             count = static_cast<std::size_t>(static_cast<const char*>(z) - (m_pBuf + keep));
             m_bEnd = true;
+            m_bCtrlZ = true;
         }
         m_nLen = keep + count;
         return true;
@@ -113,6 +116,7 @@ class BufferWindow {
     std::size_t m_nNul = kUnknown;  // kUnknown, or an answer of NextNul() for some earlier At()
     std::size_t m_nLf = kUnknown;   // the same for NextLf()
     bool m_bEnd = false;
+    bool m_bCtrlZ = false;  // implies m_bEnd
 };
 
 }  // namespace kelvane

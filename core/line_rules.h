@@ -57,12 +57,21 @@ enum class FeedResult {
 //    any buffer, or hold a NUL): BeginLine(), then Feed() with each piece, and Finish() for the
 //    verdict at the end of the text. Bytes are never looked at twice except the blanks behind
 //    a closing "*/", which begin the next line. File() is the state the two forms share.
+//  - optionally, FileState::kCount, Numbered(n) and Number(): the states numbered, which lets
+//    the counter take one large file in pieces on several threads. A rule without them is
+//    counted from the start of the file only.
 
 // "//" line comments, and "/* */" blocks opened at the start of a line.
 class CFamilyLineRule {
   public:
     struct FileState {
         bool m_bBlock = false;  // a block comment is open
+
+        // Every state a line may begin in has a number below kCount, so that a piece of a
+        // file can be counted from each before the state at its start is known.
+        static constexpr std::size_t kCount = 2;
+        static FileState Numbered(std::size_t number) { return FileState{number != 0}; }
+        std::size_t Number() const { return m_bBlock ? 1 : 0; }
     };
 
     template <class Scan>
@@ -101,7 +110,11 @@ class CFamilyLineRule {
 // "'" and "rem" line comments; no state from line to line, no step backs.
 class BasicLineRule {
   public:
-    struct FileState {};
+    struct FileState {
+        static constexpr std::size_t kCount = 1;
+        static FileState Numbered(std::size_t /*number*/) { return {}; }
+        std::size_t Number() const { return 0; }
+    };
 
     template <class Scan>
     static LineKind Judge(const char* text, std::size_t begin, std::size_t end, const Scan& scan,
