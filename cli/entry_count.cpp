@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
+#include "core/chunked_count.h"
 #include "core/parallel_for.h"
 #include "platform/open_budget.h"
 #include "platform/source_file.h"
@@ -24,6 +26,13 @@ constexpr std::size_t kBatch = 32;
 // How many files ahead an entry, and then its path, are fetched into the cache.
 constexpr std::size_t kFetchEntry = 8;
 constexpr std::size_t kFetchPath = 4;
+
+// A file this large is counted once the others are done, on every worker at once, in pieces
+// of about a quarter of its share per worker (so that a slow piece holds up little), none
+// below kMinChunkSize (so that finding each piece's first line costs nothing to speak of).
+constexpr std::int64_t kLargeFileSize = std::int64_t{64} << 20;
+constexpr std::int64_t kPiecesPerWorker = 4;
+constexpr std::int64_t kMinChunkSize = std::int64_t{16} << 20;
 
 // How often the calling thread redraws the progress line while workers count.
 constexpr auto kProgressPoll = std::chrono::milliseconds(100);
@@ -58,9 +67,30 @@ class PollingSink final : public ProgressSink {
     ProgressMeter& m_meter;
 };
 
+// The large files that workers put off, by their place in the counting order.
+class LargeFiles {
+  public:
+    void Add(std::size_t k) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_places.push_back(k);
+    }
+    // In the counting order; once every worker has stopped.
+    std::vector<std::size_t> Take() {
+        std::sort(m_places.begin(), m_places.end());
+        return std::move(m_places);
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::vector<std::size_t> m_places;  // guarded by m_mutex
+};
+
 // `path` is the worker's buffer for the entry's path, so that a path costs no allocation.
-void CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, FileEntry& entry,
-                EntryStatus& status, ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+// With `large`, a file that the platform can read at any offset and that is at least
+// kLargeFileSize long is left uncounted: true.
+bool CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, FileEntry& entry,
+                EntryStatus& status, ProgressMeter* meter, unsigned worker, ProgressSink* ticks,
+                bool putOffLarge = false) {
     const Language language = entry.m_language;
     FileCount count;
     path.clear();
@@ -73,6 +103,9 @@ void CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, F
         opened.m_nShortage == 0) {
         opened = OpenNamedStream(path);
     }
+    if (putOffLarge && opened.m_pPositional != nullptr && opened.m_nSize >= kLargeFileSize) {
+        return true;
+    }
     if (opened.m_source == nullptr) {
         count = UnopenedCount(opened);
     } else if (meter == nullptr) {
@@ -83,6 +116,39 @@ void CountEntry(LineCounter& counter, FolderOpener& opener, std::string& path, F
     }
     if (meter != nullptr) {
         meter->AddFile(worker);
+    }
+    entry.m_counts = count.m_counts;
+    status.m_status = count.m_status;
+    status.m_nError = count.m_nError;
+    return false;
+}
+
+// Counts a large file in pieces on `jobs` threads started here, which share this thread's
+// descriptor table and so the file's descriptor (the pool's threads have tables of their own).
+void CountLargeEntry(LineCounter& counter, std::string& path, FileEntry& entry, EntryStatus& status,
+                     ProgressMeter* meter, unsigned jobs) {
+    path.clear();
+    entry.AppendPath(path);
+    OpenedSource opened = OpenSourceFile(path, entry.m_bRegular);
+    FileCount count;
+    if (opened.m_source == nullptr) {
+        count = UnopenedCount(opened);
+    } else if (opened.m_pPositional == nullptr) {
+        count = counter.Count(*opened.m_source, entry.m_language, nullptr);
+    } else {
+        ChunkPlan plan;
+        plan.m_nWorkers = jobs;
+        plan.m_nChunkSize =
+            std::max(kMinChunkSize, opened.m_nSize / (kPiecesPerWorker * std::int64_t{jobs}));
+        count =
+            CountInChunks(*opened.m_pPositional, opened.m_nSize, entry.m_language, plan, counter);
+        if (meter != nullptr) {
+            meter->AddBytes(0,
+                            static_cast<std::uint64_t>(std::max<std::int64_t>(opened.m_nSize, 0)));
+        }
+    }
+    if (meter != nullptr) {
+        meter->AddFile(0);
     }
     entry.m_counts = count.m_counts;
     status.m_status = count.m_status;
@@ -101,11 +167,23 @@ class CountPlan {
     std::size_t Size() const { return m_nSize; }
     std::vector<EntryStatus> TakeStatuses() { return std::move(m_statuses); }
 
-    // Counts the k-th entry of the order.
+    // Counts the k-th entry of the order; with `large`, puts it there instead when it is a
+    // large file.
     void Count(std::size_t k, LineCounter& counter, FolderOpener& opener, std::string& path,
-               ProgressMeter* meter, unsigned worker, ProgressSink* ticks) {
+               ProgressMeter* meter, unsigned worker, ProgressSink* ticks,
+               LargeFiles* large = nullptr) {
         FetchAhead(k);
-        CountEntry(counter, opener, path, Entry(k), m_statuses[Index(k)], meter, worker, ticks);
+        const bool putOff = CountEntry(counter, opener, path, Entry(k), m_statuses[Index(k)], meter,
+                                       worker, ticks, large != nullptr);
+        if (putOff && large != nullptr) {
+            large->Add(k);
+        }
+    }
+
+    // Counts the k-th entry of the order in pieces.
+    void CountLarge(std::size_t k, LineCounter& counter, std::string& path, ProgressMeter* meter,
+                    unsigned jobs) {
+        CountLargeEntry(counter, path, Entry(k), m_statuses[Index(k)], meter, jobs);
     }
 
   private:
@@ -135,7 +213,24 @@ class CountPlan {
     std::vector<EntryStatus> m_statuses;
 };
 
-void CountSerially(CountPlan& plan, ProgressMeter* progress) {
+// The large files put off, each on `jobs` threads.
+void CountLargeFiles(CountPlan& plan, LargeFiles& large, ProgressMeter* progress, unsigned jobs) {
+    const std::vector<std::size_t> places = large.Take();
+    if (places.empty()) {
+        return;
+    }
+    LineCounter counter;
+    std::string path;
+    for (const std::size_t k : places) {
+        plan.CountLarge(k, counter, path, progress, jobs);
+        if (progress != nullptr) {
+            progress->Poll();
+        }
+    }
+}
+
+// With `jobs` above 1, a large file is still counted on that many threads.
+void CountSerially(CountPlan& plan, ProgressMeter* progress, unsigned jobs) {
     LineCounter counter;
     FolderOpener opener;
     std::string path;
@@ -143,12 +238,14 @@ void CountSerially(CountPlan& plan, ProgressMeter* progress) {
     if (progress != nullptr) {
         ticks = std::make_unique<PollingSink>(*progress);
     }
+    LargeFiles large;
     for (std::size_t k = 0; k < plan.Size(); ++k) {
-        plan.Count(k, counter, opener, path, progress, 0, ticks.get());
+        plan.Count(k, counter, opener, path, progress, 0, ticks.get(), jobs > 1 ? &large : nullptr);
         if (progress != nullptr) {
             progress->Poll();
         }
     }
+    CountLargeFiles(plan, large, progress, jobs);
 }
 
 void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress, WorkerPool* pool) {
@@ -169,13 +266,14 @@ void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress, Wo
     }
     // Each entry is taken by exactly one worker, which alone writes its counts and status;
     // the end of the run hands them all to this thread.
+    LargeFiles large;
     const ParallelResult result = ParallelFor(plan.Size(), parallel, [&](WorkShare& share) {
         LineCounter counter;
         FolderOpener opener;
         std::string path;
         for (IndexRange range; share.Next(range);) {
             for (std::size_t k = range.m_nBegin; k < range.m_nEnd; ++k) {
-                plan.Count(k, counter, opener, path, progress, share.Worker(), nullptr);
+                plan.Count(k, counter, opener, path, progress, share.Worker(), nullptr, &large);
             }
         }
     });
@@ -183,6 +281,7 @@ void CountInParallel(CountPlan& plan, unsigned jobs, ProgressMeter* progress, Wo
         // Every worker has stopped: the run ends with the message either way.
         throw std::bad_alloc();
     }
+    CountLargeFiles(plan, large, progress, jobs);
 }
 
 }  // namespace
@@ -191,7 +290,7 @@ std::vector<EntryStatus> CountEntries(FileList& list, unsigned jobs, ProgressMet
                                       const std::vector<std::uint32_t>* order, WorkerPool* pool) {
     CountPlan plan(list, order);
     if (jobs <= 1 || plan.Size() <= 1) {
-        CountSerially(plan, progress);
+        CountSerially(plan, progress, jobs);
     } else {
         CountInParallel(plan, jobs, progress, pool);
     }

@@ -10,6 +10,8 @@
 //           byte-order mark, 2 and 3 UTF-16 behind its mark, low and high byte first, with
 //           the rest as code units: a byte below 0x80 is a unit, one from 0x80 on is followed
 //           by the unit's two bytes, high first; bit 2 set (UTF-16): an odd last byte
+// The file is then counted again in pieces, of 1 + (byte 1 ^ byte 2) % 97 bytes, with the
+// same read error, and must give what the model gives too.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/chunked_count.h"
 #include "core/line_counter.h"
 #include "fuzz/count_input.h"
 #include "tests/core/fake_byte_sources.h"
@@ -34,6 +37,14 @@ using kelvane::fuzz::kHeaderSize;
 using kelvane::fuzz::MakeFile;
 using kelvane::fuzz::Print;
 using kelvane::fuzz::PrintBytes;
+
+void PrintError(const std::optional<std::size_t>& errorAt) {
+    if (errorAt) {
+        std::fprintf(stderr, "%zu\n", *errorAt);
+    } else {
+        std::fprintf(stderr, "none\n");
+    }
+}
 
 }  // namespace
 
@@ -62,15 +73,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kelvane::FileCount got = counter.Count(source, language, &ticks);
     const ModelCount actual{got.m_counts, got.m_status, got.m_nRequests, ticks.m_nTicks};
     if (actual == expected) {
-        return 0;
+        kelvane::MemoryPositionalSource whole(file, errorAt);
+        kelvane::ChunkPlan plan;
+        plan.m_nChunkSize = 1 + (data[1] ^ data[2]) % 97;
+        plan.m_nBlockSize = blockSize;
+        kelvane::TickCounter pieceTicks;
+        const kelvane::FileCount inPieces = kelvane::CountInChunks(
+            whole, static_cast<std::int64_t>(file.size()), language, plan, counter, &pieceTicks);
+        const ModelCount joined{inPieces.m_counts, inPieces.m_status, inPieces.m_nRequests,
+                                pieceTicks.m_nTicks};
+        if (joined == expected) {
+            return 0;
+        }
+        std::fprintf(stderr, "pieces of %lld bytes and model differ: language %d, error at ",
+                     static_cast<long long>(plan.m_nChunkSize), static_cast<int>(language));
+        PrintError(errorAt);
+        Print("model ", expected);
+        Print("pieces", joined);
+        PrintBytes(file);
+        std::abort();
     }
     std::fprintf(stderr, "engine and model differ: language %d, block size %zu, %s, error at ",
                  static_cast<int>(language), blockSize, shortReads ? "short reads" : "full reads");
-    if (errorAt) {
-        std::fprintf(stderr, "%zu\n", *errorAt);
-    } else {
-        std::fprintf(stderr, "none\n");
-    }
+    PrintError(errorAt);
     Print("model ", expected);
     Print("engine", actual);
     PrintBytes(file);

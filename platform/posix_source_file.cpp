@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/open_budget.h"
 #include "platform/posix_long_path.h"
@@ -17,8 +18,9 @@ namespace {
 // Reads through a descriptor of the open-file budget, released when the source goes.
 // m_nSize is the size fstat gave at opening: a read that comes back short exactly there has
 // met the end, so the read that would only say so is spared. A file that grew meanwhile
-// reads past m_nSize and is then read on until a read gives nothing.
-class FdSource final : public ByteSource {
+// reads past m_nSize and is then read on until a read gives nothing. Reads at an offset leave
+// the stream's position alone.
+class FdSource final : public ByteSource, public PositionalSource {
   public:
     FdSource(int fd, std::int64_t size) : m_fd(fd), m_nSize(size) {}
     FdSource(const FdSource&) = delete;
@@ -37,6 +39,18 @@ class FdSource final : public ByteSource {
             if (got >= 0) {
                 m_nRead += got;
                 m_bEnd = static_cast<std::size_t>(got) < size && m_nRead == m_nSize;
+                return static_cast<std::int64_t>(got);
+            }
+            if (errno != EINTR) {
+                return -1;
+            }
+        }
+    }
+
+    std::int64_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, buffer, size, static_cast<off_t>(offset));
+            if (got >= 0) {
                 return static_cast<std::int64_t>(got);
             }
             if (errno != EINTR) {
@@ -90,7 +104,10 @@ OpenedSource Finish(int fd) {
         OpenBudget::Shared().Release();
         return opened;
     }
-    opened.m_source = std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size));
+    auto source = std::make_unique<FdSource>(fd, static_cast<std::int64_t>(st.st_size));
+    opened.m_pPositional = source.get();
+    opened.m_nSize = static_cast<std::int64_t>(st.st_size);
+    opened.m_source = std::move(source);
     return opened;
 }
 

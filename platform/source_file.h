@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/chunked_count.h"
 #include "core/line_counter.h"
 
 namespace kelvane {
@@ -15,6 +16,11 @@ namespace kelvane {
 // there but no regular file, or when the platform does not tell.
 struct OpenedSource {
     std::unique_ptr<ByteSource> m_source;
+    // The same file read at any offset, when the platform can (part of m_source, and only
+    // for threads that share the descriptor table of the one that opened it), with the size
+    // it had at opening; null for a stream.
+    PositionalSource* m_pPositional = nullptr;
+    std::int64_t m_nSize = -1;
     int m_nShortage = 0;
     int m_nError = 0;
 };

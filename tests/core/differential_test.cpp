@@ -17,8 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chunked_count.h"
 #include "core/line_counter.h"
 #include "core/line_rules.h"
+#include "core/worker_pool.h"
 #include "tests/core/fake_byte_sources.h"
 #include "tests/core/reader_cases.h"
 #include "tests/core/reader_model.h"
@@ -102,6 +104,33 @@ testing::AssertionResult EngineMatchesModel(LineCounter& counter, std::string_vi
            << Escaped(bytes) << "\"";
 }
 
+// Counts in pieces of `chunkSize` bytes on `workers` threads and compares everything the
+// model predicts for the file read from its start.
+testing::AssertionResult ChunksMatchModel(LineCounter& counter, WorkerPool& pool,
+                                          std::string_view bytes, Language language,
+                                          std::int64_t chunkSize, unsigned workers,
+                                          std::optional<std::size_t> errorAt) {
+    const ModelCount expected = ModelCountFile(bytes, language, errorAt);
+    MemoryPositionalSource file(bytes, errorAt);
+    ChunkPlan plan;
+    plan.m_nChunkSize = chunkSize;
+    plan.m_nWorkers = workers;
+    plan.m_pPool = workers > 1 ? &pool : nullptr;
+    plan.m_nBlockSize = 16;
+    TickCounter ticks;
+    const FileCount got = CountInChunks(file, static_cast<std::int64_t>(bytes.size()), language,
+                                        plan, counter, &ticks);
+    const ModelCount actual{got.m_counts, got.m_status, got.m_nRequests, ticks.m_nTicks};
+    if (actual == expected) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "language " << LanguageTag(language) << ", in pieces of " << chunkSize << " on "
+           << workers << " workers, error at " << (errorAt ? std::to_string(*errorAt) : "none")
+           << "\n  model:  " << Describe(expected) << "\n  pieces: " << Describe(actual) << "\n  "
+           << bytes.size() << " bytes: \"" << Escaped(bytes) << "\"";
+}
+
 class EngineCasesTest : public testing::TestWithParam<CaseRow> {};
 
 TEST_P(EngineCasesTest, GivesKnownCounts) {
@@ -110,6 +139,17 @@ TEST_P(EngineCasesTest, GivesKnownCounts) {
         LineCounter counter(setup.m_nBlockSize);
         EXPECT_TRUE(EngineMatchesModel(counter, row.m_strBytes, GetParam().m_language, setup,
                                        row.m_errorAt, 1));
+    }
+}
+
+// Every known case in pieces of one byte up to the whole file.
+TEST_P(EngineCasesTest, GivesKnownCountsInPieces) {
+    const ReaderCase& row = ReaderCases()[GetParam().m_nCase];
+    WorkerPool pool;
+    LineCounter counter(16);
+    for (const std::int64_t chunkSize : {1, 2, 5, 64, 1 << 20}) {
+        EXPECT_TRUE(ChunksMatchModel(counter, pool, row.m_strBytes, GetParam().m_language,
+                                     chunkSize, 3, row.m_errorAt));
     }
 }
 
@@ -328,11 +368,16 @@ TEST(DifferentialTest, RandomFilesCountAsTheModelDoes) {
     for (const EngineSetup& setup : kSetups) {
         counters.emplace_back(setup.m_nBlockSize);
     }
+    WorkerPool pool;
+    LineCounter chunkCounter(16);
     for (std::uint64_t n = 0; n < files; ++n) {
         const std::uint64_t seed = baseSeed + n;
         SCOPED_TRACE("seed " + std::to_string(seed));
         FileGenerator generator(seed);
         const std::string file = generator.File();
+        // The pieces' choices come from a generator of their own, so that the files and the
+        // choices above stay what each seed made of them before.
+        FileGenerator pieces(~seed);
         for (Language language : kLanguages) {
             for (std::size_t i = 0; i < std::size(kSetups); ++i) {
                 ASSERT_TRUE(EngineMatchesModel(counters[i], file, language, kSetups[i],
@@ -342,6 +387,18 @@ TEST(DifferentialTest, RandomFilesCountAsTheModelDoes) {
             const std::size_t errorAt = generator.ErrorOffset(file);
             ASSERT_TRUE(
                 EngineMatchesModel(counters[setup], file, language, kSetups[setup], errorAt, seed));
+            // In pieces: a few bytes each now and then (every piece searches its start, so
+            // one-byte pieces of long lines cost more), else up to the whole file.
+            const std::int64_t chunkSize =
+                pieces.Chance(20) ? static_cast<std::int64_t>(1 + pieces.Below(8))
+                                  : static_cast<std::int64_t>(1 + pieces.Below(file.size() + 1));
+            const unsigned workers = pieces.Chance(50) ? 1 : 4;
+            ASSERT_TRUE(ChunksMatchModel(chunkCounter, pool, file, language, chunkSize, workers,
+                                         std::nullopt));
+            if (pieces.Chance(20)) {
+                ASSERT_TRUE(ChunksMatchModel(chunkCounter, pool, file, language, chunkSize, workers,
+                                             errorAt));
+            }
         }
     }
 }
