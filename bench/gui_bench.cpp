@@ -2,7 +2,8 @@
 // window painted during a run costs, what a look at the toolkit's events costs while timers keep
 // firing through a long run, and how long a list of 100,000 files takes to show. Needs a
 // display: xvfb-run -a build/bin/gui_bench; on Windows, or under Wine:
-// wine build-windows/bin/gui_bench.exe
+// wine build-windows/bin/gui_bench.exe. Given a folder (gui_bench FOLDER), it prints instead
+// what a folder pick of it and a count at the program's own pace take in the window.
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -99,6 +100,7 @@ void Click(wxWindow& dlg, int id) {
 template <typename F>
 double Median(int runs, F&& f) {
     std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(runs));
     for (int i = 0; i < runs; ++i) {
         times.push_back(f());
     }
@@ -154,11 +156,43 @@ void TimersThroughALongRun(wxWindow& dlg) {
     }
 }
 
-int Run() {
+// A pick of `folder` and a count of its C/C++ files as the program does them, at its pace.
+int CountTree(const std::string& folder) {
+    BenchPicker picker;
+    picker.m_strFolder = folder;
+    MemorySettingsStore settings;
+    SilentReporter reporter;
+    CountingPause pause;
+    SleepTickPause sleep;
+    pause.m_pInner = &sleep;
+    DesktopLinkOpener linkOpener;
+    CCounterDlg dlg(nullptr, {picker, settings, reporter, pause, linkOpener});
+    dlg.Show();
+    Settle(dlg);
+    const auto pickStart = Clock::now();
+    Click(dlg, IDC_SELECT_FOLDER);
+    const double pick = Seconds(Clock::now() - pickStart);
+    const auto countStart = Clock::now();
+    Click(dlg, IDC_COUNT);
+    SyncDisplay();
+    const double count = Seconds(Clock::now() - countStart);
+    std::printf("folder %s: %lld files\n", folder.c_str(),
+                static_cast<long long>(dlg.GetFileList().GetSize()));
+    std::printf("  pick (scan, list, paint)    %8.2f s\n", pick);
+    std::printf("  count at the program's pace %8.2f s (%ld ticks of a 1 ms pause)\n", count,
+                pause.m_nTicks);
+    dlg.Hide();
+    return 0;
+}
+
+int Run(int argc, char** argv) {
     // The program's window runs modally, inside a loop of its own; the toolkit dispatches only
     // from within an active one (on Windows a yield outside any loop dispatches nothing).
     wxGUIEventLoop loop;
     const wxEventLoopActivator activeLoop(&loop);
+    if (argc == 2) {
+        return CountTree(argv[1]);
+    }
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("kelvane-gui-bench-" + std::to_string(wxGetProcessId()));
     std::filesystem::create_directories(folder);
@@ -346,7 +380,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    const int status = kelvane::Run();
+    const int status = kelvane::Run(argc, argv);
     wxTheApp->OnExit();
     wxEntryCleanup();
     return status;
