@@ -39,6 +39,7 @@
 #include "platform/path_probe.h"
 #include "platform/source_file.h"
 #include "platform/system_encoding.h"
+#include "platform/timer_resolution.h"
 #include "res/pictures.h"
 #include "res/string_table.h"
 #include "skin/about_dlg.h"
@@ -371,6 +372,8 @@ void CCounterDlg::OnCountLines(wxCommandEvent&) {
     const LanguageRow* row = ChosenRow(m_nLanguage);
     CountRunGuard guard;
     const RunGuardScope scope(m_pRunGuard, guard);
+    // The pauses between reads last the millisecond the run's pace was designed for.
+    const FineTimerScope fineTimer;
     // A part of the table that a window uncovers mid-run is painted as whole rows, each from
     // the counts of one moment: before its file, or after it.
     WidenLookExposures(m_listResult->RowWindow(),

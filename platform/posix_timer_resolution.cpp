@@ -1,0 +1,9 @@
+#include "platform/timer_resolution.h"
+
+namespace kelvane {
+
+FineTimerScope::FineTimerScope() = default;
+
+FineTimerScope::~FineTimerScope() = default;
+
+}  // namespace kelvane
