@@ -48,7 +48,11 @@ bool ReadItems(const std::wstring& folder, std::vector<FolderItem>& items) {
         if (name == L"." || name == L"..") {
             continue;
         }
-        items.push_back(FolderItem{Utf8FromWide(name), KindOf(data)});
+        const ItemKind kind = KindOf(data);
+        // A file that is no reparse point is a disk file: no link can lead it to a device.
+        const bool regular =
+            kind == ItemKind::File && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        items.push_back(FolderItem{Utf8FromWide(name), kind, regular});
     } while (FindNextFileW(find, &data));
     // A read error ends the list; the items read before it are kept.
     FindClose(find);

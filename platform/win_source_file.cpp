@@ -58,14 +58,9 @@ int ErrorOfOpen(DWORD error) {
     }
 }
 
-}  // namespace
-
-OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/,
-                            std::size_t listedFrom) {
-    if (path.empty() || path.find('\0') != std::string::npos) {
-        return {};
-    }
-    const std::wstring wide = LongPathForm(path, listedFrom);
+// Opens the file at `wide`, a LongPathForm. `knownRegular`: a folder listing gave it as a
+// file that is no reparse point, so under the \\?\ form it can be no device.
+OpenedSource OpenWide(const std::wstring& wide, bool knownRegular) {
     if (wide.empty() || InDeviceNamespace(wide)) {
         return {};
     }
@@ -79,14 +74,22 @@ OpenedSource OpenSourceFile(const std::string& path, bool /*knownRegular*/,
         failed.m_nError = ErrorOfOpen(GetLastError());
         return failed;
     }
-    // Only disk files are read: a device or a pipe reached some other way could block.
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // Only disk files are read: a device or a pipe reached some other way (a link, a name the
+    // user gave) could block. A folder never opens here, without FILE_FLAG_BACKUP_SEMANTICS.
+    if (!knownRegular && GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
         return {};
     }
     return {std::make_unique<HandleSource>(file), 0};
+}
+
+}  // namespace
+
+OpenedSource OpenSourceFile(const std::string& path, bool knownRegular, std::size_t listedFrom) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return {};
+    }
+    return OpenWide(LongPathForm(path, listedFrom), knownRegular);
 }
 
 OpenedSource OpenNamedStream(const std::string& path) {
@@ -106,18 +109,39 @@ OpenedSource OpenNamedStream(const std::string& path) {
     return {std::make_unique<HandleSource>(own), 0};
 }
 
-// Windows opens by the whole path: no folder is held.
-struct FolderOpener::HeldFolder {};
+// Windows opens by the whole path; what is held is the long form of the part the user gave,
+// which the files of one folder argument share, so that it is made once, not once a file.
+struct FolderOpener::HeldFolder {
+    std::string m_strGiven;  // path[0, listedFrom)
+    std::wstring m_strForm;  // its LongPathForm, never empty
+    std::wstring m_strPath;  // the file at hand: m_strForm and its listed names
+};
 
 FolderOpener::FolderOpener() = default;
 
 FolderOpener::~FolderOpener() = default;
 
-void FolderOpener::Drop() {}
+void FolderOpener::Drop() {
+    m_pHeld.reset();
+}
 
 OpenedSource FolderOpener::Open(const std::string& path, bool knownRegular,
                                 std::size_t listedFrom) {
-    return OpenSourceFile(path, knownRegular, listedFrom);
+    if (listedFrom == 0 || listedFrom >= path.size() || path.find('\0') != std::string::npos) {
+        return OpenSourceFile(path, knownRegular, listedFrom);
+    }
+    const std::string_view given(path.data(), listedFrom);
+    if (m_pHeld == nullptr || m_pHeld->m_strGiven != given) {
+        std::wstring form = LongPathForm(given);
+        if (form.empty()) {
+            Drop();
+            return OpenSourceFile(path, knownRegular, listedFrom);
+        }
+        m_pHeld = std::make_unique<HeldFolder>(HeldFolder{std::string(given), std::move(form), {}});
+    }
+    m_pHeld->m_strPath.assign(m_pHeld->m_strForm);
+    AppendListedNames(m_pHeld->m_strPath, std::string_view(path).substr(listedFrom));
+    return OpenWide(m_pHeld->m_strPath, knownRegular);
 }
 
 }  // namespace kelvane

@@ -148,20 +148,27 @@ std::wstring LongPathForm(std::string_view utf8Path, std::size_t listedFrom) {
         return LongPathForm(utf8Path);
     }
     std::wstring path = LongPathForm(utf8Path.substr(0, listedFrom));
-    if (path.empty()) {
-        return path;
-    }
-    if (path.back() != L'\\') {
-        path += L'\\';
-    }
-    const std::size_t namesAt = path.size();
-    path += WideFromUtf8(utf8Path.substr(listedFrom));
-    for (std::size_t i = namesAt; i < path.size(); ++i) {
-        if (path[i] == L'/') {
-            path[i] = L'\\';  // git lists with '/'; no Windows name holds one
-        }
+    if (!path.empty()) {
+        AppendListedNames(path, utf8Path.substr(listedFrom));
     }
     return path;
+}
+
+void AppendListedNames(std::wstring& form, std::string_view names) {
+    if (form.empty() || form.back() != L'\\') {
+        form += L'\\';
+    }
+    const std::size_t namesAt = form.size();
+    for (std::size_t pos = 0; pos < names.size();) {
+        std::size_t length = 1;
+        AppendUtf16(form, DecodeAt(names, pos, length));
+        pos += length;
+    }
+    for (std::size_t i = namesAt; i < form.size(); ++i) {
+        if (form[i] == L'/') {
+            form[i] = L'\\';  // git lists with '/'; no Windows name holds one
+        }
+    }
 }
 
 bool IsUtf8Form(std::string_view text) {

@@ -25,6 +25,10 @@ std::wstring LongPathForm(std::string_view utf8Path);
 // among them is a separator. listedFrom 0 (or past the end) normalises all of it.
 std::wstring LongPathForm(std::string_view utf8Path, std::size_t listedFrom);
 
+// Appends `names` (UTF-8, '\' or '/' between them) to `form`, a folder's LongPathForm, as
+// they are, with one '\' between.
+void AppendListedNames(std::wstring& form, std::string_view names);
+
 // Whether `text` is UTF-8 as paths are kept here: well-formed, lone surrogates allowed.
 bool IsUtf8Form(std::string_view text);
 
