@@ -9,7 +9,8 @@ namespace kelvane {
 class FineTimerScope {
   public:
     FineTimerScope();
-    ~FineTimerScope();
+    // Not defaulted: on Windows it gives the period back.
+    ~FineTimerScope();  // NOLINT(performance-trivially-destructible)
     FineTimerScope(const FineTimerScope&) = delete;
     FineTimerScope& operator=(const FineTimerScope&) = delete;
 
