@@ -43,7 +43,7 @@ class OnePick final : public FilePicker {
         return std::nullopt;
     }
     std::optional<std::string> PickSaveFile(wxWindow*, const wxString&, const wxString&,
-                                            const wxString&) override {
+                                            const wxString&, int&) override {
         return std::nullopt;
     }
 };
