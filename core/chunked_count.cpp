@@ -102,10 +102,11 @@ struct PieceResult {
 };
 
 PieceResult CountOnePiece(LineCounter& counter, PositionalSource& file, std::int64_t from,
-                          std::int64_t to, Language language, std::size_t state) {
+                          std::int64_t to, Language language, std::size_t state,
+                          std::int64_t markStep, const ChunkCount* other) {
     PieceBytes bytes(file, from, to);
     PieceResult result;
-    result.m_count = counter.CountPiece(bytes, language, state);
+    result.m_count = counter.CountPiece(bytes, language, state, markStep, other);
     result.m_bTextEnd = result.m_count.m_bCtrlZ || !bytes.Cut();
     return result;
 }
@@ -113,10 +114,11 @@ PieceResult CountOnePiece(LineCounter& counter, PositionalSource& file, std::int
 // The pieces' counts, [piece][state]; each slot is written by one worker alone.
 class PieceTable {
   public:
-    PieceTable(PositionalSource& file, std::int64_t chunkSize, std::size_t pieces,
-               std::size_t states, Language language)
+    PieceTable(PositionalSource& file, std::int64_t chunkSize, std::int64_t markStep,
+               std::size_t pieces, std::size_t states, Language language)
         : m_file(file),
           m_nChunkSize(chunkSize),
+          m_nMarkStep(markStep),
           m_nPieces(pieces),
           m_nStates(states),
           m_language(language),
@@ -127,15 +129,25 @@ class PieceTable {
         return m_slots[piece * m_nStates + state];
     }
 
+    // From state 0 the count marks; from any other it joins the count from state 0, which
+    // must be there.
     void Count(LineCounter& counter, std::size_t piece, std::size_t state) {
         const std::int64_t from = static_cast<std::int64_t>(piece) * m_nChunkSize;
         const std::int64_t to = piece + 1 == m_nPieces ? kNoEnd : from + m_nChunkSize;
-        Slot(piece, state) = CountOnePiece(counter, m_file, from, to, m_language, state);
+        const ChunkCount* other = state == 0 ? nullptr : &Slot(piece, 0)->m_count;
+        std::optional<PieceResult>& slot = Slot(piece, state);
+        slot = CountOnePiece(counter, m_file, from, to, m_language, state, m_nMarkStep, other);
+        if (other != nullptr) {
+            // Where the text ends lies in the bytes, whatever the state; a count that joined
+            // the other stopped reading before it could tell.
+            slot->m_bTextEnd = Slot(piece, 0)->m_bTextEnd;
+        }
     }
 
   private:
     PositionalSource& m_file;
     std::int64_t m_nChunkSize;
+    std::int64_t m_nMarkStep;
     std::size_t m_nPieces;
     std::size_t m_nStates;
     Language m_language;
@@ -190,7 +202,8 @@ FileCount CountInChunks(PositionalSource& file, std::int64_t size, Language lang
     std::optional<PieceTable> table;
     std::vector<PieceJob> jobs;
     try {
-        table.emplace(file, chunkSize, pieces, states, language);
+        table.emplace(file, chunkSize, std::max<std::int64_t>(plan.m_nMarkStep, 1), pieces, states,
+                      language);
         jobs.reserve(pieces);
     } catch (const std::bad_alloc&) {
         return CountWhole(file, language, counter, progress);

@@ -28,13 +28,17 @@ struct ChunkPlan {
     unsigned m_nWorkers = 1;
     WorkerPool* m_pPool = nullptr;
     std::size_t m_nBlockSize = LineCounter::kDefaultBlockSize;
+    // A piece counted again from another state joins the first count where the two states
+    // agree, at one of the marks the first one makes about every m_nMarkStep bytes.
+    std::int64_t m_nMarkStep = std::int64_t{16} << 10;
 };
 
 // Counts the file of about `size` bytes (a guess: the file is read to its end, however long)
 // in pieces on several threads, with exactly the results LineCounter::Count gives for the
 // file read from its start: each piece is counted from the state its rule starts a file in,
-// and again from the state the piece before ended in when that differs, and the pieces are
-// joined in order by the state each one ends in. Memory stays at one counter a worker and a
+// and again from the state the piece before ended in when that differs (up to where the two
+// counts' states agree, mostly a few lines), and the pieces are joined in order by the state
+// each one ends in. Memory stays at one counter a worker and a
 // few counts a piece. A file that may start with a byte-order mark, that holds a NUL or a
 // read error, or whose rule cannot be counted in pieces, is counted from its start with
 // `counter`, on the calling thread. Ticks, all at the end, are as many as Count makes. Memory

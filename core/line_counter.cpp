@@ -235,8 +235,32 @@ class TextReader {
         return ReadToEnd();
     }
 
+    // Marks every `step` bytes into `marks`; or, with `other`, joins the first of its marks
+    // where the state agrees. Before Run.
+    void MarkEvery(std::int64_t step, std::vector<PieceMark>* marks) {
+        m_pMarks = marks;
+        m_nMarkStep = step;
+        m_nNextMark = step;
+    }
+    void JoinAtMarks(const ChunkCount* other) {
+        m_pOther = other;
+        m_nNextMark = other->m_marks.empty() ? INT64_MAX : other->m_marks.front().m_nAt;
+    }
+
     // What Run gave, as the count of a piece.
     ChunkCount Piece(const FileCount& count) {
+        if (m_bJoined) {
+            // From the mark on this count would have gone as the other did.
+            const PieceMark& mark = m_pOther->m_marks[m_nJoin];
+            ChunkCount joined = *m_pOther;
+            joined.m_marks.clear();
+            joined.m_counts.m_nCode += count.m_counts.m_nCode - mark.m_counts.m_nCode;
+            joined.m_counts.m_nComment += count.m_counts.m_nComment - mark.m_counts.m_nComment;
+            joined.m_counts.m_nBlank += count.m_counts.m_nBlank - mark.m_counts.m_nBlank;
+            joined.m_nRequests += count.m_nRequests - mark.m_nRequests;
+            joined.m_bExact = joined.m_bExact && !m_bNul && count.m_status == CountStatus::Ok;
+            return joined;
+        }
         ChunkCount piece;
         piece.m_bExact = count.m_status == CountStatus::Ok && !m_bNul;
         piece.m_bFinalLf = m_bFinalLf;
@@ -270,6 +294,12 @@ class TextReader {
                 break;
             }
             CountWholeLines();
+            if (m_bJoined) {
+                // No end, no blank behind a final LF: the other count has them.
+                result.m_counts = m_counts;
+                result.m_nRequests = m_ledger.Requests();
+                return result;
+            }
             if (m_window.At() < m_window.Len() && !ReadLine()) {
                 result.m_status = CountStatus::ReadError;
                 break;
@@ -317,6 +347,9 @@ class TextReader {
             }
             requests += static_cast<std::int64_t>(count);
             tally.MoveInto(m_counts);
+            if (m_window.Abs(at) >= m_nNextMark && AtMark(m_window.Abs(at), requests, state)) {
+                break;
+            }
             // Ticks come a span at a time: only their number per file is promised.
             if (requests >= nextTick) {
                 nextTick = m_ledger.TickUpTo(requests);
@@ -328,6 +361,34 @@ class TextReader {
         m_window.MoveTo(at);
         m_ledger.Set(limit, requests);
         m_rule.File() = state;
+    }
+
+    // At the end of a run of lines, at `abs`: marks there, or joins the other count when its
+    // mark there has the same state (true: the count stops).
+    bool AtMark(std::int64_t abs, std::int64_t requests, const typename Rule::FileState& state) {
+        std::size_t number = 0;
+        if constexpr (NumberedStates<Rule>) {
+            number = state.Number();
+        }
+        if (m_pMarks != nullptr) {
+            m_pMarks->push_back({abs, m_counts, requests, number});
+            m_nNextMark = m_pMarks->size() < kMaxPieceMarks ? abs + m_nMarkStep : INT64_MAX;
+            return false;
+        }
+        const std::vector<PieceMark>& marks = m_pOther->m_marks;
+        while (m_nJoin < marks.size() && marks[m_nJoin].m_nAt < abs) {
+            ++m_nJoin;
+        }
+        if (m_nJoin < marks.size() && marks[m_nJoin].m_nAt == abs &&
+            marks[m_nJoin].m_nState == number) {
+            m_bJoined = true;
+            return true;
+        }
+        while (m_nJoin < marks.size() && marks[m_nJoin].m_nAt <= abs) {
+            ++m_nJoin;
+        }
+        m_nNextMark = m_nJoin < marks.size() ? marks[m_nJoin].m_nAt : INT64_MAX;
+        return false;
     }
 
     // Reads more into the window. False on a read error.
@@ -516,6 +577,14 @@ class TextReader {
     LineCounts m_counts;
     bool m_bFinalLf = false;  // the last accepted line ended with an LF
     bool m_bNul = false;      // a line's text ended at a NUL
+    // Marks: the window moves through a piece alike from every state, so two counts of it
+    // reach the ends of their runs of lines at the same places.
+    std::int64_t m_nNextMark = INT64_MAX;  // where the next mark is due, abs
+    std::int64_t m_nMarkStep = 0;
+    std::vector<PieceMark>* m_pMarks = nullptr;  // marking
+    const ChunkCount* m_pOther = nullptr;        // joining; m_nJoin: its first mark not passed
+    std::size_t m_nJoin = 0;
+    bool m_bJoined = false;  // the count stopped at the other's mark m_nJoin
 };
 
 }  // namespace
@@ -554,7 +623,8 @@ FileCount LineCounter::CountAs(ByteSource& source, const LanguageRow& row, Progr
     });
 }
 
-ChunkCount LineCounter::CountPiece(ByteSource& piece, Language language, std::size_t startState) {
+ChunkCount LineCounter::CountPiece(ByteSource& piece, Language language, std::size_t startState,
+                                   std::int64_t markStep, const ChunkCount* other) {
     const LanguageRow* row = FindLanguageRow(language);
     if (row == nullptr) {
         ChunkCount none;
@@ -567,8 +637,19 @@ ChunkCount LineCounter::CountPiece(ByteSource& piece, Language language, std::si
             if (startState < Rule::FileState::kCount) {
                 TextReader<Rule> reader(piece, m_text, ReadArea(), m_nBlockSize, m_lineFeeds.data(),
                                         m_lineEnds.data(), nullptr, RuleOfRow<Rule>(*row), true);
+                ChunkCount result;
+                if (other != nullptr) {
+                    reader.JoinAtMarks(other);
+                } else if (markStep > 0) {
+                    reader.MarkEvery(markStep, &result.m_marks);
+                }
                 const FileCount count = reader.RunFrom(Rule::FileState::Numbered(startState));
-                return reader.Piece(count);
+                std::vector<PieceMark> marks = std::move(result.m_marks);
+                result = reader.Piece(count);
+                if (other == nullptr) {
+                    result.m_marks = std::move(marks);
+                }
+                return result;
             }
         }
         ChunkCount none;

@@ -35,6 +35,15 @@ struct FileCount {
     int m_nError = 0;              // the system's error code behind NoResources
 };
 
+// Where a count of a piece stood at the end of a run of its lines, so that a count of the same
+// piece from another state may join it there once the two states agree.
+struct PieceMark {
+    std::int64_t m_nAt = 0;        // where in the piece the line behind the mark starts
+    LineCounts m_counts;           // the lines before it
+    std::int64_t m_nRequests = 0;  // the requests before it, with the buffer's growth
+    std::size_t m_nState = 0;      // the rule's state there, by number
+};
+
 // One piece of a file counted from a given state of its rule: the piece's bytes begin a line
 // and, unless the file ends in them, end with an LF.
 struct ChunkCount {
@@ -51,7 +60,11 @@ struct ChunkCount {
     // the piece left, or for a rule whose states are not numbered: the file must then be
     // counted from its start.
     bool m_bExact = true;
+    // In order, at most kMaxPieceMarks of them, when the count was asked to mark.
+    std::vector<PieceMark> m_marks;
 };
+
+inline constexpr std::size_t kMaxPieceMarks = 256;
 
 // Counts files with the growing-buffer text reader's exact results, without its cost: each
 // byte is scanned a bounded number of times, and memory stays at one block buffer whatever
@@ -72,8 +85,13 @@ class LineCounter {
 
     // Counts `piece`, the bytes of a file from the start of some line on, as the lines of that
     // file would be counted with the rule in state `startState` at the piece's start. The
-    // bytes are taken as they are: a byte-order mark is sought only at a file's start.
-    ChunkCount CountPiece(ByteSource& piece, Language language, std::size_t startState);
+    // bytes are taken as they are: a byte-order mark is sought only at a file's start. With
+    // `markStep` above 0 the count marks where it stands about every markStep bytes. With
+    // `other`, a count of the same bytes that marked, the count stops at the first of its marks
+    // where the two states agree, from where on the two would be the same, and gives the
+    // count joined with the rest of `other`.
+    ChunkCount CountPiece(ByteSource& piece, Language language, std::size_t startState,
+                          std::int64_t markStep = 0, const ChunkCount* other = nullptr);
 
     // How many states the rule of `language` may be in at the start of a line: 0 when the
     // rule's states are not numbered, so that a file can be counted only from its start.

@@ -10,8 +10,9 @@
 //           byte-order mark, 2 and 3 UTF-16 behind its mark, low and high byte first, with
 //           the rest as code units: a byte below 0x80 is a unit, one from 0x80 on is followed
 //           by the unit's two bytes, high first; bit 2 set (UTF-16): an odd last byte
-// The file is then counted again in pieces, of 1 + (byte 1 ^ byte 2) % 97 bytes, with the
-// same read error, and must give what the model gives too.
+// The file is then counted again in pieces, of 1 + (byte 1 ^ byte 2) % 97 bytes with marks
+// every 1 + byte 0 / 3 % 64 bytes, with the same read error, and must give what the model
+// gives too.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kelvane::ChunkPlan plan;
         plan.m_nChunkSize = 1 + (data[1] ^ data[2]) % 97;
         plan.m_nBlockSize = blockSize;
+        plan.m_nMarkStep = 1 + data[0] / 3 % 64;
         kelvane::TickCounter pieceTicks;
         const kelvane::FileCount inPieces = kelvane::CountInChunks(
             whole, static_cast<std::int64_t>(file.size()), language, plan, counter, &pieceTicks);

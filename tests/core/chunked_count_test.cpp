@@ -71,6 +71,14 @@ const ChunkRow kRows[] = {
      {1, 2, 1},
      std::nullopt},
     {"ManyLinesTick", Repeat("/* a */ b\n// c\n\n", 90), Language::Cpp, {90, 90, 91}, std::nullopt},
+    // Pieces that start inside a block and meet the count from outside it, or never do.
+    {"BlocksEveryFewLines",
+     Repeat("/*\n * a\n */\nx;\n*/ y\n", 30),
+     Language::Cpp,
+     {60, 90, 1},
+     std::nullopt},
+    {"BlockNeverCloses", "/*\n" + Repeat("x\n", 40), Language::Cpp, {0, 41, 1}, std::nullopt},
+    {"CloseOnlyInsideBlock", Repeat("a */ b\n", 40), Language::Cpp, {40, 0, 1}, std::nullopt},
     {"Java", "/**\n * doc\n */\nclass A {}\n", Language::Java, {1, 3, 1}, std::nullopt},
     {"Basic", "rem a\n'b\nc\n  REM\n", Language::Basic, {1, 3, 1}, std::nullopt},
     {"ReadErrorMidway",
@@ -97,24 +105,30 @@ TEST(ChunkedCountTest, PiecesJoinToTheCountOfTheWholeFile) {
         for (const std::int64_t chunkSize : kChunkSizes) {
             for (const unsigned workers : {1U, 4U}) {
                 for (const std::size_t maxRead : {SIZE_MAX, std::size_t{1}}) {
-                    SCOPED_TRACE("chunk size " + std::to_string(chunkSize) + ", " +
-                                 std::to_string(workers) + " workers, reads of at most " +
-                                 std::to_string(maxRead));
-                    MemoryPositionalSource file(row.m_strBytes, row.m_errorAt, maxRead);
-                    ChunkPlan plan;
-                    plan.m_nChunkSize = chunkSize;
-                    plan.m_nWorkers = workers;
-                    plan.m_pPool = workers > 1 ? &pool : nullptr;
-                    plan.m_nBlockSize = 16;
-                    LineCounter counter(16);
-                    TickCounter ticks;
-                    const FileCount got =
-                        CountInChunks(file, static_cast<std::int64_t>(row.m_strBytes.size()),
-                                      row.m_language, plan, counter, &ticks);
-                    EXPECT_EQ(got.m_counts, row.m_expected);
-                    EXPECT_EQ(got.m_status, row.m_status);
-                    EXPECT_EQ(got.m_nRequests, expected.m_nRequests);
-                    EXPECT_EQ(ticks.m_nTicks, streamTicks.m_nTicks);
+                    // Marks at every run of lines, so that counts from other states join
+                    // early, or none within these files.
+                    for (const std::int64_t markStep : {std::int64_t{1}, std::int64_t{1} << 20}) {
+                        SCOPED_TRACE("chunk size " + std::to_string(chunkSize) + ", " +
+                                     std::to_string(workers) + " workers, reads of at most " +
+                                     std::to_string(maxRead) + ", marks every " +
+                                     std::to_string(markStep));
+                        MemoryPositionalSource file(row.m_strBytes, row.m_errorAt, maxRead);
+                        ChunkPlan plan;
+                        plan.m_nChunkSize = chunkSize;
+                        plan.m_nWorkers = workers;
+                        plan.m_pPool = workers > 1 ? &pool : nullptr;
+                        plan.m_nBlockSize = 16;
+                        plan.m_nMarkStep = markStep;
+                        LineCounter counter(16);
+                        TickCounter ticks;
+                        const FileCount got =
+                            CountInChunks(file, static_cast<std::int64_t>(row.m_strBytes.size()),
+                                          row.m_language, plan, counter, &ticks);
+                        EXPECT_EQ(got.m_counts, row.m_expected);
+                        EXPECT_EQ(got.m_status, row.m_status);
+                        EXPECT_EQ(got.m_nRequests, expected.m_nRequests);
+                        EXPECT_EQ(ticks.m_nTicks, streamTicks.m_nTicks);
+                    }
                 }
             }
         }

@@ -108,8 +108,8 @@ testing::AssertionResult EngineMatchesModel(LineCounter& counter, std::string_vi
 // model predicts for the file read from its start.
 testing::AssertionResult ChunksMatchModel(LineCounter& counter, WorkerPool& pool,
                                           std::string_view bytes, Language language,
-                                          std::int64_t chunkSize, unsigned workers,
-                                          std::optional<std::size_t> errorAt) {
+                                          std::int64_t chunkSize, std::int64_t markStep,
+                                          unsigned workers, std::optional<std::size_t> errorAt) {
     const ModelCount expected = ModelCountFile(bytes, language, errorAt);
     MemoryPositionalSource file(bytes, errorAt);
     ChunkPlan plan;
@@ -117,6 +117,7 @@ testing::AssertionResult ChunksMatchModel(LineCounter& counter, WorkerPool& pool
     plan.m_nWorkers = workers;
     plan.m_pPool = workers > 1 ? &pool : nullptr;
     plan.m_nBlockSize = 16;
+    plan.m_nMarkStep = markStep;
     TickCounter ticks;
     const FileCount got = CountInChunks(file, static_cast<std::int64_t>(bytes.size()), language,
                                         plan, counter, &ticks);
@@ -125,10 +126,11 @@ testing::AssertionResult ChunksMatchModel(LineCounter& counter, WorkerPool& pool
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure()
-           << "language " << LanguageTag(language) << ", in pieces of " << chunkSize << " on "
-           << workers << " workers, error at " << (errorAt ? std::to_string(*errorAt) : "none")
-           << "\n  model:  " << Describe(expected) << "\n  pieces: " << Describe(actual) << "\n  "
-           << bytes.size() << " bytes: \"" << Escaped(bytes) << "\"";
+           << "language " << LanguageTag(language) << ", in pieces of " << chunkSize
+           << ", marks every " << markStep << ", on " << workers << " workers, error at "
+           << (errorAt ? std::to_string(*errorAt) : "none") << "\n  model:  " << Describe(expected)
+           << "\n  pieces: " << Describe(actual) << "\n  " << bytes.size() << " bytes: \""
+           << Escaped(bytes) << "\"";
 }
 
 class EngineCasesTest : public testing::TestWithParam<CaseRow> {};
@@ -149,7 +151,7 @@ TEST_P(EngineCasesTest, GivesKnownCountsInPieces) {
     LineCounter counter(16);
     for (const std::int64_t chunkSize : {1, 2, 5, 64, 1 << 20}) {
         EXPECT_TRUE(ChunksMatchModel(counter, pool, row.m_strBytes, GetParam().m_language,
-                                     chunkSize, 3, row.m_errorAt));
+                                     chunkSize, 1 + chunkSize % 3, 3, row.m_errorAt));
     }
 }
 
@@ -393,11 +395,12 @@ TEST(DifferentialTest, RandomFilesCountAsTheModelDoes) {
                 pieces.Chance(20) ? static_cast<std::int64_t>(1 + pieces.Below(8))
                                   : static_cast<std::int64_t>(1 + pieces.Below(file.size() + 1));
             const unsigned workers = pieces.Chance(50) ? 1 : 4;
-            ASSERT_TRUE(ChunksMatchModel(chunkCounter, pool, file, language, chunkSize, workers,
-                                         std::nullopt));
+            const auto markStep = static_cast<std::int64_t>(1 + pieces.Below(64));
+            ASSERT_TRUE(ChunksMatchModel(chunkCounter, pool, file, language, chunkSize, markStep,
+                                         workers, std::nullopt));
             if (pieces.Chance(20)) {
-                ASSERT_TRUE(ChunksMatchModel(chunkCounter, pool, file, language, chunkSize, workers,
-                                             errorAt));
+                ASSERT_TRUE(ChunksMatchModel(chunkCounter, pool, file, language, chunkSize,
+                                             markStep, workers, errorAt));
             }
         }
     }
