@@ -9,7 +9,7 @@ _kelvane_cli() {
             # Several languages go comma-separated: complete the last one.
             local done=${cur%,*} last=${cur##*,}
             [[ "$done" == "$cur" ]] && done="" || done="$done,"
-            COMPREPLY=($(compgen -P "$done" -W "c java basic cs vb fs js ts py go rs kt swift objc scala groovy dart php rb pl lua r sh ps1 bat sql html css scss less xml json yaml toml ini md cmake make docker proto asm fortran pascal hs erl ex rc idl all" -- "$last"))
+            COMPREPLY=($(compgen -P "$done" -W "c java basic cs vb fs js ts py go rs kt swift objc scala groovy dart php rb pl lua r sh ps1 bat sql html css scss less xml json yaml toml ini md cmake make docker proto asm fortran pascal hs erl ex rc idl nsis all" -- "$last"))
             return
             ;;
         -f|--format)

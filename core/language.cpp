@@ -246,6 +246,11 @@ constexpr QuoteMark kRcQuotes[] = {{"\"", "\"", '\\', true, false}};
 constexpr SV kIdlNames[] = {"idl", "odl"};
 constexpr SV kIdlExtensions[] = {"idl", "odl"};
 
+// NSIS installer scripts: ';' and '#' comments, C blocks.
+constexpr SV kNsisNames[] = {"nsis", "nsi"};
+constexpr SV kNsisExtensions[] = {"nsi", "nsh"};
+constexpr LineMark kNsisLineMarks[] = {{";"}, {"#"}};
+
 constexpr RuleFamily kGen = RuleFamily::Generic;
 
 constexpr Language L(int index) {
@@ -469,6 +474,7 @@ constexpr LanguageRow kLanguages[] = {
      kGen,
      {kSlashStar, kSlashes, kRcQuotes}},
     {L(47), "IDL", kIdlNames, kIdlExtensions, {}, {}, kGen, {kSlashStar, kSlashes, kCQuotes}},
+    {L(48), "NSIS", kNsisNames, kNsisExtensions, {}, {}, kGen, {kSlashStar, kNsisLineMarks, {}}},
 };
 
 static_assert(std::size(kLanguages) <= 256, "a Language is one byte");
