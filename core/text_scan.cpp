@@ -1,5 +1,9 @@
 #include "core/text_scan.h"
 
+#ifdef KELVANE_TEXT_SCAN_AVX2
+#include <immintrin.h>
+#endif
+
 namespace kelvane {
 namespace {
 
@@ -45,15 +49,70 @@ void Map(const char* data, std::size_t count, std::uint64_t* words) {
     }
 }
 
+#ifdef KELVANE_TEXT_SCAN_AVX2
+__attribute__((target("avx2"))) std::uint64_t LineFeedsAvx2(const char* p) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto lowBits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)));
+    const auto highBits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)));
+    return std::uint64_t{highBits} << 32 | lowBits;
+}
+
+// A loop of its own: a function built for AVX2 inlines only into one built alike.
+__attribute__((target("avx2"))) void MapAvx2(const char* data, std::size_t count,
+                                             std::uint64_t* words) {
+    std::size_t at = 0;
+    for (; at + kWordBits <= count; at += kWordBits) {
+        *words++ = LineFeedsAvx2(data + at);
+    }
+    if (at < count) {
+        char tail[kWordBits] = {};  // NULs, which are no LFs
+        std::memcpy(tail, data + at, count - at);
+        *words = LineFeedsAvx2(tail);
+    }
+}
+#endif
+
+using MapForm = void (*)(const char*, std::size_t, std::uint64_t*);
+
+MapForm ChooseMap() {
+#ifdef KELVANE_TEXT_SCAN_AVX2
+    if (ProcessorHasAvx2()) {
+        return MapAvx2;
+    }
+#endif
+#ifdef KELVANE_TEXT_SCAN_SSE2
+    return Map<LineFeedsSse2>;
+#else
+    return Map<LineFeedsPortable>;
+#endif
+}
+
 }  // namespace
 
 void MapLineFeeds(const char* data, std::size_t count, std::uint64_t* words) {
-#ifdef KELVANE_TEXT_SCAN_SSE2
-    Map<LineFeedsSse2>(data, count, words);
-#else
-    Map<LineFeedsPortable>(data, count, words);
-#endif
+    static const MapForm kChosen = ChooseMap();
+    kChosen(data, count, words);
 }
+
+#ifdef KELVANE_TEXT_SCAN_SSE2
+void MapLineFeedsSse2(const char* data, std::size_t count, std::uint64_t* words) {
+    Map<LineFeedsSse2>(data, count, words);
+}
+#endif
+
+#ifdef KELVANE_TEXT_SCAN_AVX2
+void MapLineFeedsAvx2(const char* data, std::size_t count, std::uint64_t* words) {
+    MapAvx2(data, count, words);
+}
+
+bool ProcessorHasAvx2() {
+    return __builtin_cpu_supports("avx2") != 0;
+}
+#endif
 
 void MapLineFeedsPortable(const char* data, std::size_t count, std::uint64_t* words) {
     Map<LineFeedsPortable>(data, count, words);

@@ -11,6 +11,12 @@
 #define KELVANE_TEXT_SCAN_SSE2 1
 #endif
 
+// AVX2 is no baseline of x86-64: its form is built for it alone and chosen at run time.
+#if defined(KELVANE_TEXT_SCAN_SSE2) && (defined(__GNUC__) || defined(__clang__)) && \
+    defined(__x86_64__)
+#define KELVANE_TEXT_SCAN_AVX2 1
+#endif
+
 namespace kelvane {
 
 // Searches over a text buffer that may be read kScanPadding bytes past the end of what it
@@ -23,8 +29,17 @@ inline constexpr std::size_t kWordBits = 64;
 
 // Sets bit i % 64 of words[i / 64] where data[i] is an LF, for i in [0, count); bits at or
 // past `count` in the last word are clear. Reads only [0, count).
+// MapLineFeeds takes the widest form the processor runs, chosen once.
 void MapLineFeeds(const char* data, std::size_t count, std::uint64_t* words);
 void MapLineFeedsPortable(const char* data, std::size_t count, std::uint64_t* words);
+#ifdef KELVANE_TEXT_SCAN_SSE2
+void MapLineFeedsSse2(const char* data, std::size_t count, std::uint64_t* words);
+#endif
+#ifdef KELVANE_TEXT_SCAN_AVX2
+// Only where ProcessorHasAvx2().
+void MapLineFeedsAvx2(const char* data, std::size_t count, std::uint64_t* words);
+bool ProcessorHasAvx2();
+#endif
 
 // Index of the lowest set bit of a word that may be zero, which then gives 63: a caller that
 // cannot use the answer for zero spares the branch or the select for it.

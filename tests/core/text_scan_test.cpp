@@ -29,7 +29,13 @@ std::vector<Searches> AllForms() {
         {"chosen", nullptr, nullptr, MapLineFeeds},
     };
 #ifdef KELVANE_TEXT_SCAN_SSE2
-    forms.push_back({"sse2", SkipBlanksSse2, FindCloseMarkSse2, MapLineFeeds});
+    forms.push_back({"sse2", SkipBlanksSse2, FindCloseMarkSse2, MapLineFeedsSse2});
+#endif
+#ifdef KELVANE_TEXT_SCAN_AVX2
+    // Each form a machine runs, whichever the chosen one is.
+    if (ProcessorHasAvx2()) {
+        forms.push_back({"avx2", nullptr, nullptr, MapLineFeedsAvx2});
+    }
 #endif
     return forms;
 }
