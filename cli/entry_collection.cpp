@@ -184,6 +184,7 @@ class EntryCollector {
         m_collected.m_nNotInWorkTree += tally.m_nNotInWorkTree;
         m_collected.m_nSubmodules += tally.m_nSubmodules;
         AddCounts(m_collected.m_watchedCounts, tally.m_watchedCounts);
+        m_collected.m_nUnknownFiles += tally.m_nUnknownFiles;
     }
 
     // A listed file is one a scan of its folder would have found: its path as listed, from

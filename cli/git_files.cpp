@@ -211,8 +211,13 @@ class GitFileTaker {
             LanguageOfName(name, m_rules.m_languages, m_encoding);
         if (!language) {
             const std::optional<std::size_t> watched = WatchedIndexOf(name, m_rules, m_encoding);
-            if (watched && !ExcludedPath(m_rules, relative, '/', m_encoding, &m_hits)) {
+            const bool excluded = (watched || m_rules.m_bCountUnknown) &&
+                                  ExcludedPath(m_rules, relative, '/', m_encoding, &m_hits);
+            if (watched && !excluded) {
                 CountWatched(m_tally.m_watchedCounts, *watched, m_rules);
+            }
+            if (m_rules.m_bCountUnknown && !excluded) {
+                ++m_tally.m_nUnknownFiles;
             }
             return;
         }

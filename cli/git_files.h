@@ -27,6 +27,9 @@ struct GitTally {
     std::size_t m_nSubmodules = 0;
     // Listed files no language takes, by the rules' watched extension, as ScanReport's.
     std::vector<std::size_t> m_watchedCounts;
+    // With ScanRules::m_bCountUnknown: listed files no language takes, excluded ones not
+    // among them.
+    std::size_t m_nUnknownFiles = 0;
 };
 
 enum class GitListing {

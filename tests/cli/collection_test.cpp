@@ -528,6 +528,24 @@ TEST_F(CollectionTest, ScriptsCountByTheirFirstLineAndUnknownFilesAreTold) {
     EXPECT_EQ(result.m_strErr, "kelvane-cli: passed over 3 unknown files\n");
 }
 
+// git's listing is told the same way: the tracked files no language takes.
+TEST_F(CollectionTest, GitListingsTellUnknownFilesWithEveryLanguage) {
+    if (!HaveGit()) {
+        GTEST_SKIP() << "no git";
+    }
+    const std::string repo = MakeRepo("repo", "a.py");
+    WriteFile("repo/img.png", "\x89PNG\r\n");
+    WriteFile("repo/COPYING", "text\n");
+    WriteFile("repo/skip.dat", "x\n");
+    Git(repo, "add img.png COPYING skip.dat");
+    Git(repo, "commit -qm more");
+    const Result all = Run({"--git", "--lang", "all", "--exclude", "*.dat", "--summary", repo});
+    EXPECT_EQ(all.m_nExit, 0) << all.m_strErr;
+    EXPECT_EQ(all.m_strErr, "kelvane-cli: passed over 2 unknown files\n");
+    const Result python = Run({"--git", "--lang", "py", "--summary", repo});
+    EXPECT_EQ(python.m_strErr, "");
+}
+
 // Files whose extensions the counted languages commonly use, though the run does not take
 // them, are told at the end with the --ext words that would count them; the same for every
 // number of jobs.
