@@ -299,14 +299,17 @@ inline LineKind GenericLineRule::Judge(const char* text, std::size_t begin, std:
                                        const Scan& scan, FileState& state,
                                        std::int64_t& stepBacks) {
     const std::size_t p = scan.NonBlank(begin, end);
+    const GenericRuleData& rule = *state.m_pRule;
     if ((state.m_nQuote | state.m_nBlock) == 0) {
-        const GenericRuleData& rule = *state.m_pRule;
         if (p == end) {
             return LineKind::Blank;
         }
         if (!rule.StartsLineMark(text[p]) && !rule.Carries()) {
             return LineKind::Code;
         }
+    } else if (state.m_nBlock != 0 && rule.ClosesWithStarSlash(state.m_nBlock - 1) &&
+               scan.Close(p, end) == end) {
+        return LineKind::Comment;  // inside a C-family block that the line does not close
     }
     return JudgeMarked(text, p, end, scan, state, stepBacks);
 }
