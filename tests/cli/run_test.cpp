@@ -843,6 +843,41 @@ TEST_F(RunTest, EveryNumberOfJobsGivesTheSameBytes) {
     }
 }
 
+// Files large enough to be counted in pieces on every worker: their rows are the same for every
+// number of jobs, and the counts those of one reader from the start, block comments across
+// the pieces' edges and a byte-order mark (which keeps a file whole) included.
+TEST_F(RunTest, LargeFilesCountTheSameOnEveryNumberOfJobs) {
+    UseEnglish();
+    constexpr std::string_view kPattern = "/*\n * doc\n */\nint a; /* x */\n*/ y\n\n";
+    constexpr std::size_t kRepeats = (std::size_t{64} << 20) / kPattern.size() + 1;
+    std::string body;
+    body.reserve(kRepeats * kPattern.size() + 3);
+    for (std::size_t i = 0; i < kRepeats; ++i) {
+        body += kPattern;
+    }
+    fs::create_directories(m_root / "large");
+    WriteFile("large/a.c", "/* open\n");
+    WriteFile("large/big.c", body);
+    WriteFile("large/marked.c", "\xEF\xBB\xBF" + body);
+    WriteFile("large/z.c", "x\n");
+    const auto runWith = [&](const char* jobs) {
+        return Run({"--encoding", "utf-8", "--format", "csv", "--jobs", jobs, At("large")});
+    };
+    const Result one = runWith("1");
+    EXPECT_EQ(one.exitCode, 0);
+    // Code, comment and blank lines: each repeat has 2, 3 and 1; the final LF adds a blank.
+    const std::string counts = std::to_string(2 * kRepeats) + "," + std::to_string(3 * kRepeats) +
+                               "," + std::to_string(kRepeats + 1);
+    EXPECT_NE(one.out.find(",big.c," + counts), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find(",marked.c," + counts), std::string::npos) << one.out;
+    for (const char* jobs : {"2", "4", "15"}) {
+        const Result many = runWith(jobs);
+        EXPECT_EQ(many.exitCode, one.exitCode) << "jobs " << jobs;
+        EXPECT_EQ(many.out, one.out) << "jobs " << jobs;
+        EXPECT_EQ(many.err, one.err) << "jobs " << jobs;
+    }
+}
+
 // Folder lines at any depth add up to the sums of the same run without --by-dir, in every
 // format that shows sums, and on any number of threads.
 TEST_F(RunTest, ByFolderAddsUpToThePlainRun) {
