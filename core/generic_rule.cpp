@@ -64,7 +64,9 @@ GenericRuleData::GenericRuleData(const RuleData& data) : m_data(data) {
     for (std::size_t i = 0; i < data.m_blocks.size(); ++i) {
         const BlockMark& block = data.m_blocks[i];
         Add(m_lineStart, block.m_strOpen.front());
-        Add(m_code, block.m_strOpen.front());
+        if (!block.m_bLineStartOnly) {
+            Add(m_code, block.m_strOpen.front());
+        }
         if (i < 32 && block.m_strClose == "*/" && !block.m_bNests) {
             m_nStarSlashBlocks |= std::uint32_t{1} << i;
         }
@@ -124,7 +126,8 @@ MarkStep CodeStep(const GenericRuleData& rule, const char* bytes, std::size_t n,
     if (TryMarks(data.m_blocks, MarkStep::Kind::Block, step,
                  [&](const BlockMark& block, std::size_t& length) {
                      length = block.m_strOpen.size();
-                     return MatchText(block.m_strOpen, bytes, n, lineEnds);
+                     return block.m_bLineStartOnly ? MarkMatch::No
+                                                   : MatchText(block.m_strOpen, bytes, n, lineEnds);
                  })) {
         return step;
     }

@@ -126,7 +126,7 @@ constexpr LineMark kPhpLineMarks[] = {{"//"}, {"#"}};
 constexpr SV kRbNames[] = {"rb", "ruby"};
 constexpr SV kRbExtensions[] = {"rb", "rake", "gemspec", "rakefile", "gemfile"};
 constexpr SV kRbInterpreters[] = {"ruby"};
-constexpr BlockMark kRbBlocks[] = {{"=begin", "=end"}};
+constexpr BlockMark kRbBlocks[] = {{"=begin", "=end", false, true}};
 constexpr QuoteMark kRbQuotes[] = {
     {"\"", "\"", '\\', false, true}, {"'", "'", '\\', false, true}, {"`", "`", '\\', false, true}};
 
@@ -134,9 +134,11 @@ constexpr SV kPlNames[] = {"pl", "perl"};
 constexpr SV kPlExtensions[] = {"pl", "pm"};
 constexpr SV kPlInterpreters[] = {"perl"};
 // POD, from any of its commands to "=cut".
-constexpr BlockMark kPlBlocks[] = {{"=pod", "=cut"},     {"=head", "=cut"},  {"=over", "=cut"},
-                                   {"=item", "=cut"},    {"=begin", "=cut"}, {"=for", "=cut"},
-                                   {"=encoding", "=cut"}};
+constexpr BlockMark kPlBlocks[] = {
+    {"=pod", "=cut", false, true},     {"=head", "=cut", false, true},
+    {"=over", "=cut", false, true},    {"=item", "=cut", false, true},
+    {"=begin", "=cut", false, true},   {"=for", "=cut", false, true},
+    {"=encoding", "=cut", false, true}};
 
 constexpr SV kLuaNames[] = {"lua"};
 constexpr SV kLuaExtensions[] = {"lua"};

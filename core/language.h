@@ -29,11 +29,13 @@ struct LineMark {
 };
 
 // A block comment. Nesting: inside the block, a further opening mark needs a closing mark of
-// its own.
+// its own. A line-start block (Perl's POD, Ruby's =begin) opens only at the start of a line:
+// behind code its mark is text.
 struct BlockMark {
     std::string_view m_strOpen;
     std::string_view m_strClose;
     bool m_bNests = false;
+    bool m_bLineStartOnly = false;
 };
 
 // A string literal. m_cEscape (0: none) takes the byte behind it as text; with m_bDoubled

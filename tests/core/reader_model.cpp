@@ -372,7 +372,7 @@ class GenericModel {
         while (i < m_body.size()) {
             const std::size_t at = i;
             for (const BlockMark& block : m_rule.m_blocks) {
-                if (At(i, block.m_strOpen)) {
+                if (!block.m_bLineStartOnly && At(i, block.m_strOpen)) {
                     int depth = 1;
                     i = SkipBlock(i + block.m_strOpen.size(), block, depth);
                     break;
