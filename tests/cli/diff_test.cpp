@@ -1,7 +1,9 @@
 // What --diff finds between two versions: line states per kind, file pairing by path and by
 // git's renames, and the errors of a command line that names no two versions.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "core/diff_lines.h"
 #include "tests/cli/report_schema_check.h"
 #include "tests/cli/run_in_process.h"
+#include "tests/platform/contract_folder.h"
 
 namespace kelvane {
 namespace {
@@ -120,24 +123,63 @@ TEST(CompareVersionsTest, LinesOfEachKindAreSameModifiedAddedOrRemoved) {
     }
 }
 
+// Where a command's output goes to be dropped, in the shell std::system runs.
+#ifdef _WIN32
+constexpr const char* kNoOutput = " >NUL 2>&1";
+#else
+constexpr const char* kNoOutput = " >/dev/null 2>&1";
+#endif
+
+bool HaveGit() {
+    return std::system((std::string("git --version") + kNoOutput).c_str()) == 0;
+}
+
+// `relative` ('/'-separated) as the report names a path below a root: with the system's
+// separator.
+std::string Below(std::string_view relative) {
+    std::string path(relative);
+    std::replace(path.begin(), path.end(), '/', ContractFolder::Separator());
+    return path;
+}
+
 class DiffRunTest : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvane-diff-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
     void TearDown() override {
+#ifdef _WIN32
+        for (HANDLE held : m_held) {
+            CloseHandle(held);
+        }
+#endif
         if (!m_saved.empty()) {
             fs::current_path(m_saved);
         }
-        fs::remove_all(m_root);
     }
 
-    void Write(const fs::path& relative, std::string_view bytes) {
-        fs::create_directories((m_root / relative).parent_path());
-        std::ofstream file(m_root / relative, std::ios::binary);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // The UTF-8 path of `relative` ('/'-separated) below the test's folder.
+    std::string Path(std::string_view relative) const {
+        return m_folder.Path(relative);
+    }
+
+    void Write(std::string_view relative, std::string_view bytes) {
+        m_folder.Write(relative, bytes);
+    }
+
+    // Makes `relative` an entry that is found but cannot be read: a link that leads nowhere,
+    // or on Windows, where this build makes no links, a file this process holds unshared.
+    void MakeUnreadable(std::string_view relative) {
+#ifdef _WIN32
+        Write(relative, "x;\n");
+        const HANDLE held = CreateFileW(PathOf(Path(relative)).c_str(), GENERIC_READ, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE) << relative;
+        m_held.push_back(held);
+#else
+        fs::create_symlink(PathOf(Path("none")), PathOf(Path(relative)));
+#endif
+    }
+
+    static fs::path PathOf(const std::string& utf8) {
+        return fs::path(std::u8string(utf8.begin(), utf8.end()));
     }
 
     int Run(std::vector<std::string> args) {
@@ -158,19 +200,22 @@ class DiffRunTest : public testing::Test {
         return files;
     }
 
+    // Double quotes hold the folder together for sh and for cmd alike.
     void Git(const std::string& words) {
-        const std::string command = "git -C '" + (m_root / "repo").string() +
-                                    "' -c user.name=t -c user.email=t@t " + words +
-                                    " >/dev/null 2>&1";
+        const std::string command =
+            "git -C \"" + Path("repo") + "\" -c user.name=t -c user.email=t@t " + words + kNoOutput;
         ASSERT_EQ(std::system(command.c_str()), 0) << words;
     }
 
     void EnterRepo() {
         m_saved = fs::current_path();
-        fs::current_path(m_root / "repo");
+        fs::current_path(PathOf(Path("repo")));
     }
 
-    fs::path m_root;
+    ContractFolder m_folder;
+#ifdef _WIN32
+    std::vector<HANDLE> m_held;  // closed before the folder is removed
+#endif
     fs::path m_saved;
     std::ostringstream m_out;
     std::ostringstream m_err;
@@ -188,17 +233,16 @@ TEST_F(DiffRunTest, FoldersPairFilesByPathBelowEachRoot) {
     Write("old/gone.c", "x;\ny;\n");
     Write("new/come.c", "/* */\n");
     Write("new/other.txt", "not counted\n");
-    ASSERT_EQ(Run({"--diff", (m_root / "old").string(), (m_root / "new").string(), "--by-file",
-                   "--format", "json", "-j", "1"}),
+    ASSERT_EQ(Run({"--diff", Path("old"), Path("new"), "--by-file", "--format", "json", "-j", "1"}),
               0)
         << m_err.str();
     const nlohmann::json files = FilesByPath();
     ASSERT_EQ(files.size(), 4u) << m_out.str();
-    EXPECT_EQ(files["src/kept.c"]["status"], "same");
-    EXPECT_EQ(files["src/kept.c"]["same"], State(1, 0, 1));
-    EXPECT_EQ(files["src/changed.c"]["status"], "modified");
-    EXPECT_EQ(files["src/changed.c"]["modified"], State(1, 0, 0));
-    EXPECT_EQ(files["src/changed.c"]["added"], State(0, 1, 0));
+    EXPECT_EQ(files[Below("src/kept.c")]["status"], "same");
+    EXPECT_EQ(files[Below("src/kept.c")]["same"], State(1, 0, 1));
+    EXPECT_EQ(files[Below("src/changed.c")]["status"], "modified");
+    EXPECT_EQ(files[Below("src/changed.c")]["modified"], State(1, 0, 0));
+    EXPECT_EQ(files[Below("src/changed.c")]["added"], State(0, 1, 0));
     EXPECT_EQ(files["gone.c"]["status"], "removed");
     EXPECT_EQ(files["gone.c"]["removed"], State(2, 0, 1));
     EXPECT_EQ(files["come.c"]["status"], "added");
@@ -211,8 +255,7 @@ TEST_F(DiffRunTest, FoldersPairFilesByPathBelowEachRoot) {
 TEST_F(DiffRunTest, TwoFilesAreComparedWhateverTheirNames) {
     Write("a.c", "int a;\n");
     Write("b.c", "int b;\n");
-    ASSERT_EQ(Run({"--diff", (m_root / "a.c").string(), (m_root / "b.c").string(), "-f", "csv"}), 0)
-        << m_err.str();
+    ASSERT_EQ(Run({"--diff", Path("a.c"), Path("b.c"), "-f", "csv"}), 0) << m_err.str();
     EXPECT_EQ(m_out.str(),
               "language,state,files,code,comment,blank\n"
               "C/C++,same,0,0,0,1\n"
@@ -229,20 +272,20 @@ TEST_F(DiffRunTest, EveryNumberOfJobsGivesTheSameBytes) {
     for (int i = 0; i < 60; ++i) {
         const std::string number = std::to_string(i);
         const std::string name = std::string("f").append(number).append(".c");
-        Write(fs::path("old") / name, std::string("int a;\n// ").append(number).append("\n"));
-        Write(fs::path("new") / name,
+        Write("old/" + name, std::string("int a;\n// ").append(number).append("\n"));
+        Write("new/" + name,
               std::string("int a;\n// ").append(std::to_string(i % 3)).append("\nint b;\n"));
     }
-    // Links that lead nowhere are reported, in path order.
+    // Files that cannot be read are reported, in path order.
     for (const char* side : {"old", "new"}) {
-        fs::create_symlink(m_root / "none", m_root / side / "f10x.c");
-        fs::create_symlink(m_root / "none", m_root / side / "f40x.c");
+        for (const char* name : {"/f10x.c", "/f40x.c"}) {
+            MakeUnreadable(std::string(side) + name);
+        }
     }
     std::string first;
     std::string firstErrors;
     for (const char* jobs : {"1", "2", "8"}) {
-        EXPECT_EQ(Run({"--diff", (m_root / "old").string(), (m_root / "new").string(), "--by-file",
-                       "-f", "json", "-j", jobs}),
+        EXPECT_EQ(Run({"--diff", Path("old"), Path("new"), "--by-file", "-f", "json", "-j", jobs}),
                   1)
             << jobs;
         if (first.empty()) {
@@ -256,17 +299,28 @@ TEST_F(DiffRunTest, EveryNumberOfJobsGivesTheSameBytes) {
     EXPECT_EQ(FilesByPath().size(), 60u);
 }
 
+// A name the table escapes, as it shows there. Windows' names hold no control character: a
+// bidi control, which would turn round what follows, stands in for them there.
+#ifdef _WIN32
+constexpr std::string_view kEscapedName =
+    "esc\xE2\x80\xAE"
+    "x.c";
+constexpr std::string_view kEscapedShown = "esc\\xE2\\x80\\xAEx.c";
+#else
+constexpr std::string_view kEscapedName = "esc\x1B]0;x\x07.c";
+constexpr std::string_view kEscapedShown = "esc\\x1B]0;x\\x07.c";
+#endif
+
 TEST_F(DiffRunTest, TableShowsNamesEscapedAndSumsEveryLanguage) {
-    Write("old/esc\x1B]0;x\x07.c", "a;\n");
-    Write("new/esc\x1B]0;x\x07.c", "b;\n");
+    Write(std::string("old/").append(kEscapedName), "a;\n");
+    Write(std::string("new/").append(kEscapedName), "b;\n");
     Write("new/A.java", "// j\n");
-    ASSERT_EQ(Run({"--diff", (m_root / "old").string(), (m_root / "new").string(), "--by-file",
-                   "--lang", "all"}),
-              0)
+    ASSERT_EQ(Run({"--diff", Path("old"), Path("new"), "--by-file", "--lang", "all"}), 0)
         << m_err.str();
     const std::string table = m_out.str();
     EXPECT_EQ(table.find('\x1B'), std::string::npos) << table;
-    EXPECT_NE(table.find("esc\\x1B]0;x\\x07.c  "), std::string::npos) << table;
+    EXPECT_EQ(table.find(kEscapedName), std::string::npos) << table;
+    EXPECT_NE(table.find(std::string(kEscapedShown).append("  ")), std::string::npos) << table;
     // Four rows a file, a blank line, the heading, four rows for each of the two languages
     // found and four for all of them.
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 8 + 1 + 1 + 12);
@@ -275,7 +329,7 @@ TEST_F(DiffRunTest, TableShowsNamesEscapedAndSumsEveryLanguage) {
 
 TEST_F(DiffRunTest, WrongCommandLinesAreUsageErrors) {
     Write("a/x.c", "x;\n");
-    const std::string a = (m_root / "a").string();
+    const std::string a = Path("a");
     const struct {
         const char* m_szName;
         std::vector<std::string> m_args;
@@ -285,7 +339,7 @@ TEST_F(DiffRunTest, WrongCommandLinesAreUsageErrors) {
         {"with --summary", {"--diff", a, a, "--summary"}},
         {"with --files-from", {"--diff", a, a, "--files-from", a}},
         {"--by-file alone", {"--by-file", a}},
-        {"a folder that is not there", {"--diff", a, (m_root / "none").string()}},
+        {"a folder that is not there", {"--diff", a, Path("none")}},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Run(row.m_args), 2) << row.m_szName << ": " << m_out.str();
@@ -294,7 +348,7 @@ TEST_F(DiffRunTest, WrongCommandLinesAreUsageErrors) {
 }
 
 TEST_F(DiffRunTest, GitRevisionsPairRenamesAndReadNoCheckout) {
-    if (std::system("git --version >/dev/null 2>&1") != 0) {
+    if (!HaveGit()) {
         GTEST_SKIP() << "no git";
     }
     const std::string body = "int f(void) {\n    return 1;\n}\n\nint g(void) {\n    return 2;\n}\n";
@@ -333,7 +387,7 @@ TEST_F(DiffRunTest, GitRevisionsPairRenamesAndReadNoCheckout) {
 }
 
 TEST_F(DiffRunTest, RevisionWordsGitCouldTakeForOptionsAreRefused) {
-    if (std::system("git --version >/dev/null 2>&1") != 0) {
+    if (!HaveGit()) {
         GTEST_SKIP() << "no git";
     }
     Write("repo/a.c", "a;\n");
