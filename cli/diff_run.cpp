@@ -47,7 +47,7 @@ FileDiff ComparePair(const JudgedText* before, const JudgedText* after, LineAlig
     } else if (after != nullptr) {
         file.m_counts.m_added = CountKinds(after->Lines());
         file.m_status = DiffStatus::Added;
-    } else {
+    } else if (before != nullptr) {
         file.m_counts.m_removed = CountKinds(before->Lines());
         file.m_status = DiffStatus::Removed;
     }
