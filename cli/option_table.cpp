@@ -279,8 +279,8 @@ versions is judged by the counting rules, and the lines of each kind (code, comm
 are aligned by a shortest edit script: a kept line is \fBsame\fR, lines that took the place
 of others are \fBmodified\fR, the rest \fBadded\fR or \fBremoved\fR. A line that stays but
 turns from code to comment (a block comment opened above it) is code removed and comment
-added. The report gives, per language, the files and lines of each state; in JSON as
-\fBdiff_report.schema.json\fR (in the documentation folder) describes it.)"},
+added. The report gives, per language, the files and lines of each state; in JSON,
+\fBreport.schema.json\fR (in the documentation folder) describes it beside the count's report.)"},
     {.m_strLong = "by-file",
      .m_binding = &A::m_bByFile,
      .m_strNeeds = "diff",

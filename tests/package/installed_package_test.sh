@@ -120,8 +120,7 @@ if has kelvane-cli; then
         /usr/share/zsh/vendor-completions/_kelvane-cli \
         /usr/share/locale/en/LC_MESSAGES/kelvane.mo /usr/share/locale/zh/LC_MESSAGES/kelvane.mo \
         /usr/share/doc/kelvane-cli/copyright /usr/share/doc/kelvane-cli/changelog.gz \
-        /usr/share/doc/kelvane-cli/README.md.gz /usr/share/doc/kelvane-cli/report.schema.json \
-        /usr/share/doc/kelvane-cli/diff_report.schema.json
+        /usr/share/doc/kelvane-cli/README.md.gz /usr/share/doc/kelvane-cli/report.schema.json
     check "kelvane-cli: nothing of the desktop program" \
         bash -c '! grep -E "^/usr/bin/kelvane$|^/usr/share/(applications|icons|metainfo)/" "$1"' \
         _ "$scratch/files.kelvane-cli"
