@@ -399,22 +399,6 @@ int DiffRevisions(const Options& options, DiffTally& tally, std::ostream& err) {
     return kExitOk;
 }
 
-// Whether all that went to `out` reached it; when not, says so on `err`.
-bool CheckWritten(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (out) {
-        return true;
-    }
-    const int error = errno;
-    std::string message = Translate("写标准输出出错");
-    if (error != 0) {
-        message += ": ";
-        message += ErrorText(error);
-    }
-    ReportError(err, message);
-    return false;
-}
-
 }  // namespace
 
 int RunDiff(const Options& options, std::ostream& out, std::ostream& err,

@@ -1,5 +1,7 @@
 #include "cli/error_report.h"
 
+#include <cerrno>
+#include <ostream>
 #include <string>
 
 #include "cli/messages.h"
@@ -100,6 +102,21 @@ bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& sta
         allRead = false;
     }
     return allRead;
+}
+
+bool CheckWritten(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) {
+        return true;
+    }
+    const int error = errno;
+    std::string message = Translate("写标准输出出错");
+    if (error != 0) {
+        message += ": ";
+        message += ErrorText(error);
+    }
+    ReportError(err, message);
+    return false;
 }
 
 }  // namespace kelvane

@@ -72,6 +72,10 @@ void ReportPathError(std::ostream& err, std::string_view path, NameEncoding enco
 // no reason known.
 std::string ErrorText(int error);
 
+// Whether all that went to `out` since errno was last cleared reached it; when not, says so
+// on `err`, with the system's reason where one is known.
+bool CheckWritten(std::ostream& out, std::ostream& err);
+
 // Reports the entries whose reading failed, or that could not be opened for want of
 // resources; false when there was one.
 bool ReportCountErrors(const FileList& list, const std::vector<EntryStatus>& statuses,

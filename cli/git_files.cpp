@@ -140,19 +140,6 @@ GitListing CheckRan(const ChildOutput& git, const std::string& folder, NameEncod
 
 namespace {
 
-// The records of a listing: NUL-terminated, the last terminator perhaps missing.
-template <typename Take>
-void ForEachRecord(std::string_view listing, Take take) {
-    for (std::size_t start = 0; start < listing.size();) {
-        std::size_t end = listing.find('\0', start);
-        if (end == std::string_view::npos) {
-            end = listing.size();
-        }
-        take(listing.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 // Takes the listed files of one folder into `found`.
 class GitFileTaker {
   public:

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/folder_scan.h"
@@ -59,5 +60,19 @@ GitListing CheckRan(const ChildOutput& git, const std::string& folder, NameEncod
 // name a program or a hook overridden on the command line, before the subcommand.
 std::vector<std::string> GitCommandLine(const std::string& folder,
                                         const std::vector<std::string>& subcommand);
+
+// Hands `take` each record of a -z listing: NUL-terminated, the last terminator perhaps
+// missing.
+template <typename Take>
+void ForEachRecord(std::string_view listing, Take take) {
+    for (std::size_t start = 0; start < listing.size();) {
+        std::size_t end = listing.find('\0', start);
+        if (end == std::string_view::npos) {
+            end = listing.size();
+        }
+        take(listing.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 }  // namespace kelvane

@@ -14,19 +14,6 @@ namespace {
 // Regular files in a tree's modes: a link (120000) or a submodule (160000) has no lines.
 constexpr std::string_view kBlobModes[] = {"100644", "100755"};
 
-// The records of a -z listing: NUL-terminated, the last terminator perhaps missing.
-template <typename Take>
-void ForEachField(std::string_view listing, Take take) {
-    for (std::size_t start = 0; start < listing.size();) {
-        std::size_t end = listing.find('\0', start);
-        if (end == std::string_view::npos) {
-            end = listing.size();
-        }
-        take(listing.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 // An object name as git writes one: 40 (SHA-1) or 64 (SHA-256) hexadecimal digits.
 bool IsObjectName(std::string_view name) {
     return (name.size() == 40 || name.size() == 64) &&
@@ -89,7 +76,7 @@ GitReading RevisionReader::ListFiles(const std::string& tree, const ScanRules& r
         return GitReading::Failed;
     }
     // "MODE TYPE OBJECT SIZE\tPATH", the size padded on its left.
-    ForEachField(git.m_strOutput, [&](std::string_view record) {
+    ForEachRecord(git.m_strOutput, [&](std::string_view record) {
         const std::size_t tab = record.find('\t');
         if (tab == std::string_view::npos) {
             return;
@@ -136,7 +123,7 @@ GitReading RevisionReader::ListRenames(const std::string& before, const std::str
     // ":MODE MODE OBJECT OBJECT STATUS", then the path, or for a rename (R) or a copy (C) the
     // old path and the new.
     std::vector<std::string_view> fields;
-    ForEachField(git.m_strOutput, [&](std::string_view field) { fields.push_back(field); });
+    ForEachRecord(git.m_strOutput, [&](std::string_view field) { fields.push_back(field); });
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string_view head = fields[i];
         if (head.empty() || head.front() != ':') {

@@ -79,23 +79,6 @@ std::optional<int> ReadListedPaths(const Options& options, std::vector<std::stri
     return std::nullopt;
 }
 
-// Whether all that went to `out` since errno was last cleared reached it; when not, says so
-// on `err`, with the system's reason where one is known.
-bool CheckWritten(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (out) {
-        return true;
-    }
-    const int error = errno;
-    std::string message = Translate("写标准输出出错");
-    if (error != 0) {
-        message += ": ";
-        message += ErrorText(error);
-    }
-    ReportError(err, message);
-    return false;
-}
-
 // CSV keeps a name's bytes as they are, for the programs that read it; a person reading it
 // on a terminal gets each line as the table shows names, so that no name moves the cursor or
 // retitles the window there.

@@ -46,6 +46,19 @@ std::optional<MoCatalog> ReadCatalog(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::vector<std::string> SplitLanguageList(std::string_view list) {
+    std::vector<std::string> languages;
+    for (std::string_view rest = list; !rest.empty();) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        if (!entry.empty()) {
+            languages.emplace_back(entry);
+        }
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return languages;
+}
+
 std::vector<std::string> LanguageFallbacks(std::string_view language) {
     std::string_view modifier;
     if (const std::size_t at = language.find('@'); at != std::string_view::npos) {

@@ -26,6 +26,9 @@ std::string MessageCatalogFolder();
 // POSIX), on Windows the user's UI language.
 std::vector<std::string> PreferredLanguages();
 
+// The entries of a LANGUAGE value, in order: colon-separated, empty entries passed over.
+std::vector<std::string> SplitLanguageList(std::string_view list);
+
 // The folder names a preferred language is looked up under, most specific first, as gettext
 // tries them: "zh_CN.UTF-8@x" gives "zh_CN@x", "zh@x", "zh_CN", "zh".
 std::vector<std::string> LanguageFallbacks(std::string_view language);

@@ -98,16 +98,8 @@ std::string MessageCatalogFolder() {
 }
 
 std::vector<std::string> PreferredLanguages() {
-    std::vector<std::string> languages;
     const char* list = std::getenv("LANGUAGE");
-    for (std::string_view rest = list != nullptr ? list : ""; !rest.empty();) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view entry = rest.substr(0, colon);
-        if (!entry.empty()) {
-            languages.emplace_back(entry);
-        }
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    }
+    std::vector<std::string> languages = SplitLanguageList(list != nullptr ? list : "");
     if (!languages.empty()) {
         return languages;
     }

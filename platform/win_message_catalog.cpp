@@ -80,20 +80,12 @@ std::string MessageCatalogFolder() {
 }
 
 std::vector<std::string> PreferredLanguages() {
-    std::vector<std::string> languages;
     // The process's environment as the system keeps it, which SetEnvironmentVariableW
     // changes too (getenv reads the C library's copy, made at the start).
     wchar_t wide[512] = {};
     const DWORD length = GetEnvironmentVariableW(L"LANGUAGE", wide, std::size(wide));
     const std::string list = length > 0 && length < std::size(wide) ? Utf8FromWide(wide) : "";
-    for (std::string_view rest = list; !rest.empty();) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view entry = rest.substr(0, colon);
-        if (!entry.empty()) {
-            languages.emplace_back(entry);
-        }
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    }
+    std::vector<std::string> languages = SplitLanguageList(list);
     if (!languages.empty()) {
         return languages;
     }
