@@ -7,7 +7,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION .
         RENAME THIRD-PARTY-LICENSES.txt)
 
-set(CPACK_GENERATOR NSIS)
+# Beside the installer, a zip of the same files for those who install nothing.
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows_package_names.cmake)
 set(CPACK_PACKAGE_NAME Kelvane)
 set(CPACK_PACKAGE_VENDOR "The Kelvane developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -23,33 +25,25 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME bin\\\\kelvane.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/app/kelvane.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/app/kelvane.ico)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
+# CPack's own PATH page edits PATH in NSIS strings, which cut it at 1024 characters:
+# user_path_edit (packaging/windows, run by windows_installer.nsh.in) reads and writes it
+# whole instead.
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# The last page offers to start the program.
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN kelvane.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# Per user: no elevation, the user's own program folder, Start menu and uninstaller entry.
-# CPack's template picks "all users" (C:\ProgramData) for an administrator and a folder under
-# Documents for anyone else; KelvaneForThisUser turns either default into the user's own
-# folder before the folder page shows and again before the files go in (a silent install
-# shows no page). SHCTX, where the template writes its
-# registry keys, is HKCU once the shell context is "current". (Four backslashes make one:
-# CPack reads these values twice.)
+# Per user: no elevation, the user's own program folder, Start menu and uninstaller entry;
+# SHCTX, where the template writes its registry keys, is HKCU once the shell context is
+# "current". (Four backslashes make one: CPack reads the value twice.)
 set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
-# A 64-bit installer for the 64-bit programs (Debian's nsis carries the amd64 stubs).
-set(CPACK_NSIS_DEFINES "Target amd64-unicode
-RequestExecutionLevel user
-Function KelvaneForThisUser
-  Push $0
-  SetShellVarContext all
-  StrCpy $0 '$LOCALAPPDATA\\\\Programs\\\\Kelvane'
-  SetShellVarContext current
-  StrCmp $INSTDIR $0 thisUser
-  StrCmp $INSTDIR '$DOCUMENTS\\\\Kelvane' thisUser done
-  thisUser:
-    StrCpy $INSTDIR '$LOCALAPPDATA\\\\Programs\\\\Kelvane'
-  done:
-  Pop $0
-FunctionEnd
-!define MUI_PAGE_CUSTOMFUNCTION_PRE KelvaneForThisUser")
+# The installer's own functions (the user's folder, PATH, size, the uninstaller's note) are
+# in a script of their own, which no CMake escaping touches.
+set(KELVANE_PATH_EDIT ${CMAKE_BINARY_DIR}/packaging/windows/user_path_edit.exe)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windows_installer.nsh.in
+               ${CMAKE_BINARY_DIR}/kelvane_installer.nsh @ONLY)
+set(CPACK_NSIS_DEFINES "!include '${CMAKE_BINARY_DIR}/kelvane_installer.nsh'")
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call KelvaneForThisUser
   SetOutPath '$INSTDIR'")
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "SetShellVarContext current")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call KelvaneAfterFiles")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.KelvaneBeforeRemoval")
 include(CPack)

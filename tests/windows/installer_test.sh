@@ -18,6 +18,17 @@ fail() {
 }
 unix_path() { WINEPREFIX=${KELVANE_WINEPREFIX:-$HOME/.cache/kelvane-windows/wine} winepath -u "$1" 2>/dev/null; }
 
+# A user PATH longer than NSIS's 1024-character strings, which the install must keep whole.
+env_key='HKCU\Environment'
+saved_path=$(wine_run reg query "$env_key" /v Path 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *Path *REG_[A-Z_]* *//p')
+long_path=$(printf 'C:\\Tools\\folder%d;' $(seq 1 200))%SystemRoot%
+wine_run reg add "$env_key" /v Path /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null 2>&1
+user_path() {
+    wine_run reg query "$env_key" /v Path 2>/dev/null | tr -d '\r' |
+        sed -n 's/^ *Path *REG_[A-Z_]* *//p'
+}
+
 wine_run "$setup" /S || fail "the installer failed"
 local_app_data=$(wine_run cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')
 app_data=$(wine_run cmd /c 'echo %APPDATA%' | tr -d '\r')
@@ -35,12 +46,28 @@ if wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\
     >/dev/null 2>&1; then
     fail "the install wrote to HKLM, which needs administrator rights"
 fi
+for unix_only in share/man share/bash-completion share/zsh; do
+    [[ ! -e "$unix_dir/$unix_only" ]] || fail "the Windows install has $unix_only"
+done
+wine_run reg query "$key" /v EstimatedSize 2>/dev/null | grep -q REG_DWORD ||
+    fail "no EstimatedSize under $key"
+# A silent install takes the PATH box's default: the bin folder ends the user's PATH.
+[[ "$(user_path)" == "$long_path;$install_dir\\bin" ]] ||
+    fail "PATH after install is not the old one and the bin folder: $(user_path | tail -c 120)"
 shown=$(wine_run "$install_dir\\bin\\kelvane-cli.exe" --version | tr -d '\r')
 [[ "$shown" == *"$version"* ]] || fail "installed counter says \"$shown\", not $version"
 
 # _?= keeps the uninstaller in place, so that the call returns when it is done.
 wine_run "$unix_dir/Uninstall.exe" /S "_?=$install_dir" || fail "the uninstaller failed"
 [[ ! -e "$unix_dir/bin" ]] || fail "uninstall left $install_dir\\bin"
+[[ "$(user_path)" == "$long_path" ]] ||
+    fail "PATH after uninstall is not the old one: $(user_path | tail -c 120)"
+# The user's own PATH as it was before the test.
+if [[ -n "$saved_path" ]]; then
+    wine_run reg add "$env_key" /v Path /t REG_EXPAND_SZ /d "$saved_path" /f >/dev/null 2>&1
+else
+    wine_run reg delete "$env_key" /v Path /f >/dev/null 2>&1
+fi
 [[ ! -e "$unix_dir/LICENSE.txt" ]] || fail "uninstall left the licence"
 [[ ! -e "$menu/Kelvane.lnk" ]] || fail "uninstall left the Start menu entry"
 if wine_run reg query "$key" >/dev/null 2>&1; then
@@ -52,4 +79,4 @@ if [[ $failures -gt 0 ]]; then
     echo "$failures failed"
     exit 1
 fi
-echo "installer: per-user install, Start menu entry, uninstaller: as expected"
+echo "installer: per-user install, Start menu entry, PATH, size, uninstaller: as expected"
