@@ -80,7 +80,7 @@ OpenedSource OpenWide(const std::wstring& wide, bool knownRegular) {
         CloseHandle(file);
         return {};
     }
-    return {std::make_unique<HandleSource>(file), 0};
+    return {std::make_unique<HandleSource>(file)};
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ OpenedSource OpenNamedStream(const std::string& path) {
         opened.m_nError = EBADF;  // as the C library's words say it
         return opened;
     }
-    return {std::make_unique<HandleSource>(own), 0};
+    return {std::make_unique<HandleSource>(own)};
 }
 
 // Windows opens by the whole path; what is held is the long form of the part the user gave,
