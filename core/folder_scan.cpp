@@ -297,6 +297,14 @@ namespace {
 // folder at most: a handed-off folder is opened by its whole path, a lookup for each level.
 constexpr std::size_t kMaxHandOffDepth = 5;
 
+// The room a task's file list starts with, in files. Far past the size from which the
+// allocator maps pages of its own for a block, it costs only the pages the task fills, and
+// the list never moves while it holds fewer files: were it grown step by step, the steps
+// given up would raise the allocator's mapping threshold, so that the lists of later tasks
+// landed in its heaps, whose freed middles it keeps when the join frees them (a fifth more
+// peak memory on a million files).
+constexpr std::size_t kTaskFileRoom = std::size_t{1} << 16;
+
 // One walk of a tree on several workers. Each task is a folder whose tree one worker walks
 // depth first, as a single walk would, but for the sub-folders it hands off on the way, while
 // workers wait for work, as tasks of their own. So every folder is read once, and the files of
@@ -717,6 +725,7 @@ void SharedWalk::Walk(std::size_t index, FolderEnumerator& enumerator) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         task = m_tasks[index].get();
     }
+    task->m_found.Files().reserve(kTaskFileRoom);
     if (index == 0) {
         task->m_report = TreeWalk(std::move(task->m_strPath), m_nRootLength, m_rules, m_encoding,
                                   enumerator, task->m_found, m_pIgnoreStart, this, index, 0)
