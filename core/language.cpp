@@ -18,7 +18,6 @@ constexpr BlockMark kXmlComment[] = {{"<!--", "-->"}};
 constexpr LineMark kSlashes[] = {{"//"}};
 constexpr LineMark kHash[] = {{"#"}};
 constexpr LineMark kDashes[] = {{"--"}};
-constexpr LineMark kSemicolon[] = {{";"}};
 constexpr LineMark kApostropheOrRem[] = {{"'"}, {"rem", true}};
 // Strings that end with their line: they matter only where a mark inside one would
 // otherwise open a string that goes on.
