@@ -153,7 +153,7 @@ int CountAndReport(const Options& options, const std::vector<std::string>& liste
     // ends, so none is ever wanted on another thread.
     std::optional<WorkerPool> pool;
     if (options.m_nJobs > 1) {
-        pool.emplace([] { TakePrivateDescriptors(); });
+        pool.emplace([] { return TakePrivateDescriptors(); });
     }
     WorkerPool* const threads = pool ? &*pool : nullptr;
     FileList list(options.m_encoding.value_or(SystemNameEncoding()));

@@ -46,6 +46,7 @@ TEST(WorkerPoolTest, StagesShareThreadsPreparedOnce) {
                 const std::lock_guard<std::mutex> lock(mutex);
                 prepared.insert(std::this_thread::get_id());
                 ++preparations;
+                return true;
             });
             for (const std::size_t count : row.m_counts) {
                 std::unique_ptr<std::atomic<int>[]> runs(new std::atomic<int>[count + 1]());
@@ -73,14 +74,16 @@ TEST(WorkerPoolTest, StagesShareThreadsPreparedOnce) {
     }
 }
 
-// A thread the pool starts for a stage is prepared before any job of that stage begins: the
-// preparations dawdle, so that a job let on too early would see one still to come.
+// A thread the pool starts for a stage, when preparations do not make threads their own, is
+// prepared before any job of that stage begins: the preparations dawdle, so that a job let on
+// too early would see one still to come.
 TEST(WorkerPoolTest, NewThreadsArePreparedBeforeTheStageBegins) {
     std::atomic<std::size_t> prepared{0};
     std::atomic<bool> tooEarly{false};
     WorkerPool pool([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ++prepared;
+        return false;
     });
     for (const std::size_t count : {2, 7}) {
         const std::function<void(std::size_t)> job = [&](std::size_t) {
@@ -93,6 +96,29 @@ TEST(WorkerPoolTest, NewThreadsArePreparedBeforeTheStageBegins) {
     }
     EXPECT_FALSE(tooEarly);
     EXPECT_EQ(prepared, 7U);
+}
+
+// Jobs may begin on threads made their own while others are still being prepared, but Start
+// hands the calling thread back only once every thread it started is prepared: the calling
+// thread's own work may then touch what a preparation copies. The preparations dawdle, so
+// that a Start that returned early would find some still to come.
+TEST(WorkerPoolTest, StartReturnsOnceEveryThreadIsPrepared) {
+    std::atomic<std::size_t> prepared{0};
+    WorkerPool pool([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ++prepared;
+        return true;
+    });
+    std::atomic<std::size_t> runs{0};
+    const std::function<void(std::size_t)> job = [&](std::size_t) { ++runs; };
+    for (const std::size_t count : {3, 8, 2}) {
+        const std::size_t given = pool.Start(count, job);
+        EXPECT_EQ(prepared, pool.Size()) << count;
+        pool.Wait();
+        EXPECT_EQ(given, count);
+    }
+    EXPECT_EQ(runs, 13U);
+    EXPECT_EQ(prepared, 8U);
 }
 
 }  // namespace
