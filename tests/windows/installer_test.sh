@@ -17,6 +17,26 @@ fail() {
     failures=$((failures + 1))
 }
 unix_path() { WINEPREFIX=${KELVANE_WINEPREFIX:-$HOME/.cache/kelvane-windows/wine} winepath -u "$1" 2>/dev/null; }
+windows_path() { WINEPREFIX=${KELVANE_WINEPREFIX:-$HOME/.cache/kelvane-windows/wine} winepath -w "$1" 2>/dev/null; }
+
+# A registry key as reg export writes it (UTF-16, so that the Chinese label comes through
+# whatever the console's code page), in UTF-8 without CRs; empty when the key is missing.
+reg_export() {
+    local file
+    file=$(mktemp --suffix=.reg)
+    rm -f "$file"
+    if wine_run reg export "$1" "$(windows_path "$file")" /y >/dev/null 2>&1; then
+        iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
+    fi
+    rm -f "$file"
+}
+# A .reg file's quoting of a string value.
+reg_quote() { printf '"%s"' "$(printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g')"; }
+
+# Another program's entry beside Kelvane's in folders' context menu: the uninstall leaves it.
+shell_key='HKCU\Software\Classes\Directory\shell'
+other_entry="$shell_key\\KelvaneTestNeighbour"
+wine_run reg add "$other_entry\\command" /ve /d 'notepad.exe "%V"' /f >/dev/null 2>&1
 
 # A user PATH longer than NSIS's 1024-character strings, which the install must keep whole.
 env_key='HKCU\Environment'
@@ -54,6 +74,18 @@ wine_run reg query "$key" /v EstimatedSize 2>/dev/null | grep -q REG_DWORD ||
 # A silent install takes the PATH box's default: the bin folder ends the user's PATH.
 [[ "$(user_path)" == "$long_path;$install_dir\\bin" ]] ||
     fail "PATH after install is not the old one and the bin folder: $(user_path | tail -c 120)"
+# Folders' context menu: Kelvane's own entry, its label, the program's icon and a command
+# that starts the installed desktop program with the folder.
+menu_entry="$shell_key\\Kelvane"
+program="$install_dir\\bin\\kelvane.exe"
+exported=$(reg_export "$menu_entry")
+grep -qxF "@=$(reg_quote '用 Kelvane 统计代码行')" <<<"$exported" ||
+    fail "the folder menu entry $menu_entry has not the label 用 Kelvane 统计代码行: $exported"
+grep -qxF "\"Icon\"=$(reg_quote "$program,0")" <<<"$exported" ||
+    fail "the folder menu entry's icon is not $program: $exported"
+grep -qxF "@=$(reg_quote "\"$program\" \"%V\"")" <<<"$exported" ||
+    fail "the folder menu entry's command does not start $program with the folder: $exported"
+
 shown=$(wine_run "$install_dir\\bin\\kelvane-cli.exe" --version | tr -d '\r')
 [[ "$shown" == *"$version"* ]] || fail "installed counter says \"$shown\", not $version"
 
@@ -73,10 +105,16 @@ fi
 if wine_run reg query "$key" >/dev/null 2>&1; then
     fail "uninstall left $key"
 fi
+if wine_run reg query "$menu_entry" >/dev/null 2>&1; then
+    fail "uninstall left the folder menu entry $menu_entry"
+fi
+wine_run reg query "$other_entry\\command" >/dev/null 2>&1 ||
+    fail "uninstall took another program's folder menu entry $other_entry"
+wine_run reg delete "$other_entry" /f >/dev/null 2>&1
 rm -rf "$unix_dir"
 
 if [[ $failures -gt 0 ]]; then
     echo "$failures failed"
     exit 1
 fi
-echo "installer: per-user install, Start menu entry, PATH, size, uninstaller: as expected"
+echo "installer: per-user install, Start menu entry, folder menu, PATH, size, uninstaller: as expected"
