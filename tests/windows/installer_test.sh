@@ -10,6 +10,8 @@ if [[ ! -e "$setup" ]]; then
     exit 77
 fi
 here=$(dirname "$0")
+# The prefix's server is this test's own: gone when the test is.
+trap 'WINEPREFIX=${KELVANE_WINEPREFIX:-$HOME/.cache/kelvane-windows/wine} wineserver -k >/dev/null 2>&1 || true' EXIT
 wine_run() { "$here/../with_wine.sh" "$@"; }
 failures=0
 fail() {
