@@ -209,7 +209,7 @@ std::string BashCompletion() {
            "complete -o filenames -F _kelvane_cli kelvane-cli\n";
 }
 
-std::string ZshSpec(const OptionRow& row) {
+std::string ZshArgumentWord(const OptionRow& row) {
     const std::vector<std::string> forms = Forms(row);
     // What the option shuts out once given: everything (help, version), nothing (a list), or
     // its other form.
@@ -266,7 +266,7 @@ std::string ZshCompletion() {
         "\n"
         "_arguments -s -S \\\n";
     for (const OptionRow& row : OptionTable()) {
-        text += "    " + ZshSpec(row) + " \\\n";
+        text += "    " + ZshArgumentWord(row) + " \\\n";
     }
     return text + "    '*:file or folder:_files'\n";
 }

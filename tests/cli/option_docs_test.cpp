@@ -93,10 +93,10 @@ TEST(OptionDocsTest, ManHeadings) {
     }
 }
 
-TEST(OptionDocsTest, ZshSpecs) {
+TEST(OptionDocsTest, ZshArgumentWords) {
     const struct {
         std::string_view m_option;
-        std::string_view m_spec;
+        std::string_view m_word;
     } rows[] = {
         {"help", "'(- *)'{-h,--help}'[print the options and exit]'"},
         {"version", "'(- *)--version[print the version and exit]'"},
@@ -117,7 +117,7 @@ TEST(OptionDocsTest, ZshSpecs) {
         {"git", "'--git[count the files git tracks under each path]'"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(ZshSpec(Row(row.m_option)), row.m_spec) << row.m_option;
+        EXPECT_EQ(ZshArgumentWord(Row(row.m_option)), row.m_word) << row.m_option;
     }
 }
 
@@ -140,7 +140,7 @@ TEST(OptionDocsTest, EveryOptionIsCompleted) {
     for (const OptionRow& row : OptionTable()) {
         const std::string name = "--" + std::string(row.m_strLong);
         EXPECT_NE(bash.find(" " + name), std::string::npos) << name;
-        EXPECT_NE(zsh.find(ZshSpec(row) + " \\\n"), std::string::npos) << name;
+        EXPECT_NE(zsh.find(ZshArgumentWord(row) + " \\\n"), std::string::npos) << name;
     }
     EXPECT_NE(bash.find(R"(compgen -W "table csv json markdown cloc-yaml cloc-xml" -- "$cur")"),
               std::string::npos)
