@@ -48,6 +48,66 @@ bool NameLess(const FileRef& a, const FileRef& b, NameEncoding encoding) {
     return CompareFileNames(a.Name(), b.Name(), encoding) < 0;
 }
 
+// The sort key of a name: its first kKeyBytes bytes, while they are ASCII, folded as the
+// name order folds them, in the high bytes of a word, most significant first. A byte at or
+// above 0x80 ends them with a byte 0x80 (every character that starts there compares above
+// every ASCII one), the name's end with zeros (the end compares as 0, and so as a NUL). The
+// low byte is 0 when the name ends within the key bytes, so that the key is all of it.
+// Keys whose high bytes differ order their names; equal keys with low bytes 0 are equal
+// names; other equal keys say nothing, and the names decide.
+constexpr std::size_t kKeyBytes = 7;
+constexpr std::uint64_t kKeyNameGoesOn = 1;
+
+std::uint64_t NameKey(std::string_view name) {
+    std::uint64_t key = 0;
+    const std::size_t bytes = std::min(name.size(), kKeyBytes);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const unsigned shift = static_cast<unsigned>(8 * (kKeyBytes - i));
+        if (byte >= 0x80) {
+            return key | (std::uint64_t{0x80} << shift) | kKeyNameGoesOn;
+        }
+        key |= std::uint64_t{static_cast<unsigned char>(FoldAsciiLetter(name[i]))} << shift;
+    }
+    return name.size() > kKeyBytes ? key | kKeyNameGoesOn : key;
+}
+
+// A file's place in the batch beside its name's key, so that most comparisons of the sort
+// read neither the file nor its name, and the runs it merges lie side by side in memory.
+// The key is kept as two halves so that with 32-bit places an element takes 12 bytes.
+template <class Index>
+struct KeyedPlace {
+    std::uint32_t m_nKeyHigh;
+    std::uint32_t m_nKeyLow;
+    Index m_nIndex;
+
+    std::uint64_t Key() const { return (std::uint64_t{m_nKeyHigh} << 32) | m_nKeyLow; }
+};
+
+// The name order on keyed places of `files`.
+template <class Index>
+class KeyedLess {
+  public:
+    KeyedLess(const std::vector<FileRef>& files, NameEncoding encoding)
+        : m_files(files), m_encoding(encoding) {}
+
+    bool operator()(const KeyedPlace<Index>& a, const KeyedPlace<Index>& b) const {
+        const std::uint64_t keyA = a.Key();
+        const std::uint64_t keyB = b.Key();
+        if (((keyA ^ keyB) >> 8) != 0) {
+            return keyA < keyB;
+        }
+        if (((keyA | keyB) & kKeyNameGoesOn) == 0) {
+            return false;
+        }
+        return NameLess(m_files[a.m_nIndex], m_files[b.m_nIndex], m_encoding);
+    }
+
+  private:
+    const std::vector<FileRef>& m_files;
+    NameEncoding m_encoding;
+};
+
 // Runs task(0) .. task(count - 1) side by side, on the calling thread and up to count - 1
 // more. The tasks sort and merge in place or into room made beforehand: they allocate
 // nothing, so the run cannot stop on the way.
@@ -69,8 +129,8 @@ typename std::vector<Index>::iterator At(std::vector<Index>& v, std::size_t i) {
 // A stable sort of `order` by `less`, on up to `threads` threads: runs sorted side by side,
 // then merged in pairs, a round at a time. std::merge takes from the left run first among
 // equals, so the result is that of one stable sort of the whole.
-template <class Index, class Less>
-void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned threads,
+template <class Place, class Less>
+void StableSortPositions(std::vector<Place>& order, const Less& less, unsigned threads,
                          WorkerPool* pool) {
     const std::size_t count = order.size();
     const std::size_t runs =
@@ -90,7 +150,7 @@ void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned t
             std::stable_sort(At(order, bounds[r]), At(order, bounds[r + 1]), less);
         },
         pool);
-    std::vector<Index> scratch(count);
+    std::vector<Place> scratch(count);
     while (bounds.size() > 2) {
         const std::size_t current = bounds.size() - 1;
         RunTasks((current + 1) / 2,
@@ -119,19 +179,26 @@ void StableSortPositions(std::vector<Index>& order, const Less& less, unsigned t
     }
 }
 
-// The positions of `files`, taken in reverse order, in a stable order by `less`. The sort
-// orders positions, not files, so that its scratch space is a word or two per file rather
-// than a second copy of a list that may hold millions of files.
-template <class Index, class Less>
-std::vector<Index> ReversedOrder(const std::vector<FileRef>& files, const Less& less,
+// The places of `files`, taken in reverse order, in a stable name order. The sort orders
+// places, not files, so that its scratch space is a small element or two per file rather
+// than a second copy of a list that may hold millions of files; the keys go before the
+// entries are made, when the list is at its largest.
+template <class Index>
+std::vector<Index> ReversedOrder(const std::vector<FileRef>& files, NameEncoding encoding,
                                  unsigned threads, WorkerPool* pool) {
     const std::size_t count = files.size();
+    std::vector<KeyedPlace<Index>> keyed(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t index = count - 1 - i;
+        const std::uint64_t key = NameKey(files[index].Name());
+        keyed[i] = {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key),
+                    static_cast<Index>(index)};
+    }
+    StableSortPositions(keyed, KeyedLess<Index>(files, encoding), threads, pool);
     std::vector<Index> order(count);
     for (std::size_t i = 0; i < count; ++i) {
-        order[i] = static_cast<Index>(count - 1 - i);
+        order[i] = keyed[i].m_nIndex;
     }
-    StableSortPositions(
-        order, [&](Index a, Index b) { return less(files[a], files[b]); }, threads, pool);
     return order;
 }
 
@@ -244,11 +311,11 @@ void FileList::InsertAllSorted(FoundFiles found, unsigned threads,
     std::vector<FileEntry> entries;
     std::vector<std::uint32_t>* const ownPlaces = m_entries.empty() ? placed : nullptr;
     if (count <= std::numeric_limits<std::uint32_t>::max()) {
-        entries = EntriesInOrder(files, ReversedOrder<std::uint32_t>(files, less, threads, pool),
-                                 ownPlaces);
+        entries = EntriesInOrder(
+            files, ReversedOrder<std::uint32_t>(files, m_encoding, threads, pool), ownPlaces);
     } else {
-        entries =
-            EntriesInOrder(files, ReversedOrder<std::size_t>(files, less, threads, pool), nullptr);
+        entries = EntriesInOrder(
+            files, ReversedOrder<std::size_t>(files, m_encoding, threads, pool), nullptr);
     }
     std::vector<FileRef>().swap(files);
     m_text.Adopt(std::move(found.Text()));

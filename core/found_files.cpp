@@ -29,11 +29,8 @@ void SetName(TextStore& text, FileRef& file, std::string_view name, bool kept) {
 
 }  // namespace
 
-std::string_view FileRef::Name() const {
-    if (m_nNameLength == kLongName) {
-        return *static_cast<const std::string_view*>(static_cast<const void*>(m_pName));
-    }
-    return {m_pName, m_nNameLength};
+std::string_view FileRef::LongName() const {
+    return *static_cast<const std::string_view*>(static_cast<const void*>(m_pName));
 }
 
 void FileRef::AppendPath(std::string& out) const {

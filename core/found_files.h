@@ -46,7 +46,12 @@ struct FileRef {
     static constexpr std::uint32_t kLongName = UINT32_MAX;
 
     // The file name without its folder; the sort key.
-    std::string_view Name() const;
+    std::string_view Name() const {
+        if (m_nNameLength == kLongName) [[unlikely]] {
+            return LongName();
+        }
+        return {m_pName, m_nNameLength};
+    }
     // The path up to the name (all of it when the name is not the path's own).
     std::string_view Folder() const { return m_pFolder != nullptr ? m_pFolder->Path() : ""; }
     // The part of the path after Folder().
@@ -57,6 +62,9 @@ struct FileRef {
     // Where the path below the folder argument it was found under begins; 0 for a file given
     // by itself.
     std::size_t RelativeStart() const { return m_pFolder != nullptr ? m_pFolder->m_nRelative : 0; }
+
+  private:
+    std::string_view LongName() const;
 };
 
 // A FileRef for `path` whose list name is `name`, its bytes kept in `text`; the name shares

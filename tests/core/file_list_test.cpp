@@ -232,6 +232,49 @@ const std::string_view kUtf8Pool[] = {
     "\xFF.c"sv, "\xFF.C"sv, "b.c"sv,        "B.C"sv,        "a"sv,
 };
 
+// Names that agree in their first seven bytes or nearly so: equal but for case past them,
+// going on in ASCII or in double-byte characters, ending within them or just after.
+const std::string_view kCp936KeyPool[] = {
+    "abcdefg"sv,
+    "ABCDEFG"sv,
+    "abcdefgh.c"sv,
+    "ABCDEFGH.C"sv,
+    "abcdefgi"sv,
+    "abcdef"sv,
+    "abcdef~"sv,
+    "abcdef\x7F"sv,
+    "abcdef\xD6\xD0"sv,
+    "abcdefg\xD6\xD0"sv,
+    "abcdefg\xA3\xE1"sv,
+    "ABCDEFG\xA3\xC1"sv,
+    "abcdef\xFF"sv,
+    "abcdef\x81\x40"sv,
+    "abcdef_"sv,
+    "abcde"sv,
+    "ab\0c"sv,
+    "ab"sv,
+    "ab\0"sv,
+    "abcdefghijklm.c"sv,
+    "ABCDEFGHIJKLM.c"sv,
+    "abcdefghijklm.h"sv,
+    "\xD6\xD0\xCE\xC4\xB0\xE6.c"sv,
+    "\xD6\xD0\xCE\xC4\xB0\xE6.C"sv,
+};
+const std::string_view kUtf8KeyPool[] = {
+    "abcdefg\xC3\xA9"sv,
+    "ABCDEFG\xC3\x89"sv,
+    "abcdef\xC3\xA9"sv,
+    "abcdefgz"sv,
+    "abcdef\xFF"sv,
+    "abcdefg"sv,
+    "abcdefG"sv,
+    "abcdefghij"sv,
+    "ABCDEFGHIJ"sv,
+    "abcdefghiJ.c"sv,
+    "\xE4\xB8\xAD\xE6\x96\x87.c"sv,
+    "\xE4\xB8\xAD\xE6\x96\x87.C"sv,
+};
+
 template <std::size_t N>
 void ExpectBatchMatchesSuccessiveInserts(const std::string_view (&pool)[N], NameEncoding encoding,
                                          unsigned seed, unsigned threads) {
@@ -283,6 +326,8 @@ TEST(FileListTest, InsertAllSortedEqualsSuccessiveInsertSorted) {
         for (unsigned seed = 1; seed <= 8; ++seed) {
             ExpectBatchMatchesSuccessiveInserts(kCp936Pool, NameEncoding::Cp936, seed, threads);
             ExpectBatchMatchesSuccessiveInserts(kUtf8Pool, NameEncoding::Utf8, seed, threads);
+            ExpectBatchMatchesSuccessiveInserts(kCp936KeyPool, NameEncoding::Cp936, seed, threads);
+            ExpectBatchMatchesSuccessiveInserts(kUtf8KeyPool, NameEncoding::Utf8, seed, threads);
         }
     }
 }
@@ -297,6 +342,69 @@ TEST(FileListTest, InsertAllSortedIntoEmptyAndWithNothing) {
     found.Add("/2/util.c", "UTIL.c");
     list.InsertAllSorted(std::move(found));
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a.c", "/2/util.c", "/1/util.c"}));
+}
+
+struct BatchOrderRow {
+    const char* m_szName;
+    NameEncoding m_encoding;
+    std::vector<std::string_view> m_names;  // found in this order, the k-th at path "/k"
+    std::vector<std::string> m_expectedPaths;
+};
+
+TEST(FileListTest, InsertAllSortedOrder) {
+    const BatchOrderRow rows[] = {
+        {"case differs past seven bytes",
+         NameEncoding::Cp936,
+         {"abcdefgH.c"sv, "ABCDEFGh.c"sv, "abcdefga.c"sv},
+         {"/2", "/1", "/0"}},
+        {"case differs within seven bytes",
+         NameEncoding::Cp936,
+         {"Abc.c"sv, "aBC.C"sv, "abb.c"sv},
+         {"/2", "/1", "/0"}},
+        {"equal for thirteen bytes",
+         NameEncoding::Cp936,
+         {"abcdefghijklmz"sv, "abcdefghijklma"sv, "ABCDEFGHIJKLM"sv},
+         {"/2", "/1", "/0"}},
+        {"double-byte after seven bytes above ascii",
+         NameEncoding::Cp936,
+         {"abcdefg\xB0\xA1"sv, "abcdefg~"sv, "abcdefg"sv},
+         {"/2", "/1", "/0"}},
+        {"double-byte within seven bytes above ascii",
+         NameEncoding::Cp936,
+         {"ab\xB0\xA1"sv, "ab~~~~~~~~"sv, "ab"sv},
+         {"/2", "/1", "/0"}},
+        {"cp936 pairs by code",
+         NameEncoding::Cp936,
+         {"abc\xD6\xD0"sv, "abc\xB0\xA1"sv, "abc\xFF"sv},
+         {"/2", "/1", "/0"}},
+        {"full-width letters fold past seven bytes",
+         NameEncoding::Cp936,
+         {"abcdefg\xA3\xE1"sv, "abcdefg\xA3\xC1"sv, "abcdefg\xA3\xC0"sv},
+         {"/2", "/1", "/0"}},
+        {"utf8 stray byte below a character",
+         NameEncoding::Utf8,
+         {"abcdef\xC3\xA9"sv, "abcdef\xFF"sv, "abcdef\x7F"sv},
+         {"/2", "/1", "/0"}},
+        {"utf8 only ascii folds",
+         NameEncoding::Utf8,
+         {"abcdefg\xC3\xA9"sv, "ABCDEFG\xC3\x89"sv},
+         {"/1", "/0"}},
+        {"a NUL byte compares as the end",
+         NameEncoding::Cp936,
+         {"ab\0"sv, "ab"sv, "ab\0c"sv},
+         {"/1", "/0", "/2"}},
+    };
+    for (const BatchOrderRow& row : rows) {
+        FoundFiles found;
+        for (std::size_t k = 0; k < row.m_names.size(); ++k) {
+            std::string path(1, '/');
+            path += std::to_string(k);
+            found.Add(path, row.m_names[k]);
+        }
+        FileList list(row.m_encoding);
+        list.InsertAllSorted(std::move(found));
+        EXPECT_EQ(Paths(list), row.m_expectedPaths) << row.m_szName;
+    }
 }
 
 }  // namespace
