@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -192,6 +193,32 @@ void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOpti
 
 namespace {
 
+// The four counts of a file's row as FormatResultRow writes them, made in place: every row
+// is formatted twice (for the widths, then for its line), a million of them at a time.
+class CountCells {
+  public:
+    explicit CountCells(const LineCounts& counts) {
+        const std::int64_t values[kCountCells] = {counts.m_nCode, counts.m_nComment,
+                                                  counts.m_nBlank, counts.Total()};
+        for (std::size_t c = 0; c < kCountCells; ++c) {
+            char* const first = m_digits[c].data();
+            m_lengths[c] = static_cast<std::size_t>(
+                std::to_chars(first, first + m_digits[c].size(), values[c]).ptr - first);
+        }
+    }
+
+    // The cell of table column `column` (1 to 4).
+    std::string_view Cell(std::size_t column) const {
+        return {m_digits[column - 1].data(), m_lengths[column - 1]};
+    }
+
+  private:
+    static constexpr std::size_t kCountCells = kColumnCount - 1;
+    // Room for any std::int64_t in decimal, its sign included.
+    std::array<std::array<char, 20>, kCountCells> m_digits;
+    std::array<std::size_t, kCountCells> m_lengths;
+};
+
 // The widest shown cell of each column, headings included.
 std::array<std::size_t, kColumnCount> TableColumnWidths(
     const RowIndices& rows, NameEncoding encoding, const ReportOptions& options,
@@ -208,13 +235,13 @@ std::array<std::size_t, kColumnCount> TableColumnWidths(
                      std::string path;
                      for (std::size_t i = begin; i < end; ++i) {
                          const FileEntry& entry = rows.At(i);
-                         const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
+                         const CountCells counts(entry.m_counts);
                          shown.clear();
                          widest[0] = std::max(
                              widest[0], AppendShown(options, shown, FirstCell(entry, options, path),
                                                     encoding));
                          for (std::size_t c = 1; c < kColumnCount; ++c) {
-                             widest[c] = std::max(widest[c], row[c].size());
+                             widest[c] = std::max(widest[c], counts.Cell(c).size());
                          }
                      }
                  });
@@ -231,22 +258,23 @@ void WriteTableRows(std::ostream& out, const RowIndices& rows, NameEncoding enco
                     const std::array<std::size_t, kColumnCount>& columnWidths) {
     // The terminal's converter is one object: rows for it are made on this thread alone.
     const unsigned threads = options.m_pTerminal != nullptr ? 1 : options.m_nThreads;
-    WriteRows(out, rows.Size(), threads,
-              [&](std::size_t begin, std::size_t end, std::string& text) {
-                  std::string name;
-                  std::string path;
-                  for (std::size_t i = begin; i < end; ++i) {
-                      const FileEntry& entry = rows.At(i);
-                      const std::array<std::string, kColumnCount> row = FormatResultRow(entry);
-                      name.clear();
-                      const std::size_t nameWidth =
-                          AppendShown(options, name, FirstCell(entry, options, path), encoding);
-                      AppendTableLine(
-                          text, {name, row[1], row[2], row[3], row[4]},
-                          {nameWidth, row[1].size(), row[2].size(), row[3].size(), row[4].size()},
-                          columnWidths);
-                  }
-              });
+    WriteRows(
+        out, rows.Size(), threads, [&](std::size_t begin, std::size_t end, std::string& text) {
+            std::string name;
+            std::string path;
+            for (std::size_t i = begin; i < end; ++i) {
+                const FileEntry& entry = rows.At(i);
+                const CountCells counts(entry.m_counts);
+                name.clear();
+                const std::size_t nameWidth =
+                    AppendShown(options, name, FirstCell(entry, options, path), encoding);
+                AppendTableLine(
+                    text, {name, counts.Cell(1), counts.Cell(2), counts.Cell(3), counts.Cell(4)},
+                    {nameWidth, counts.Cell(1).size(), counts.Cell(2).size(), counts.Cell(3).size(),
+                     counts.Cell(4).size()},
+                    columnWidths);
+            }
+        });
 }
 
 }  // namespace

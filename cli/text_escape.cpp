@@ -30,12 +30,29 @@ std::size_t ColumnsOf(std::string_view text, std::size_t pos, std::size_t length
     return 2;
 }
 
+// Whether `byte`, standing at a character's start, is a character of its own in every
+// encoding here that shows as it is, one column wide: printable ASCII but the backslash.
+bool IsPlainByte(char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '\\';
+}
+
 }  // namespace
 
 std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncoding encoding,
                               Backslash backslash) {
     std::size_t width = 0;
     for (std::size_t pos = 0; pos < text.size();) {
+        // Most names are plain ASCII: such runs pass whole, without the walk.
+        std::size_t plainEnd = pos;
+        while (plainEnd < text.size() && IsPlainByte(text[plainEnd])) {
+            ++plainEnd;
+        }
+        if (plainEnd != pos) {
+            out.append(text, pos, plainEnd - pos);
+            width += plainEnd - pos;
+            pos = plainEnd;
+            continue;
+        }
         const NameChar ch = NextNameChar(text, pos, encoding);
         switch (ShownFormOf(text, pos, ch, encoding)) {
             case ShownForm::AsIs:

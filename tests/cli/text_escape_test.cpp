@@ -24,6 +24,19 @@ struct DisplayCase {
 TEST(AppendDisplayTextTest, Cases) {
     const DisplayCase cases[] = {
         {"ascii", "main.c"sv, NameEncoding::Utf8, "main.c"sv, 6},
+        {"printable ascii from space to tilde", " !~.c"sv, NameEncoding::Utf8, " !~.c"sv, 5},
+        {"a control byte ends an ascii run",
+         "abc\x1F"
+         "d"sv,
+         NameEncoding::Utf8, "abc\\x1Fd"sv, 8},
+        {"a backslash between ascii runs", "ab\\cd"sv, NameEncoding::Cp936, "ab\\\\cd"sv, 6},
+        {"cp936 pair after an ascii run keeps its 0x5C trail",
+         "ab\x81\x5C"
+         "cd"sv,
+         NameEncoding::Cp936,
+         "ab\x81\x5C"
+         "cd"sv,
+         6},
         {"cjk is two columns", "代码.c"sv, NameEncoding::Utf8, "代码.c"sv, 6},
         {"full-width colon is two columns", "\xEF\xBC\x9A"sv, NameEncoding::Utf8, "\xEF\xBC\x9A"sv,
          2},
