@@ -88,7 +88,7 @@ struct KeyedPlace {
 template <class Index>
 class KeyedLess {
   public:
-    KeyedLess(const std::vector<FileRef>& files, NameEncoding encoding)
+    KeyedLess(const std::vector<FileEntry>& files, NameEncoding encoding)
         : m_files(files), m_encoding(encoding) {}
 
     bool operator()(const KeyedPlace<Index>& a, const KeyedPlace<Index>& b) const {
@@ -104,7 +104,7 @@ class KeyedLess {
     }
 
   private:
-    const std::vector<FileRef>& m_files;
+    const std::vector<FileEntry>& m_files;
     NameEncoding m_encoding;
 };
 
@@ -179,46 +179,46 @@ void StableSortPositions(std::vector<Place>& order, const Less& less, unsigned t
     }
 }
 
-// The places of `files`, taken in reverse order, in a stable name order. The sort orders
-// places, not files, so that its scratch space is a small element or two per file rather
-// than a second copy of a list that may hold millions of files; the keys go before the
-// entries are made, when the list is at its largest.
+// Puts `entries` in a stable name order of their reverse, where they stand; with `placed`,
+// (*placed)[k] becomes the index that entries[k] goes to. The sort orders keyed places, a
+// small element or two per entry as its scratch space, and the entries then move along the
+// cycles of the order, so that no second list of them is ever made: the list may hold
+// millions.
 template <class Index>
-std::vector<Index> ReversedOrder(const std::vector<FileRef>& files, NameEncoding encoding,
-                                 unsigned threads, WorkerPool* pool) {
-    const std::size_t count = files.size();
-    std::vector<KeyedPlace<Index>> keyed(count);
+void SortReversed(std::vector<FileEntry>& entries, NameEncoding encoding, unsigned threads,
+                  WorkerPool* pool, std::vector<std::uint32_t>* placed) {
+    const std::size_t count = entries.size();
+    std::vector<KeyedPlace<Index>> order(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t index = count - 1 - i;
-        const std::uint64_t key = NameKey(files[index].Name());
-        keyed[i] = {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key),
+        const std::uint64_t key = NameKey(entries[index].Name());
+        order[i] = {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key),
                     static_cast<Index>(index)};
     }
-    StableSortPositions(keyed, KeyedLess<Index>(files, encoding), threads, pool);
-    std::vector<Index> order(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        order[i] = keyed[i].m_nIndex;
-    }
-    return order;
-}
-
-// The entries of `files` in the order given, with zero counts; (*placed)[order[i]] becomes i.
-template <class Index>
-std::vector<FileEntry> EntriesInOrder(const std::vector<FileRef>& files,
-                                      const std::vector<Index>& order,
-                                      std::vector<std::uint32_t>* placed) {
-    std::vector<FileEntry> entries;
-    entries.reserve(order.size());
+    StableSortPositions(order, KeyedLess<Index>(entries, encoding), threads, pool);
     if (placed != nullptr) {
-        placed->resize(order.size());
-    }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        entries.push_back(FileEntry{files[order[i]]});
-        if (placed != nullptr) {
-            (*placed)[order[i]] = static_cast<std::uint32_t>(i);
+        placed->resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            (*placed)[order[i].m_nIndex] = static_cast<std::uint32_t>(i);
         }
     }
-    return entries;
+    // Position i takes the entry from order[i]; a position that has its entry points at itself.
+    for (std::size_t start = 0; start < count; ++start) {
+        if (order[start].m_nIndex == start) {
+            continue;
+        }
+        const FileEntry held = entries[start];
+        for (std::size_t at = start;;) {
+            const std::size_t from = order[at].m_nIndex;
+            order[at].m_nIndex = static_cast<Index>(at);
+            if (from == start) {
+                entries[at] = held;
+                break;
+            }
+            entries[at] = entries[from];
+            at = from;
+        }
+    }
 }
 
 }  // namespace
@@ -305,19 +305,23 @@ void FileList::InsertAllSorted(FoundFiles found, unsigned threads,
     };
     // Successive insertions put each new entry before every equal one already present, so
     // among equal names the batch comes first, in reverse order of its own insertion: a
-    // stable sort of the reversed batch, merged in front of equal existing entries.
+    // stable sort of the reversed batch, merged in front of equal existing entries. The
+    // entries are made in the order found and the files go before the sort, so that the
+    // files, the entries and the sort's scratch space never stand side by side.
     std::vector<FileRef>& files = found.Files();
     const std::size_t count = files.size();
     std::vector<FileEntry> entries;
-    std::vector<std::uint32_t>* const ownPlaces = m_entries.empty() ? placed : nullptr;
-    if (count <= std::numeric_limits<std::uint32_t>::max()) {
-        entries = EntriesInOrder(
-            files, ReversedOrder<std::uint32_t>(files, m_encoding, threads, pool), ownPlaces);
-    } else {
-        entries = EntriesInOrder(
-            files, ReversedOrder<std::size_t>(files, m_encoding, threads, pool), nullptr);
+    entries.reserve(count);
+    for (const FileRef& file : files) {
+        entries.push_back(FileEntry{file});
     }
     std::vector<FileRef>().swap(files);
+    std::vector<std::uint32_t>* const ownPlaces = m_entries.empty() ? placed : nullptr;
+    if (count <= std::numeric_limits<std::uint32_t>::max()) {
+        SortReversed<std::uint32_t>(entries, m_encoding, threads, pool, ownPlaces);
+    } else {
+        SortReversed<std::size_t>(entries, m_encoding, threads, pool, nullptr);
+    }
     m_text.Adopt(std::move(found.Text()));
     if (m_entries.empty()) {
         m_entries = std::move(entries);
