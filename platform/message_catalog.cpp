@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -29,19 +27,6 @@ std::filesystem::path CatalogPath(const std::string& folder, const std::string& 
     // The folder is UTF-8 on every system; a language name is ASCII.
     return std::filesystem::path(std::u8string(folder.begin(), folder.end())) / language /
            "LC_MESSAGES" / (std::string(kTextDomain) + ".mo");
-}
-
-std::optional<MoCatalog> ReadCatalog(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        return std::nullopt;
-    }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return std::nullopt;
-    }
-    return MoCatalog::Parse(std::move(bytes));
 }
 
 }  // namespace
@@ -108,7 +93,7 @@ void BindMessageCatalogs() {
             return std::filesystem::is_regular_file(CatalogPath(folder, language), error);
         });
     if (chosen.m_strLanguage != kSourceLanguage) {
-        chosen.m_catalog = ReadCatalog(CatalogPath(folder, chosen.m_strLanguage));
+        chosen.m_catalog = MoCatalog::Read(CatalogPath(folder, chosen.m_strLanguage));
         if (!chosen.m_catalog) {
             // A catalog that cannot be read serves no text.
             chosen.m_strLanguage = kSourceLanguage;

@@ -1,6 +1,8 @@
 #include "platform/mo_catalog.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace kelvane {
 
@@ -239,6 +241,7 @@ std::optional<MoCatalog> MoCatalog::Parse(std::vector<char> bytes) {
         return std::nullopt;
     }
     MoCatalog catalog;
+    catalog.m_entries.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::optional<std::string_view> source =
             ReadString(bytes, originals + 8 * i, swapped);
@@ -252,8 +255,13 @@ std::optional<MoCatalog> MoCatalog::Parse(std::vector<char> bytes) {
         if (singular.empty()) {
             catalog.m_header = *translation;
         } else if (!translation->empty()) {
-            catalog.m_entries.emplace(singular, *translation);
+            catalog.m_entries.push_back({singular, *translation});
         }
+    }
+    const auto bySource = [](const Entry& a, const Entry& b) { return a.m_source < b.m_source; };
+    if (!std::is_sorted(catalog.m_entries.begin(), catalog.m_entries.end(), bySource)) {
+        // Not as msgfmt writes them (a catalog made by another tool).
+        std::stable_sort(catalog.m_entries.begin(), catalog.m_entries.end(), bySource);
     }
     // The views point into the vector's buffer, which a move hands on unchanged.
     catalog.m_bytes = std::move(bytes);
@@ -266,14 +274,38 @@ std::optional<MoCatalog> MoCatalog::Parse(std::vector<char> bytes) {
     return catalog;
 }
 
+std::optional<MoCatalog> MoCatalog::Read(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file.is_open()) {
+        return std::nullopt;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0)) {
+        return std::nullopt;
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    // A request as large as the file goes past the stream's buffer straight into `bytes`.
+    if (file.rdbuf()->sgetn(bytes.data(), size) != size) {
+        return std::nullopt;
+    }
+    return Parse(std::move(bytes));
+}
+
+const MoCatalog::Entry* MoCatalog::Lookup(std::string_view source) const {
+    const auto found = std::lower_bound(
+        m_entries.begin(), m_entries.end(), source,
+        [](const Entry& entry, std::string_view wanted) { return entry.m_source < wanted; });
+    return found != m_entries.end() && found->m_source == source ? &*found : nullptr;
+}
+
 const char* MoCatalog::Find(std::string_view source) const {
-    const auto found = m_entries.find(source);
-    return found == m_entries.end() ? nullptr : found->second.data();
+    const Entry* found = Lookup(source);
+    return found == nullptr ? nullptr : found->m_translation.data();
 }
 
 const char* MoCatalog::FindPlural(std::string_view source, unsigned long count) const {
-    const auto found = m_entries.find(source);
-    if (found == m_entries.end()) {
+    const Entry* found = Lookup(source);
+    if (found == nullptr) {
         return nullptr;
     }
     // Without a rule, the Germanic one that msgfmt assumes.
@@ -283,7 +315,7 @@ const char* MoCatalog::FindPlural(std::string_view source, unsigned long count) 
     if (!form) {
         return nullptr;
     }
-    std::string_view forms = found->second;
+    std::string_view forms = found->m_translation;
     for (unsigned long i = 0; i < *form; ++i) {
         const std::size_t end = forms.find('\0');
         if (end == std::string_view::npos) {

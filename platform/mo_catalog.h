@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kelvane {
@@ -16,6 +16,10 @@ class MoCatalog {
     // The catalog in `bytes`, in either byte order; nullopt when they are no .mo file or an
     // entry reaches past their end.
     static std::optional<MoCatalog> Parse(std::vector<char> bytes);
+
+    // The catalog in the file at `path`, read whole in one request; nullopt when it cannot be
+    // read or Parse refuses it.
+    static std::optional<MoCatalog> Read(const std::filesystem::path& path);
 
     // The translation of `source`; nullptr when the catalog has none (or an empty one, which
     // msgfmt keeps for untranslated entries). NUL-terminated, alive as long as the catalog.
@@ -32,9 +36,21 @@ class MoCatalog {
   private:
     MoCatalog() = default;
 
+    // A translated entry: msgid (for a plural entry: its singular) and its msgstr, whose forms
+    // are NUL-separated.
+    struct Entry {
+        std::string_view m_source;
+        std::string_view m_translation;
+    };
+
+    // The entry for `source`, the first of the file's order where it has two; null when none.
+    const Entry* Lookup(std::string_view source) const;
+
     std::vector<char> m_bytes;  // the file; every view below points into it
-    // msgid (for a plural entry: its singular) to its msgstr, whose forms are NUL-separated
-    std::unordered_map<std::string_view, std::string_view> m_entries;
+    // Sorted by m_source (msgfmt writes them so: a lookup then builds nothing), equal sources
+    // in the file's order. A catalog is read at every start and looked up a few times, so a
+    // search of the file's own order costs less than any table made of it.
+    std::vector<Entry> m_entries;
     std::string_view m_header;      // the translation of the empty msgid
     std::string_view m_pluralRule;  // the C expression of "plural=" in Plural-Forms
 };

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,14 +25,8 @@ std::optional<MoCatalog> ReadLibcCatalog(const std::string& language) {
         return std::nullopt;
     }
     for (const std::string& name : LanguageFallbacks(language)) {
-        std::ifstream file(std::filesystem::path(folder) / name / "LC_MESSAGES" / "libc.mo",
-                           std::ios::binary);
-        if (!file.is_open()) {
-            continue;
-        }
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-        std::optional<MoCatalog> catalog = MoCatalog::Parse(std::move(bytes));
+        std::optional<MoCatalog> catalog =
+            MoCatalog::Read(std::filesystem::path(folder) / name / "LC_MESSAGES" / "libc.mo");
         if (!catalog) {
             continue;
         }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -200,6 +203,68 @@ TEST(MoCatalogTest, TextsFormsAndHeader) {
     EXPECT_EQ(catalog->HeaderField("Language"), "en");
     EXPECT_EQ(catalog->HeaderField("Content-Type"), "text/plain; charset=UTF-8");
     EXPECT_EQ(catalog->HeaderField("Lang"), "");
+}
+
+TEST(MoCatalogTest, FindsTextsInAnyOrderOfEntries) {
+    // msgfmt's order (sorted bytes), its reverse, and one with a source twice: the first wins,
+    // as it did for the tool that wrote the catalog.
+    const std::vector<MoEntry> sorted = {
+        {"", kHeader}, {"%s 行", "%s lines"}, {"A", "a"}, {"AB", "ab"}, {"文件名", "File"},
+    };
+    const std::vector<MoEntry> reversed(sorted.rbegin(), sorted.rend());
+    std::vector<MoEntry> twice = reversed;
+    twice.push_back({"A", "second"});
+    const struct {
+        const char* m_name;
+        std::vector<MoEntry> m_entries;
+    } catalogs[] = {{"sorted", sorted}, {"reversed", reversed}, {"a source twice", twice}};
+    const struct {
+        std::string_view m_source;
+        const char* m_expected;
+    } texts[] = {
+        {"%s 行", "%s lines"}, {"A", "a"},     {"AB", "ab"},     {"文件名", "File"},
+        {"", nullptr},         {"B", nullptr}, {"ABC", nullptr}, {"文件", nullptr},
+    };
+    for (const auto& entry : catalogs) {
+        const std::optional<MoCatalog> catalog = MoCatalog::Parse(MoBytes(entry.m_entries));
+        ASSERT_TRUE(catalog.has_value()) << entry.m_name;
+        for (const auto& row : texts) {
+            const char* found = catalog->Find(row.m_source);
+            EXPECT_EQ(found != nullptr ? std::string(found) : "-",
+                      row.m_expected != nullptr ? row.m_expected : "-")
+                << entry.m_name << ": " << row.m_source;
+        }
+    }
+}
+
+TEST(MoCatalogTest, ReadsAFileWhole) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("kelvane-mo-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::vector<char> good = MoBytes({{"", kHeader}, {"文件名", "File"}});
+    const struct {
+        const char* m_name;
+        std::vector<char> m_bytes;
+        const char* m_file;  // what it gives for 文件名; null: no catalog
+    } rows[] = {
+        {"a catalog", good, "File"},
+        {"an empty file", {}, nullptr},
+        {"a catalog cut short", std::vector<char>(good.begin(), good.end() - 1), nullptr},
+    };
+    for (const auto& row : rows) {
+        const std::filesystem::path path = folder / "test.mo";
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file.write(row.m_bytes.data(), static_cast<std::streamsize>(row.m_bytes.size()));
+        }
+        const std::optional<MoCatalog> catalog = MoCatalog::Read(path);
+        EXPECT_EQ(catalog && catalog->Find("文件名") != nullptr ? catalog->Find("文件名") : "-",
+                  std::string(row.m_file != nullptr ? row.m_file : "-"))
+            << row.m_name;
+    }
+    EXPECT_FALSE(MoCatalog::Read(folder / "missing.mo").has_value());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(LanguageChoiceTest, FallbacksAsGettextTriesThem) {
