@@ -128,7 +128,7 @@ class EntryCollector {
         } else if (probe.m_kind == PathKind::Folder && source == PathSource::Git) {
             CollectGitFolder(path);
         } else if (probe.m_kind == PathKind::Folder) {
-            CollectFolder(path);
+            CollectFolder(path, probe.m_bNoSubfolders);
         } else if (source == PathSource::Listed) {
             CollectListedFile(path, probe);
         } else {
@@ -142,9 +142,12 @@ class EntryCollector {
     Collected& Result() { return m_collected; }
 
   private:
-    void CollectFolder(const std::string& path) {
-        const ScanReport report = ScanTreeInParallel(
-            path, m_rules, m_encoding, MakeFolderEnumerator, m_options.m_nJobs, m_found, m_pPool);
+    // `flat`: the folder was found to hold no sub-folder, which leaves other threads nothing
+    // to walk (a folder of a few files, or of one large one): then the run starts none for it.
+    void CollectFolder(const std::string& path, bool flat) {
+        const ScanReport report =
+            ScanTreeInParallel(path, m_rules, m_encoding, MakeFolderEnumerator,
+                               flat ? 1U : m_options.m_nJobs, m_found, m_pPool);
         if (!report.m_bRootOpened) {
             // A folder the user named is no part of a tree to pass over quietly.
             ReportPathError(m_err, path, m_encoding, ErrorText(report.m_rootFailure.m_nError));

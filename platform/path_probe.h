@@ -19,6 +19,10 @@ struct PathProbe {
     int m_nError = 0;          // for Missing: why, as an errno value on every system
     bool m_bShortage = false;  // for Missing: the process was short of descriptors or memory
     bool m_bRegular = false;   // for File: known to be a regular file
+    // For Folder: known to hold no sub-folder when probed (a POSIX folder's link count is 2
+    // then, where the file system keeps that count), so that walking it wants one thread.
+    // False says nothing.
+    bool m_bNoSubfolders = false;
 };
 
 // What `path` names, following links, as a user naming it would expect; a path of any

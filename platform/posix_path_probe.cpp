@@ -16,6 +16,9 @@ PathProbe ProbePath(const std::string& path, std::size_t /*listedFrom*/) {
     }
     probe.m_kind = S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::File;
     probe.m_bRegular = S_ISREG(status.st_mode);
+    // A folder's ".." in each sub-folder links to it; file systems that keep no such count
+    // give 1 whatever it holds.
+    probe.m_bNoSubfolders = S_ISDIR(status.st_mode) && status.st_nlink == 2;
     return probe;
 }
 

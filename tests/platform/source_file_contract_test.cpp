@@ -72,19 +72,25 @@ TEST(PathProbeContract, KindsAndTheWordsForWhatIsNotThere) {
     const struct {
         std::string m_path;
         PathKind m_kind;
-        int m_nError;  // errno
+        int m_nError;            // errno
+        bool m_bHoldsSubfolder;  // then it must never be called a folder without any
     } rows[] = {
-        {folder.Root(), PathKind::Folder, 0},
-        {folder.MakeFolder("dir.c"), PathKind::Folder, 0},
-        {folder.Path("dir.c") + ContractFolder::Separator(), PathKind::Folder, 0},
-        {folder.Write("a.c", kSource), PathKind::File, 0},
-        {folder.Path("absent.c"), PathKind::Missing, ENOENT},
-        {folder.Path("absent/x.c"), PathKind::Missing, ENOENT},
+        {folder.Root(), PathKind::Folder, 0, true},
+        {folder.MakeFolder("dir.c"), PathKind::Folder, 0, false},
+        {folder.Path("dir.c") + ContractFolder::Separator(), PathKind::Folder, 0, false},
+        {folder.Write("a.c", kSource), PathKind::File, 0, false},
+        {folder.Path("absent.c"), PathKind::Missing, ENOENT, false},
+        {folder.Path("absent/x.c"), PathKind::Missing, ENOENT, false},
+        {folder.Write("deep/deeper/b.c", kSource), PathKind::File, 0, false},
+        {folder.Path("deep"), PathKind::Folder, 0, true},
     };
     for (const auto& row : rows) {
         const PathProbe probe = ProbePath(row.m_path);
         EXPECT_EQ(probe.m_kind, row.m_kind) << row.m_path;
         EXPECT_EQ(probe.m_nError, row.m_nError) << row.m_path;
+        if (row.m_bHoldsSubfolder || probe.m_kind != PathKind::Folder) {
+            EXPECT_FALSE(probe.m_bNoSubfolders) << row.m_path;
+        }
     }
 }
 
