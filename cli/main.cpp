@@ -10,9 +10,12 @@
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
-    // The locale's codeset decides how file names split into characters, and its language
-    // which catalog the texts come from.
-    std::setlocale(LC_ALL, "");
+    // The locale's codeset decides how file names split into characters, its language which
+    // catalog the texts come from, and its numbers how the progress line writes a fraction.
+    // Nothing reads its other parts, whose loading made a tenth of a run over a small tree.
+    for (const int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) {
+        std::setlocale(category, "");
+    }
     kelvane::InitMessages();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args = kelvane::ProgramArguments(argc, argv);

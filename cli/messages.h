@@ -9,8 +9,8 @@ namespace kelvane {
 
 // Chooses the catalog for the user's languages (LANGUAGE in every locale, else the locale's)
 // and loads it, with texts handed out as UTF-8 whatever the locale's codeset (the output
-// converts them for the terminal). Call once, after setlocale(LC_ALL, ""); until then every
-// text is its source text.
+// converts them for the terminal). Call once, after setlocale of LC_MESSAGES (or LC_ALL); until
+// then every text is its source text.
 void InitMessages();
 
 // The chosen language's text for a source text (a NUL-terminated literal, which it may return
