@@ -63,7 +63,7 @@ const char* TranslateMessagePlural(const char* source, const char* plural, unsig
 // where the system has none in that language.
 std::string SystemErrorText(int error);
 
-// Makes ready what SystemErrorText needs for `language` (on POSIX it reads the C library's
+// Makes ready what SystemErrorText needs for `language` (on POSIX it maps the C library's
 // catalog), so that a later error, one of too many open files among them, opens nothing.
 // BindMessageCatalogs calls it; SystemErrorText makes ready by itself what is not ready.
 void PrepareSystemErrorTexts(const std::string& language);

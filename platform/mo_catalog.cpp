@@ -15,7 +15,7 @@ constexpr std::uint32_t kMagicSwapped = 0xde120495;
 // originals and the table of translations start.
 constexpr std::size_t kHeaderSize = 20;
 
-std::uint32_t ReadWord(const std::vector<char>& bytes, std::size_t at, bool swapped) {
+std::uint32_t ReadWord(std::string_view bytes, std::size_t at, bool swapped) {
     std::uint32_t word = 0;
     std::memcpy(&word, bytes.data() + at, sizeof word);
     if (swapped) {
@@ -27,7 +27,7 @@ std::uint32_t ReadWord(const std::vector<char>& bytes, std::size_t at, bool swap
 
 // The string the table entry at `entry` describes: its length, then its offset; the string
 // is followed by a NUL that its length does not count. Empty optional when it is out of bounds.
-std::optional<std::string_view> ReadString(const std::vector<char>& bytes, std::uint64_t entry,
+std::optional<std::string_view> ReadString(std::string_view bytes, std::uint64_t entry,
                                            bool swapped) {
     if (entry + 8 > bytes.size()) {
         return std::nullopt;
@@ -225,6 +225,13 @@ std::optional<unsigned long> EvaluatePluralRule(std::string_view rule, unsigned 
 }
 
 std::optional<MoCatalog> MoCatalog::Parse(std::vector<char> bytes) {
+    auto owned = std::make_shared<const std::vector<char>>(std::move(bytes));
+    const std::string_view view(owned->data(), owned->size());
+    return Parse(CatalogBytes{std::move(owned), view});
+}
+
+std::optional<MoCatalog> MoCatalog::Parse(CatalogBytes file) {
+    const std::string_view bytes = file.m_bytes;
     if (bytes.size() < kHeaderSize) {
         return std::nullopt;
     }
@@ -263,8 +270,7 @@ std::optional<MoCatalog> MoCatalog::Parse(std::vector<char> bytes) {
         // Not as msgfmt writes them (a catalog made by another tool).
         std::stable_sort(catalog.m_entries.begin(), catalog.m_entries.end(), bySource);
     }
-    // The views point into the vector's buffer, which a move hands on unchanged.
-    catalog.m_bytes = std::move(bytes);
+    catalog.m_file = std::move(file);
     const std::string_view forms = catalog.HeaderField("Plural-Forms");
     if (const std::size_t at = forms.find("plural="); at != std::string_view::npos) {
         std::string_view rule = forms.substr(at + 7);
@@ -283,12 +289,14 @@ std::optional<MoCatalog> MoCatalog::Read(const std::filesystem::path& path) {
     if (size < 0 || !file.seekg(0)) {
         return std::nullopt;
     }
-    std::vector<char> bytes(static_cast<std::size_t>(size));
+    // Not zeroed first: every byte is read over.
+    std::shared_ptr<char[]> bytes(new char[static_cast<std::size_t>(size)]);
     // A request as large as the file goes past the stream's buffer straight into `bytes`.
-    if (file.rdbuf()->sgetn(bytes.data(), size) != size) {
+    if (file.rdbuf()->sgetn(bytes.get(), size) != size) {
         return std::nullopt;
     }
-    return Parse(std::move(bytes));
+    const std::string_view view(bytes.get(), static_cast<std::size_t>(size));
+    return Parse(CatalogBytes{std::move(bytes), view});
 }
 
 const MoCatalog::Entry* MoCatalog::Lookup(std::string_view source) const {

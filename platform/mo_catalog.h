@@ -2,12 +2,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kelvane {
+
+// The bytes of a catalog file, and what keeps them where they are (a buffer, or a mapping of
+// the file) for as long as any copy of it lives.
+struct CatalogBytes {
+    std::shared_ptr<const void> m_owner;
+    std::string_view m_bytes;
+};
 
 // A compiled message catalog (the .mo files msgfmt writes), read by the program itself so
 // that every system, and every locale, the C locale included, picks its texts the same way.
@@ -16,6 +24,7 @@ class MoCatalog {
     // The catalog in `bytes`, in either byte order; nullopt when they are no .mo file or an
     // entry reaches past their end.
     static std::optional<MoCatalog> Parse(std::vector<char> bytes);
+    static std::optional<MoCatalog> Parse(CatalogBytes bytes);
 
     // The catalog in the file at `path`, read whole in one request; nullopt when it cannot be
     // read or Parse refuses it.
@@ -46,7 +55,7 @@ class MoCatalog {
     // The entry for `source`, the first of the file's order where it has two; null when none.
     const Entry* Lookup(std::string_view source) const;
 
-    std::vector<char> m_bytes;  // the file; every view below points into it
+    CatalogBytes m_file;  // every view below points into its bytes
     // Sorted by m_source (msgfmt writes them so: a lookup then builds nothing), equal sources
     // in the file's order. A catalog is read at every start and looked up a few times, so a
     // search of the file's own order costs less than any table made of it.

@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <libintl.h>
 #include <locale.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "platform/message_catalog.h"
 #include "platform/mo_catalog.h"
@@ -16,17 +21,51 @@ namespace kelvane {
 
 namespace {
 
-// The C library's catalog of `language`'s error texts, found as gettext would find it;
-// nullopt when it has none, or none in UTF-8.
-std::optional<MoCatalog> ReadLibcCatalog(const std::string& language) {
+// The file at `path` mapped into memory, where the system maps it; nullopt when it cannot be
+// opened or mapped. No descriptor stays open, and only the pages read are ever loaded.
+std::optional<CatalogBytes> MapFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    std::optional<CatalogBytes> mapped;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        void* const address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (address != MAP_FAILED) {
+            mapped = CatalogBytes{
+                std::shared_ptr<const void>(
+                    address, [size](const void* at) { ::munmap(const_cast<void*>(at), size); }),
+                std::string_view(static_cast<const char*>(address), size)};
+        }
+    }
+    ::close(fd);
+    return mapped;
+}
+
+// The C library's catalogs of one language's error texts, as gettext would look for them,
+// mapped: those of its fallbacks that are there, the first one first.
+std::vector<CatalogBytes> MapLibcCatalogs(const std::string& language) {
+    std::vector<CatalogBytes> files;
     // The folder the C library's own texts are bound to (asking changes nothing).
     const char* folder = bindtextdomain("libc", nullptr);
     if (folder == nullptr) {
-        return std::nullopt;
+        return files;
     }
     for (const std::string& name : LanguageFallbacks(language)) {
-        std::optional<MoCatalog> catalog =
-            MoCatalog::Read(std::filesystem::path(folder) / name / "LC_MESSAGES" / "libc.mo");
+        if (std::optional<CatalogBytes> file =
+                MapFile(std::filesystem::path(folder) / name / "LC_MESSAGES" / "libc.mo")) {
+            files.push_back(std::move(*file));
+        }
+    }
+    return files;
+}
+
+// The first of `files` that is a catalog; nullopt when none is, or the first is not in UTF-8.
+std::optional<MoCatalog> FirstLibcCatalog(std::vector<CatalogBytes>& files) {
+    for (CatalogBytes& file : files) {
+        std::optional<MoCatalog> catalog = MoCatalog::Parse(std::move(file));
         if (!catalog) {
             continue;
         }
@@ -49,24 +88,50 @@ std::string UntranslatedErrorText(int error) {
     return strerror_l(error, cLocale);
 }
 
-// The C library's catalogs read so far, by the language of the texts; a language's entry
-// stays once made, so that what Find returns lives as long as the process.
+// The C library's catalogs by the language of the texts: mapped when a language is first
+// prepared or asked for, and read into a catalog when first asked for, which is seldom (an
+// error's words) and needs no descriptor. A language's entry stays once made, so that what
+// Find returns lives as long as the process.
 class LibcCatalogs {
   public:
-    const MoCatalog* For(const std::string& language) {
-        // The source texts are the Chinese of China.
-        const std::string name = language == kSourceLanguage ? "zh_CN" : language;
+    void Prepare(const std::string& language) {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        auto found = m_catalogs.find(name);
-        if (found == m_catalogs.end()) {
-            found = m_catalogs.emplace(name, ReadLibcCatalog(name)).first;
+        Entry(language);
+    }
+
+    const MoCatalog* For(const std::string& language) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Language& entry = Entry(language);
+        if (!entry.m_bRead) {
+            entry.m_catalog = FirstLibcCatalog(entry.m_files);
+            entry.m_files.clear();
+            entry.m_bRead = true;
         }
-        return found->second ? &*found->second : nullptr;
+        return entry.m_catalog ? &*entry.m_catalog : nullptr;
     }
 
   private:
+    struct Language {
+        std::vector<CatalogBytes> m_files;  // until read
+        bool m_bRead = false;
+        std::optional<MoCatalog> m_catalog;
+    };
+
+    // Under m_mutex.
+    Language& Entry(const std::string& language) {
+        // The source texts are the Chinese of China.
+        const std::string name = language == kSourceLanguage ? "zh_CN" : language;
+        auto found = m_catalogs.find(name);
+        if (found == m_catalogs.end()) {
+            Language entry;
+            entry.m_files = MapLibcCatalogs(name);
+            found = m_catalogs.emplace(name, std::move(entry)).first;
+        }
+        return found->second;
+    }
+
     std::mutex m_mutex;
-    std::map<std::string, std::optional<MoCatalog>, std::less<>> m_catalogs;
+    std::map<std::string, Language, std::less<>> m_catalogs;
 };
 
 LibcCatalogs& Libc() {
@@ -106,7 +171,7 @@ std::vector<std::string> PreferredLanguages() {
 }
 
 void PrepareSystemErrorTexts(const std::string& language) {
-    Libc().For(language);
+    Libc().Prepare(language);
 }
 
 std::string SystemErrorText(int error) {
