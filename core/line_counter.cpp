@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bulk_lines.h"
 #include "core/decoding_source.h"
 #include "core/generic_rule.h"
 #include "core/line_counter_ledger.h"
@@ -30,12 +31,13 @@
 //           as a line of its own.
 //  window   the part of the file in memory: one block of it, and what an unfinished line
 //           keeps of the block before (BufferWindow).
-//  span     up to 4096 bytes of the window whose LFs are mapped and listed at once by the
-//           fast path.
+//  span     up to 4096 bytes of the window that the fast path takes at once: counted 64
+//           bytes at a time with bit masks (core/bulk_lines.h), or its LFs mapped and listed.
 //  tick     a progress call, one for each 100 requests of a file.
 //
 // A line whose text and LF lie in the window with no NUL before the LF, nearly every line,
-// takes the fast path: the rule's whole-line form over a list of line ends. Every other line,
+// takes the fast path: for the C-family rule, bit masks over 64 bytes at a time; else, and
+// near the window's end, the rule's whole-line form over a list of line ends. Every other line,
 // one that crosses the window's end, holds a NUL or ends the file, takes the slow path: the
 // rule's incremental form, fed piece by piece.
 
@@ -89,6 +91,11 @@ std::size_t ListLineEnds(const std::uint64_t* words, std::size_t begin, std::siz
 class KindTally {
   public:
     void Add(LineKind kind) { m_nWord += std::uint64_t{1} << (kBits * static_cast<int>(kind)); }
+    void Add(const BulkRun& run) {
+        m_nWord += run.m_nLines - run.m_nComment - run.m_nBlank +
+                   (std::uint64_t{run.m_nComment} << kBits) +
+                   (std::uint64_t{run.m_nBlank} << (2 * kBits));
+    }
 
     void MoveInto(LineCounts& counts) {
         constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
@@ -201,6 +208,10 @@ concept NumberedStates = requires(typename Rule::FileState state, std::size_t nu
     { Rule::FileState::Numbered(number) } -> std::same_as<typename Rule::FileState>;
     { state.Number() } -> std::convertible_to<std::size_t>;
 };
+
+// A rule whose lines, in some states, the fast path may take many at a time.
+template <class Rule>
+concept BulkLines = Rule::kBulkLines;
 
 // Reads one file with one rule: the window holds the bytes, the ledger the requests, and the
 // two line paths count. Between a CR and an LF nothing else can stand, so abs positions map
@@ -316,8 +327,9 @@ class TextReader {
 
     // The fast path. Counts, with the state in locals, the lines that the window holds up to
     // their LF with no NUL before it. Stops at the first line that is not such a line, which
-    // ReadLine takes. Walking a list of line ends keeps the loop free of the branches that
-    // the lengths of lines would decide.
+    // ReadLine takes. A span's lines go many at a time where the rule allows, else one by one
+    // over a list of line ends, which keeps the loop free of the branches that the lengths of
+    // lines would decide.
     void CountWholeLines() {
         const char* const buf = m_window.Data();
         const std::size_t len = m_window.Len();
@@ -332,20 +344,24 @@ class TextReader {
         typename Rule::FileState state = m_rule.File();
         KindTally tally;
         while (at < len) {
-            const std::size_t count = ListSpanLines(m_window, at, nul, m_pLineFeeds, m_pLineEnds);
-            if (count == 0) {
-                break;
+            if (!TakeBulkLines(buf, at, std::min({at - at % kWordBits + kSpan, len, nul}), limit,
+                               requests, state, tally)) {
+                const std::size_t count =
+                    ListSpanLines(m_window, at, nul, m_pLineFeeds, m_pLineEnds);
+                if (count == 0) {
+                    break;
+                }
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::size_t lf = lineEnds[i];
+                    const std::size_t bodyEnd = lf > at && buf[lf - 1] == '\r' ? lf - 1 : lf;
+                    // What a request needs of the limit: the line with its LF, without the CR.
+                    requests += RequestLedger::GrowLimit(
+                        limit, static_cast<std::int64_t>(bodyEnd - at) + 1);
+                    tally.Add(Rule::Judge(buf, at, bodyEnd, scan, state, requests));
+                    at = lf + 1;
+                }
+                requests += static_cast<std::int64_t>(count);
             }
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::size_t lf = lineEnds[i];
-                const std::size_t bodyEnd = lf > at && buf[lf - 1] == '\r' ? lf - 1 : lf;
-                // What a request needs of the limit: the line with its LF, without the CR.
-                requests +=
-                    RequestLedger::GrowLimit(limit, static_cast<std::int64_t>(bodyEnd - at) + 1);
-                tally.Add(Rule::Judge(buf, at, bodyEnd, scan, state, requests));
-                at = lf + 1;
-            }
-            requests += static_cast<std::int64_t>(count);
             tally.MoveInto(m_counts);
             if (m_window.Abs(at) >= m_nNextMark && AtMark(m_window.Abs(at), requests, state)) {
                 break;
@@ -361,6 +377,24 @@ class TextReader {
         m_window.MoveTo(at);
         m_ledger.Set(limit, requests);
         m_rule.File() = state;
+    }
+
+    // The lines from `at` whose LFs lie before `end`, many at a time where the rule allows;
+    // false when it took none. Where it stops depends on the bytes alone, not on the state.
+    bool TakeBulkLines(const char* buf, std::size_t& at, std::size_t end, std::int64_t& limit,
+                       std::int64_t& requests, typename Rule::FileState& state, KindTally& tally) {
+        if constexpr (BulkLines<Rule>) {
+            const BulkRun run =
+                CountBulkLines(buf, at, end, m_window.Len() + kScanPadding, limit, state.m_bBlock);
+            tally.Add(run);
+            at = run.m_nEnd;
+            limit = run.m_nLimit;
+            requests += static_cast<std::int64_t>(run.m_nLines) + run.m_nMoreRequests;
+            state.m_bBlock = run.m_bBlock;
+            return run.m_nLines != 0;
+        } else {
+            return false;
+        }
     }
 
     // At the end of a run of lines, at `abs`: marks there, or joins the other count when its

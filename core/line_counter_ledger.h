@@ -1,7 +1,8 @@
 #pragma once
 
-// The request ledger of the line counter. Only the counter uses it, and the joining of a
-// file's pieces counted apart (core/chunked_count.cpp).
+// The request ledger of the line counter. Only the counter uses it (with its bulk form,
+// core/bulk_lines.cpp), and the joining of a file's pieces counted apart
+// (core/chunked_count.cpp).
 
 #include <cstdint>
 

@@ -77,6 +77,9 @@ class CFamilyLineRule {
     template <class Scan>
     static LineKind Judge(const char* text, std::size_t begin, std::size_t end, const Scan& scan,
                           FileState& state, std::int64_t& stepBacks);
+    // The fast path takes this rule's lines 64 bytes at a time (core/bulk_lines.h), with the
+    // answers of Judge.
+    static constexpr bool kBulkLines = true;
 
     void BeginFile() { m_file = FileState{}; }
     void BeginLine();

@@ -406,6 +406,114 @@ TEST(DifferentialTest, RandomFilesCountAsTheModelDoes) {
     }
 }
 
+// Builds files of many short lines in which what the fast path takes 64 bytes at a time
+// falls on the edges of those words: a mark split by the edge, a CR LF across it, runs of
+// blanks over it, lines a byte either side of the buffer limit, with now and then a NUL, a
+// lone CR or a Ctrl-Z.
+class WordEdgeGenerator {
+  public:
+    explicit WordEdgeGenerator(std::uint64_t seed) : m_rng(seed) {}
+
+    std::string File() {
+        std::string file;
+        const std::size_t size = 200 + Below(3000);
+        while (file.size() < size) {
+            Line(file);
+        }
+        if (Chance(3)) {
+            file.insert(Below(file.size() + 1), 1, '\x1A');
+        }
+        return file;
+    }
+
+    std::size_t Below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_rng);
+    }
+    bool Chance(int percent) { return static_cast<int>(Below(100)) < percent; }
+
+  private:
+    static constexpr std::string_view kPieces[] = {"/*", "*/", "//", "/",  "*",   " ",  "\t",
+                                                   "x",  "ab", ";",  "\r", "**/", "/*/"};
+
+    // Fills up to `back` bytes before the end of the current word.
+    void UpToEdge(std::string& file, std::size_t back, char fill) {
+        const std::size_t edge = (file.size() / 64 + 1) * 64;
+        while (file.size() + back < edge) {
+            file += fill;
+        }
+    }
+
+    void Line(std::string& file) {
+        const std::size_t start = file.size();
+        const int kind = static_cast<int>(Below(100));
+        if (kind < 15) {
+            // The first non-blank byte, a mark or not, right at a word's last byte.
+            UpToEdge(file, 1 + Below(2), Chance(50) ? ' ' : '\t');
+        } else if (kind < 20) {
+            file.append(60 + Below(10), Chance(70) ? ' ' : '\t');  // blanks across a word
+        } else if (kind < 25) {
+            // Up to a buffer limit: 254 to 257 bytes with the line's end.
+            file.append(252 + Below(4) - Below(2), Chance(50) ? 'x' : ' ');
+        } else {
+            file.append(Below(4), Chance(50) ? ' ' : '\t');
+        }
+        const std::size_t pieces = Below(5);
+        for (std::size_t i = 0; i < pieces; ++i) {
+            if (Chance(10)) {
+                UpToEdge(file, 1, 'y');
+            }
+            file += kPieces[Below(std::size(kPieces))];
+        }
+        if (Chance(2)) {
+            file.insert(start + Below(file.size() - start + 1), 1, '\0');
+        }
+        if (Chance(10)) {
+            UpToEdge(file, 1, Chance(50) ? 'z' : ' ');  // the line's end across the edge
+        }
+        const int end = static_cast<int>(Below(100));
+        if (end < 60) {
+            file += '\n';
+        } else if (end < 90) {
+            file += "\r\n";
+        } else if (end < 95) {
+            file += "\r\r\n";
+        } else {
+            file += '\r';
+        }
+    }
+
+    std::mt19937_64 m_rng;
+};
+
+TEST(DifferentialTest, WordEdgesCountAsTheModelDoes) {
+    const std::uint64_t baseSeed = EnvNumber("KELVANE_DIFF_SEED", kBaseSeed);
+    const std::uint64_t files = EnvNumber("KELVANE_DIFF_FILES", 2000);
+    std::vector<LineCounter> counters;
+    for (const EngineSetup& setup : kSetups) {
+        counters.emplace_back(setup.m_nBlockSize);
+    }
+    WorkerPool pool;
+    LineCounter chunkCounter(16);
+    for (std::uint64_t n = 0; n < files; ++n) {
+        const std::uint64_t seed = baseSeed + n;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        WordEdgeGenerator generator(seed);
+        const std::string file = generator.File();
+        for (Language language : {Language::Cpp, Language::Java}) {
+            for (std::size_t i = 0; i < std::size(kSetups); ++i) {
+                ASSERT_TRUE(EngineMatchesModel(counters[i], file, language, kSetups[i],
+                                               std::nullopt, seed));
+            }
+            const std::size_t errorAt = generator.Below(file.size() + 2);
+            ASSERT_TRUE(EngineMatchesModel(counters[0], file, language, kSetups[0], errorAt, seed));
+            const auto chunkSize = static_cast<std::int64_t>(1 + generator.Below(file.size()));
+            const auto markStep = static_cast<std::int64_t>(1 + generator.Below(200));
+            ASSERT_TRUE(ChunksMatchModel(chunkCounter, pool, file, language, chunkSize, markStep,
+                                         generator.Chance(50) ? 1 : 4, std::nullopt));
+        }
+    }
+}
+
 // The whole-line forms of the rules against the model's, on single random lines.
 TEST(DifferentialTest, WholeLineRulesAnswerAsTheModelDoes) {
     const std::uint64_t baseSeed = EnvNumber("KELVANE_DIFF_SEED", kBaseSeed);
