@@ -193,13 +193,15 @@ class CountPlan {
     }
 
     // Taken in discovery order, the entries lie scattered over the sorted list: each is
-    // fetched a few files ahead, and its path once the entry itself has come.
+    // fetched a few files ahead with its status slot, and its path once the entry itself has
+    // come.
     void FetchAhead(std::size_t k) {
         if (m_order == nullptr) {
             return;
         }
         if (k + kFetchEntry < m_nSize) {
             __builtin_prefetch(&Entry(k + kFetchEntry));
+            __builtin_prefetch(&m_statuses[Index(k + kFetchEntry)], 1);
         }
         if (k + kFetchPath < m_nSize) {
             __builtin_prefetch(Entry(k + kFetchPath).m_pName);

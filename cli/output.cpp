@@ -193,14 +193,19 @@ void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOpti
 
 namespace {
 
-// The four counts of a file's row as FormatResultRow writes them, made in place: every row
-// is formatted twice (for the widths, then for its line), a million of them at a time.
+// The four counts of a file's row as FormatResultRow writes them, made in place: a million
+// rows are written at a time.
 class CountCells {
   public:
+    static constexpr std::size_t kCells = kColumnCount - 1;
+
+    static std::array<std::int64_t, kCells> Values(const LineCounts& counts) {
+        return {counts.m_nCode, counts.m_nComment, counts.m_nBlank, counts.Total()};
+    }
+
     explicit CountCells(const LineCounts& counts) {
-        const std::int64_t values[kCountCells] = {counts.m_nCode, counts.m_nComment,
-                                                  counts.m_nBlank, counts.Total()};
-        for (std::size_t c = 0; c < kCountCells; ++c) {
+        const std::array<std::int64_t, kCells> values = Values(counts);
+        for (std::size_t c = 0; c < kCells; ++c) {
             char* const first = m_digits[c].data();
             m_lengths[c] = static_cast<std::size_t>(
                 std::to_chars(first, first + m_digits[c].size(), values[c]).ptr - first);
@@ -213,44 +218,79 @@ class CountCells {
     }
 
   private:
-    static constexpr std::size_t kCountCells = kColumnCount - 1;
     // Room for any std::int64_t in decimal, its sign included.
-    std::array<std::array<char, 20>, kCountCells> m_digits;
-    std::array<std::size_t, kCountCells> m_lengths;
+    std::array<std::array<char, 20>, kCells> m_digits;
+    std::array<std::size_t, kCells> m_lengths;
 };
+
+// The width of `value` in decimal.
+std::size_t DecimalWidth(std::int64_t value) {
+    char digits[20];
+    return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
+                                    digits);
+}
 
 // The widest shown cell of each column, headings included.
 std::array<std::size_t, kColumnCount> TableColumnWidths(
     const RowIndices& rows, NameEncoding encoding, const ReportOptions& options,
     const std::array<std::size_t, kColumnCount>& headingWidths) {
     std::array<std::size_t, kColumnCount> columnWidths = headingWidths;
-    // Each chunk of rows finds its own widest cells; the widest of those are the columns'.
+    // Each chunk of rows finds its widest names and its least and greatest counts; the widest
+    // of those are the columns'. A count is as wide as the greatest when it is 0 or more, as
+    // the least when below 0, so those two hold the widest of a column.
+    struct Widest {
+        std::size_t m_nName = 0;
+        std::array<std::int64_t, CountCells::kCells> m_least{};
+        std::array<std::int64_t, CountCells::kCells> m_greatest{};
+    };
     constexpr std::size_t kWidthChunk = 16384;
-    std::vector<std::array<std::size_t, kColumnCount>> widths((rows.Size() + kWidthChunk - 1) /
-                                                              kWidthChunk);
-    ForEachChunk(rows.Size(), kWidthChunk, options.m_pTerminal != nullptr ? 1 : options.m_nThreads,
-                 [&](std::size_t begin, std::size_t end, std::size_t chunk) {
-                     std::array<std::size_t, kColumnCount>& widest = widths[chunk];
-                     std::string shown;
-                     std::string path;
-                     for (std::size_t i = begin; i < end; ++i) {
-                         const FileEntry& entry = rows.At(i);
-                         const CountCells counts(entry.m_counts);
-                         shown.clear();
-                         widest[0] = std::max(
-                             widest[0], AppendShown(options, shown, FirstCell(entry, options, path),
-                                                    encoding));
-                         for (std::size_t c = 1; c < kColumnCount; ++c) {
-                             widest[c] = std::max(widest[c], counts.Cell(c).size());
-                         }
-                     }
-                 });
-    for (const auto& widest : widths) {
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
-            columnWidths[c] = std::max(columnWidths[c], widest[c]);
+    std::vector<Widest> widths((rows.Size() + kWidthChunk - 1) / kWidthChunk);
+    ForEachChunk(
+        rows.Size(), kWidthChunk, options.m_pTerminal != nullptr ? 1 : options.m_nThreads,
+        [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+            Widest& widest = widths[chunk];
+            std::string shown;
+            std::string path;
+            for (std::size_t i = begin; i < end; ++i) {
+                const FileEntry& entry = rows.At(i);
+                shown.clear();
+                widest.m_nName = std::max(
+                    widest.m_nName,
+                    AppendShown(options, shown, FirstCell(entry, options, path), encoding));
+                const auto values = CountCells::Values(entry.m_counts);
+                for (std::size_t c = 0; c < CountCells::kCells; ++c) {
+                    widest.m_least[c] = std::min(widest.m_least[c], values[c]);
+                    widest.m_greatest[c] = std::max(widest.m_greatest[c], values[c]);
+                }
+            }
+        });
+    for (const Widest& widest : widths) {
+        columnWidths[0] = std::max(columnWidths[0], widest.m_nName);
+        for (std::size_t c = 0; c < CountCells::kCells; ++c) {
+            columnWidths[c + 1] = std::max({columnWidths[c + 1], DecimalWidth(widest.m_least[c]),
+                                            DecimalWidth(widest.m_greatest[c])});
         }
     }
     return columnWidths;
+}
+
+// Appends the rest of a file's row after its first cell, which is `nameWidth` columns wide:
+// the counts right-aligned in their columns, in one piece, as AppendLine lays them out.
+void AppendCountCells(std::string& line, std::size_t nameWidth, const CountCells& counts,
+                      const std::array<std::size_t, kColumnCount>& columnWidths) {
+    std::size_t size = columnWidths[0] - nameWidth + 1;
+    for (std::size_t c = 1; c < kColumnCount; ++c) {
+        size += kColumnGap.size() + columnWidths[c];
+    }
+    const std::size_t start = line.size();
+    line.resize(start + size, ' ');
+    char* at = line.data() + start + (columnWidths[0] - nameWidth);
+    for (std::size_t c = 1; c < kColumnCount; ++c) {
+        const std::string_view cell = counts.Cell(c);
+        at = std::copy(kColumnGap.begin(), kColumnGap.end(), at) + (columnWidths[c] - cell.size());
+        at = std::copy(cell.begin(), cell.end(), at);
+    }
+    *at = '\n';
 }
 
 void WriteTableRows(std::ostream& out, const RowIndices& rows, NameEncoding encoding,
@@ -258,23 +298,16 @@ void WriteTableRows(std::ostream& out, const RowIndices& rows, NameEncoding enco
                     const std::array<std::size_t, kColumnCount>& columnWidths) {
     // The terminal's converter is one object: rows for it are made on this thread alone.
     const unsigned threads = options.m_pTerminal != nullptr ? 1 : options.m_nThreads;
-    WriteRows(
-        out, rows.Size(), threads, [&](std::size_t begin, std::size_t end, std::string& text) {
-            std::string name;
-            std::string path;
-            for (std::size_t i = begin; i < end; ++i) {
-                const FileEntry& entry = rows.At(i);
-                const CountCells counts(entry.m_counts);
-                name.clear();
-                const std::size_t nameWidth =
-                    AppendShown(options, name, FirstCell(entry, options, path), encoding);
-                AppendTableLine(
-                    text, {name, counts.Cell(1), counts.Cell(2), counts.Cell(3), counts.Cell(4)},
-                    {nameWidth, counts.Cell(1).size(), counts.Cell(2).size(), counts.Cell(3).size(),
-                     counts.Cell(4).size()},
-                    columnWidths);
-            }
-        });
+    WriteRows(out, rows.Size(), threads,
+              [&](std::size_t begin, std::size_t end, std::string& text) {
+                  std::string path;
+                  for (std::size_t i = begin; i < end; ++i) {
+                      const FileEntry& entry = rows.At(i);
+                      const std::size_t nameWidth =
+                          AppendShown(options, text, FirstCell(entry, options, path), encoding);
+                      AppendCountCells(text, nameWidth, CountCells(entry.m_counts), columnWidths);
+                  }
+              });
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ TEST(PrintTableTest, WideNumbersWidenTheirColumns) {
               "总行数：1234567897 (S)\n");
 }
 
+// Counts below 0 come only from hand-made lists, but their signs still take a column each.
+TEST(PrintTableTest, NegativeNumbersWidenTheirColumns) {
+    const FileList list = ListOf({{"a.c", "a.c", -12'345'678'901, 0, 5}, {"b.c", "b.c", 7, -3, 0}});
+    const std::string table = Print(PrintTable, list);
+    EXPECT_EQ(table.substr(0, table.find("\n\n") + 1),
+              "文件名      代码行数  注释行数  空行数        总行数\n"
+              "a.c     -12345678901         0       5  -12345678896\n"
+              "b.c                7        -3       0             4\n");
+}
+
 TEST(PrintTableTest, EmptyList) {
     EXPECT_EQ(Print(PrintTable, ListOf({})),
               "文件名  代码行数  注释行数  空行数  总行数\n"
