@@ -42,9 +42,42 @@ struct ScanLevel {
 // Each folder's items are taken in the byte order of their names, whatever order the
 // platform lists them in, so that files of equal names come out in one order on every
 // machine and file system.
+//
+// The sort moves a key and a place for each item rather than the items: the key, a name's
+// first bytes, decides most comparisons without the names, and equal keys leave it to the
+// names, equal names (which no listing gives) to the listing's order.
+std::uint64_t LeadingBytes(std::string_view name) {
+    constexpr std::size_t kKeyBytes = sizeof(std::uint64_t);
+    std::uint64_t key = 0;
+    const std::size_t bytes = std::min(name.size(), kKeyBytes);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (kKeyBytes - 1 - i));
+    }
+    return key;
+}
+
 void SortByBytes(std::vector<FolderItem>& items) {
-    std::sort(items.begin(), items.end(),
-              [](const FolderItem& a, const FolderItem& b) { return a.m_strName < b.m_strName; });
+    struct KeyedItem {
+        std::uint64_t m_nKey;  // LeadingBytes of the name: zeros past its end
+        std::size_t m_nPlace;
+    };
+    std::vector<KeyedItem> keyed(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        keyed[i] = {LeadingBytes(items[i].m_strName), i};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&items](const KeyedItem& a, const KeyedItem& b) {
+        if (a.m_nKey != b.m_nKey) {
+            return a.m_nKey < b.m_nKey;
+        }
+        const int order = items[a.m_nPlace].m_strName.compare(items[b.m_nPlace].m_strName);
+        return order != 0 ? order < 0 : a.m_nPlace < b.m_nPlace;
+    });
+    std::vector<FolderItem> sorted;
+    sorted.reserve(items.size());
+    for (const KeyedItem& item : keyed) {
+        sorted.push_back(std::move(items[item.m_nPlace]));
+    }
+    items.swap(sorted);
 }
 
 // `path` is the folder's path followed by the separator, which the report leaves off.

@@ -210,6 +210,36 @@ TEST(ScanFolderTest, ListingOrderDoesNotMatter) {
     }
 }
 
+// Names that agree in their first eight bytes or more, or differ only past them, still come
+// in byte order, whatever order they are listed in.
+TEST(ScanFolderTest, LongSharedPrefixesInByteOrder) {
+    const std::vector<std::string> inOrder = {
+        "ABCDEFGH.c",         "abcdefg.c",          "abcdefgh.c",
+        "abcdefgh10.c",       "abcdefgh2.c",        "abcdefghijklmnop.c",
+        "abcdefghijklmnoq.c", "abcdefgh\xC3\xA9.c", "\xFF.c"};
+    std::vector<std::string> expected;
+    for (const std::string& name : inOrder) {
+        expected.push_back("/r/" + name);
+    }
+    for (std::size_t rotation = 0; rotation < inOrder.size(); rotation += 2) {
+        for (const bool reversed : {false, true}) {
+            std::vector<std::string> names = inOrder;
+            std::rotate(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(rotation),
+                        names.end());
+            if (reversed) {
+                std::reverse(names.begin(), names.end());
+            }
+            std::vector<FolderItem> listing;
+            for (const std::string& name : names) {
+                listing.push_back(File(name));
+            }
+            FakeEnumerator fake({{"", listing}});
+            EXPECT_EQ(Scan(fake, Language::Cpp), expected)
+                << "rotated by " << rotation << (reversed ? ", reversed" : "");
+        }
+    }
+}
+
 TEST(ScanFolderTest, FoldersAreSearchedNeverListed) {
     FakeEnumerator fake({
         {"", {Folder("src.c"), Folder("java"), Folder("c"), File("Main.java")}},
