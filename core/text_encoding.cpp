@@ -121,6 +121,15 @@ NameChar NextNameChar(std::string_view name, std::size_t pos, NameEncoding encod
 std::size_t FindLastChar(std::string_view text, char ch, NameEncoding encoding) {
     std::size_t found = std::string_view::npos;
     for (std::size_t pos = 0; pos < text.size();) {
+        // Below 0x80 a byte is a character of its own in every encoding here: most names are
+        // such bytes, and every file name of a scan comes here.
+        if (ByteAt(text, pos) < 0x80) {
+            if (text[pos] == ch) {
+                found = pos;
+            }
+            ++pos;
+            continue;
+        }
         const std::size_t length = CharLength(text, pos, encoding);
         if (length == 1 && text[pos] == ch) {
             found = pos;

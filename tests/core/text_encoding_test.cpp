@@ -160,6 +160,9 @@ const FindLastRow kFindLastRows[] = {
     {"cp936 lead as last byte", "x.\xD6"sv, NameEncoding::Cp936, 1},
     {"utf8 lone lead byte stands alone", "\xC3."sv, NameEncoding::Utf8, 1},
     {"utf8 after multibyte", "\xE4\xB8\xAD.c"sv, NameEncoding::Utf8, 3},
+    {"cp936 dots on both sides of a pair", ".\xB0\xA1.c"sv, NameEncoding::Cp936, 3},
+    {"utf8 dot between characters", "\xC3\xA9.\xC3\xA9"sv, NameEncoding::Utf8, 2},
+    {"single-byte dot after bytes above 0x7F", "\xD6\xD0.\xE9"sv, NameEncoding::SingleByte, 2},
 };
 
 TEST(FindLastCharTest, Table) {
