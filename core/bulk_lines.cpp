@@ -6,6 +6,7 @@
 
 #include "core/line_counter_ledger.h"
 #include "core/line_rules.h"
+#include "core/processor_features.h"
 #include "core/text_scan.h"
 
 #ifdef KELVANE_TEXT_SCAN_AVX2
@@ -424,8 +425,7 @@ BulkForm BulkLinesSse2() {
 
 BulkForm BulkLinesAvx2() {
 #ifdef KELVANE_TEXT_SCAN_AVX2
-    if (ProcessorHasAvx2() && __builtin_cpu_supports("popcnt") != 0 &&
-        __builtin_cpu_supports("bmi") != 0) {
+    if (ProcessorHasAvx2() && ThisProcessor().m_bPopcnt && ThisProcessor().m_bBmi) {
         return CountAvx2;
     }
 #endif

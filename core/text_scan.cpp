@@ -2,6 +2,8 @@
 
 #ifdef KELVANE_TEXT_SCAN_AVX2
 #include <immintrin.h>
+
+#include "core/processor_features.h"
 #endif
 
 namespace kelvane {
@@ -110,7 +112,7 @@ void MapLineFeedsAvx2(const char* data, std::size_t count, std::uint64_t* words)
 }
 
 bool ProcessorHasAvx2() {
-    return __builtin_cpu_supports("avx2") != 0;
+    return ThisProcessor().m_bAvx2;
 }
 #endif
 
