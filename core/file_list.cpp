@@ -1,6 +1,7 @@
 #include "core/file_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -126,17 +127,71 @@ typename std::vector<Index>::iterator At(std::vector<Index>& v, std::size_t i) {
     return v.begin() + static_cast<std::ptrdiff_t>(i);
 }
 
+// A stable sort of [first, last) by `less`, with room for as many places at `buffer`: a
+// radix sort by the keys' high bytes, a byte a pass from the least significant (each pass
+// stable, and one that would move nothing skipped), then a comparison sort of each run of
+// equal high bytes in which some name goes on past its key, where the names decide. Most
+// names never need their bytes read.
+template <class Index>
+void SortKeyed(KeyedPlace<Index>* first, KeyedPlace<Index>* last, KeyedPlace<Index>* buffer,
+               const KeyedLess<Index>& less) {
+    constexpr unsigned kDigits = 7;  // the key bytes above the low one
+    const std::size_t count = static_cast<std::size_t>(last - first);
+    const auto digit = [](const KeyedPlace<Index>& place, unsigned d) {
+        return static_cast<std::size_t>((place.Key() >> (8 * (d + 1))) & 0xFF);
+    };
+    std::array<std::array<std::size_t, 256>, kDigits> starts{};
+    for (const KeyedPlace<Index>* place = first; place != last; ++place) {
+        for (unsigned d = 0; d < kDigits; ++d) {
+            ++starts[d][digit(*place, d)];
+        }
+    }
+    KeyedPlace<Index>* from = first;
+    KeyedPlace<Index>* to = buffer;
+    for (unsigned d = 0; d < kDigits; ++d) {
+        std::array<std::size_t, 256>& start = starts[d];
+        if (std::find(start.begin(), start.end(), count) != start.end()) {
+            continue;
+        }
+        std::size_t sum = 0;
+        for (std::size_t& bucket : start) {
+            sum += std::exchange(bucket, sum);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            to[start[digit(from[i], d)]++] = from[i];
+        }
+        std::swap(from, to);
+    }
+    if (from != first) {
+        std::copy(from, from + count, first);
+    }
+    for (std::size_t begin = 0; begin < count;) {
+        const std::uint64_t high = first[begin].Key() >> 8;
+        bool goesOn = false;
+        std::size_t end = begin;
+        for (; end < count && (first[end].Key() >> 8) == high; ++end) {
+            goesOn = goesOn || (first[end].Key() & kKeyNameGoesOn) != 0;
+        }
+        if (goesOn && end - begin > 1) {
+            std::stable_sort(first + begin, first + end, less);
+        }
+        begin = end;
+    }
+}
+
 // A stable sort of `order` by `less`, on up to `threads` threads: runs sorted side by side,
 // then merged in pairs, a round at a time. std::merge takes from the left run first among
 // equals, so the result is that of one stable sort of the whole.
-template <class Place, class Less>
-void StableSortPositions(std::vector<Place>& order, const Less& less, unsigned threads,
-                         WorkerPool* pool) {
+template <class Index>
+void StableSortPositions(std::vector<KeyedPlace<Index>>& order, const KeyedLess<Index>& less,
+                         unsigned threads, WorkerPool* pool) {
     const std::size_t count = order.size();
     const std::size_t runs =
         std::min<std::size_t>(std::max(threads, 1U), std::max<std::size_t>(1, count / kMinRun));
+    // Room for the radix passes of each run, then for each round of merges.
+    std::vector<KeyedPlace<Index>> scratch(count);
     if (runs <= 1) {
-        std::stable_sort(order.begin(), order.end(), less);
+        SortKeyed(order.data(), order.data() + count, scratch.data(), less);
         return;
     }
     // Run r is [bounds[r], bounds[r + 1]).
@@ -147,10 +202,10 @@ void StableSortPositions(std::vector<Place>& order, const Less& less, unsigned t
     RunTasks(
         runs,
         [&](std::size_t r) {
-            std::stable_sort(At(order, bounds[r]), At(order, bounds[r + 1]), less);
+            SortKeyed(order.data() + bounds[r], order.data() + bounds[r + 1],
+                      scratch.data() + bounds[r], less);
         },
         pool);
-    std::vector<Place> scratch(count);
     while (bounds.size() > 2) {
         const std::size_t current = bounds.size() - 1;
         RunTasks((current + 1) / 2,

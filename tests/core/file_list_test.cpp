@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -329,6 +330,46 @@ TEST(FileListTest, InsertAllSortedEqualsSuccessiveInsertSorted) {
             ExpectBatchMatchesSuccessiveInserts(kCp936KeyPool, NameEncoding::Cp936, seed, threads);
             ExpectBatchMatchesSuccessiveInserts(kUtf8KeyPool, NameEncoding::Utf8, seed, threads);
         }
+    }
+}
+
+// Batches large enough to be sorted in runs on several threads and merged come out as on one,
+// and as a plain stable sort by the name order has them.
+TEST(FileListTest, InsertAllSortedOnThreadsEqualsOneThread) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kCp936KeyPool) - 1);
+    FoundFiles found;
+    for (int i = 0; i < 20000; ++i) {
+        std::string name(kCp936KeyPool[pick(random)]);
+        name += std::to_string(i % 37);
+        std::string path = '/' + std::to_string(i) + '/';
+        path += name;
+        found.Add(path, name);
+    }
+    // Successive insertions put the latest of equal names first: a stable sort of the batch
+    // taken backwards.
+    std::vector<std::pair<std::string, std::string>> byName;  // name, path
+    for (auto file = found.end(); file != found.begin();) {
+        --file;
+        byName.emplace_back(file->Name(), file->Path());
+    }
+    std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
+        return CompareFileNames(a.first, b.first) < 0;
+    });
+    std::vector<std::string> expected;
+    for (const auto& [name, path] : byName) {
+        expected.push_back(path);
+    }
+    FileList one;
+    std::vector<std::uint32_t> onePlaces;
+    one.InsertAllSorted(found, 1, &onePlaces);
+    ASSERT_EQ(Paths(one), expected);
+    for (const unsigned threads : {2U, 3U, 5U}) {
+        FileList several;
+        std::vector<std::uint32_t> places;
+        several.InsertAllSorted(found, threads, &places);
+        ASSERT_EQ(Paths(several), Paths(one)) << threads << " threads";
+        ASSERT_EQ(places, onePlaces) << threads << " threads";
     }
 }
 
