@@ -193,41 +193,23 @@ void PrintSummaryTable(std::ostream& out, const FileList& list, const ReportOpti
 
 namespace {
 
-// The four counts of a file's row as FormatResultRow writes them, made in place: a million
-// rows are written at a time.
-class CountCells {
-  public:
-    static constexpr std::size_t kCells = kColumnCount - 1;
+constexpr std::size_t kCountColumns = kColumnCount - 1;
 
-    static std::array<std::int64_t, kCells> Values(const LineCounts& counts) {
-        return {counts.m_nCode, counts.m_nComment, counts.m_nBlank, counts.Total()};
-    }
+// The four counts of a file's row, as FormatResultRow gives them.
+std::array<std::int64_t, kCountColumns> CountValues(const LineCounts& counts) {
+    return {counts.m_nCode, counts.m_nComment, counts.m_nBlank, counts.Total()};
+}
 
-    explicit CountCells(const LineCounts& counts) {
-        const std::array<std::int64_t, kCells> values = Values(counts);
-        for (std::size_t c = 0; c < kCells; ++c) {
-            char* const first = m_digits[c].data();
-            m_lengths[c] = static_cast<std::size_t>(
-                std::to_chars(first, first + m_digits[c].size(), values[c]).ptr - first);
-        }
-    }
-
-    // The cell of table column `column` (1 to 4).
-    std::string_view Cell(std::size_t column) const {
-        return {m_digits[column - 1].data(), m_lengths[column - 1]};
-    }
-
-  private:
-    // Room for any std::int64_t in decimal, its sign included.
-    std::array<std::array<char, 20>, kCells> m_digits;
-    std::array<std::size_t, kCells> m_lengths;
-};
-
-// The width of `value` in decimal.
+// The width of `value` in decimal, as std::to_chars writes it.
 std::size_t DecimalWidth(std::int64_t value) {
-    char digits[20];
-    return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
-                                    digits);
+    // 0 - the magnitude's bits is the magnitude of any negative value, the least included.
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::size_t width = value < 0 ? 2 : 1;
+    for (; magnitude >= 10; magnitude /= 10) {
+        ++width;
+    }
+    return width;
 }
 
 // The widest shown cell of each column, headings included.
@@ -240,8 +222,8 @@ std::array<std::size_t, kColumnCount> TableColumnWidths(
     // the least when below 0, so those two hold the widest of a column.
     struct Widest {
         std::size_t m_nName = 0;
-        std::array<std::int64_t, CountCells::kCells> m_least{};
-        std::array<std::int64_t, CountCells::kCells> m_greatest{};
+        std::array<std::int64_t, kCountColumns> m_least{};
+        std::array<std::int64_t, kCountColumns> m_greatest{};
     };
     constexpr std::size_t kWidthChunk = 16384;
     std::vector<Widest> widths((rows.Size() + kWidthChunk - 1) / kWidthChunk);
@@ -257,8 +239,8 @@ std::array<std::size_t, kColumnCount> TableColumnWidths(
                 widest.m_nName = std::max(
                     widest.m_nName,
                     AppendShown(options, shown, FirstCell(entry, options, path), encoding));
-                const auto values = CountCells::Values(entry.m_counts);
-                for (std::size_t c = 0; c < CountCells::kCells; ++c) {
+                const auto values = CountValues(entry.m_counts);
+                for (std::size_t c = 0; c < kCountColumns; ++c) {
                     widest.m_least[c] = std::min(widest.m_least[c], values[c]);
                     widest.m_greatest[c] = std::max(widest.m_greatest[c], values[c]);
                 }
@@ -266,7 +248,7 @@ std::array<std::size_t, kColumnCount> TableColumnWidths(
         });
     for (const Widest& widest : widths) {
         columnWidths[0] = std::max(columnWidths[0], widest.m_nName);
-        for (std::size_t c = 0; c < CountCells::kCells; ++c) {
+        for (std::size_t c = 0; c < kCountColumns; ++c) {
             columnWidths[c + 1] = std::max({columnWidths[c + 1], DecimalWidth(widest.m_least[c]),
                                             DecimalWidth(widest.m_greatest[c])});
         }
@@ -275,22 +257,26 @@ std::array<std::size_t, kColumnCount> TableColumnWidths(
 }
 
 // Appends the rest of a file's row after its first cell, which is `nameWidth` columns wide:
-// the counts right-aligned in their columns, in one piece, as AppendLine lays them out.
-void AppendCountCells(std::string& line, std::size_t nameWidth, const CountCells& counts,
+// the counts right-aligned in their columns, as AppendLine lays them out, written in place
+// into spaces.
+void AppendCountCells(std::string& line, std::size_t nameWidth, const LineCounts& counts,
                       const std::array<std::size_t, kColumnCount>& columnWidths) {
+    static_assert(kColumnGap.find_first_not_of(' ') == std::string_view::npos,
+                  "the gaps are spaces, as the padding is");
     std::size_t size = columnWidths[0] - nameWidth + 1;
     for (std::size_t c = 1; c < kColumnCount; ++c) {
         size += kColumnGap.size() + columnWidths[c];
     }
     const std::size_t start = line.size();
     line.resize(start + size, ' ');
-    char* at = line.data() + start + (columnWidths[0] - nameWidth);
+    char* cellEnd = line.data() + start + (columnWidths[0] - nameWidth);
+    const std::array<std::int64_t, kCountColumns> values = CountValues(counts);
     for (std::size_t c = 1; c < kColumnCount; ++c) {
-        const std::string_view cell = counts.Cell(c);
-        at = std::copy(kColumnGap.begin(), kColumnGap.end(), at) + (columnWidths[c] - cell.size());
-        at = std::copy(cell.begin(), cell.end(), at);
+        cellEnd += kColumnGap.size() + columnWidths[c];
+        const std::int64_t value = values[c - 1];
+        std::to_chars(cellEnd - DecimalWidth(value), cellEnd, value);
     }
-    *at = '\n';
+    *cellEnd = '\n';
 }
 
 void WriteTableRows(std::ostream& out, const RowIndices& rows, NameEncoding encoding,
@@ -305,7 +291,7 @@ void WriteTableRows(std::ostream& out, const RowIndices& rows, NameEncoding enco
                       const FileEntry& entry = rows.At(i);
                       const std::size_t nameWidth =
                           AppendShown(options, text, FirstCell(entry, options, path), encoding);
-                      AppendCountCells(text, nameWidth, CountCells(entry.m_counts), columnWidths);
+                      AppendCountCells(text, nameWidth, entry.m_counts, columnWidths);
                   }
               });
 }

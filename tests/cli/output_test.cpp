@@ -75,6 +75,15 @@ TEST(PrintTableTest, NegativeNumbersWidenTheirColumns) {
               "b.c                7        -3       0             4\n");
 }
 
+TEST(PrintTableTest, TheLeastCountFitsItsColumn) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const std::string table = Print(PrintTable, ListOf({{"a.c", "a.c", kMin, 0, 0}}));
+    EXPECT_NE(
+        table.find("\na.c     -9223372036854775808         0       0  -9223372036854775808\n"),
+        std::string::npos)
+        << table;
+}
+
 TEST(PrintTableTest, EmptyList) {
     EXPECT_EQ(Print(PrintTable, ListOf({})),
               "文件名  代码行数  注释行数  空行数  总行数\n"
