@@ -295,6 +295,17 @@ int CompareFileNames(std::string_view a, std::string_view b, NameEncoding encodi
             return valueA < valueB ? -1 : 1;
         }
     }
+    if (posA == a.size() || posA == b.size()) {
+        // One name ends here. Any character after it in the other compares above the end's 0
+        // but a NUL byte, which the walk takes on.
+        if (a.size() == b.size()) {
+            return 0;
+        }
+        const bool aLonger = a.size() > b.size();
+        if ((aLonger ? a : b)[posA] != '\0') {
+            return aLonger ? 1 : -1;
+        }
+    }
     posB = posA;
     while (posA < a.size() || posB < b.size()) {
         std::size_t lengthA = 0;
