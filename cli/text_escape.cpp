@@ -1,5 +1,6 @@
 #include "cli/text_escape.h"
 
+#include <array>
 #include <cstdint>
 
 #include "cli/char_width.h"
@@ -30,11 +31,15 @@ std::size_t ColumnsOf(std::string_view text, std::size_t pos, std::size_t length
     return 2;
 }
 
-// Whether `byte`, standing at a character's start, is a character of its own in every
-// encoding here that shows as it is, one column wide: printable ASCII but the backslash.
-bool IsPlainByte(char byte) {
-    return byte >= 0x20 && byte < 0x7F && byte != '\\';
-}
+// The bytes that, standing at a character's start, are characters of their own in every
+// encoding here and show as they are, one column wide: printable ASCII but the backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (std::size_t byte = 0x20; byte < 0x7F; ++byte) {
+        plain[byte] = byte != '\\';
+    }
+    return plain;
+}();
 
 }  // namespace
 
@@ -44,11 +49,11 @@ std::size_t AppendDisplayText(std::string& out, std::string_view text, NameEncod
     for (std::size_t pos = 0; pos < text.size();) {
         // Most names are plain ASCII: such runs pass whole, without the walk.
         std::size_t plainEnd = pos;
-        while (plainEnd < text.size() && IsPlainByte(text[plainEnd])) {
+        while (plainEnd < text.size() && kPlainBytes[static_cast<unsigned char>(text[plainEnd])]) {
             ++plainEnd;
         }
         if (plainEnd != pos) {
-            out.append(text, pos, plainEnd - pos);
+            out.append(text.data() + pos, plainEnd - pos);
             width += plainEnd - pos;
             pos = plainEnd;
             continue;
