@@ -44,9 +44,10 @@ TextStore& TextStore::operator=(TextStore&& other) noexcept {
 }
 
 void* TextStore::KeepRaw(std::size_t size, std::size_t align) {
+    // `align` is a power of two, so the room up to its next multiple is a mask of the
+    // address's negation: no division for each name kept.
     const std::size_t skip =
-        m_pFree == nullptr ? 0
-                           : (align - reinterpret_cast<std::uintptr_t>(m_pFree) % align) % align;
+        m_pFree == nullptr ? 0 : (0 - reinterpret_cast<std::uintptr_t>(m_pFree)) & (align - 1);
     if (m_pFree != nullptr && skip + size <= m_nLeft) {
         char* const at = m_pFree + skip;
         m_pFree = at + size;
