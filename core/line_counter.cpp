@@ -625,13 +625,13 @@ class TextReader {
 
 LineCounter::LineCounter(std::size_t blockSize)
     : m_nBlockSize(std::clamp(blockSize, kMinBlockSize, kMaxBlockSize)),
-      m_buffer(kWindowHeadRoom + kWindowPageSize + m_nBlockSize + kScanPadding),
+      m_buffer(new char[kWindowHeadRoom + kWindowPageSize + m_nBlockSize + kScanPadding]),
       m_lineFeeds(kSpan / kWordBits),
       m_lineEnds(kSpan + kListSlack) {}
 
 char* LineCounter::ReadArea() {
-    const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.data()) + kWindowHeadRoom;
-    return m_buffer.data() + kWindowHeadRoom +
+    const auto base = reinterpret_cast<std::uintptr_t>(m_buffer.get()) + kWindowHeadRoom;
+    return m_buffer.get() + kWindowHeadRoom +
            (kWindowPageSize - base % kWindowPageSize) % kWindowPageSize;
 }
 

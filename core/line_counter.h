@@ -102,8 +102,10 @@ class LineCounter {
 
     std::size_t m_nBlockSize;
     // The block on a page boundary, room before it for what a window keeps of a line, and
-    // behind it room for searches to read ahead.
-    std::vector<char> m_buffer;
+    // behind it room for searches to read ahead. Never zeroed: every byte is written before it
+    // is read but those the searches read ahead, which change no answer (text_scan.h); so a
+    // counter that meets only small files touches only the first of its pages.
+    std::unique_ptr<char[]> m_buffer;
     std::vector<std::uint64_t> m_lineFeeds;  // bit map of the LFs of the span being counted
     std::vector<std::uint32_t> m_lineEnds;   // the same LFs as a list of indexes
     DecodingSource m_text;                   // for the files that may start with a byte-order mark
