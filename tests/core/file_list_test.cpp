@@ -361,6 +361,7 @@ TEST(FileListTest, InsertAllSortedOnThreadsEqualsOneThread) {
         return CompareFileNames(a.first, b.first) < 0;
     });
     std::vector<std::string> expected;
+    expected.reserve(byName.size());
     for (const auto& [name, path] : byName) {
         expected.push_back(path);
     }

@@ -218,6 +218,7 @@ TEST(ScanFolderTest, LongSharedPrefixesInByteOrder) {
         "abcdefgh10.c",       "abcdefgh2.c",        "abcdefghijklmnop.c",
         "abcdefghijklmnoq.c", "abcdefgh\xC3\xA9.c", "\xFF.c"};
     std::vector<std::string> expected;
+    expected.reserve(inOrder.size());
     for (const std::string& name : inOrder) {
         expected.push_back("/r/" + name);
     }
@@ -230,6 +231,7 @@ TEST(ScanFolderTest, LongSharedPrefixesInByteOrder) {
                 std::reverse(names.begin(), names.end());
             }
             std::vector<FolderItem> listing;
+            listing.reserve(names.size());
             for (const std::string& name : names) {
                 listing.push_back(File(name));
             }
