@@ -13,9 +13,14 @@ int main(int argc, char** argv) {
     // The locale's codeset decides how file names split into characters, its language which
     // catalog the texts come from, and its numbers how the progress line writes a fraction.
     // Nothing reads its other parts, whose loading made a tenth of a run over a small tree.
+#ifdef LC_MESSAGES
     for (const int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) {
         std::setlocale(category, "");
     }
+#else
+    // Windows' C library has no category for messages, and its locale loads at no such cost.
+    std::setlocale(LC_ALL, "");
+#endif
     kelvane::InitMessages();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args = kelvane::ProgramArguments(argc, argv);
