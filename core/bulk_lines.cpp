@@ -59,6 +59,39 @@ std::size_t Highest(std::uint64_t bits) {
     return static_cast<std::size_t>(63 - std::countl_zero(bits));
 }
 
+// The LFs of the lines whose open in `opens` (a line's first "/*") is followed in the word
+// by a first "*/" with only blanks behind it up to the LF: comment lines that leave no block
+// open, found for the whole word at once, since a branch per such line would be mispredicted
+// as often as comments come. Each search is a carry that runs from its start to the first
+// byte it looks for; no run passes an LF, so the lines' runs never meet, and a run that would
+// leave the word settles nothing.
+std::uint64_t OneLineComments(std::uint64_t opens, std::uint64_t closes, std::uint64_t x,
+                              std::uint64_t lf) {
+    // An open's own '*' closes nothing.
+    const std::uint64_t usable = closes & ~(opens << 1);
+    const std::uint64_t stops = usable | lf;
+    const std::uint64_t closed = (~stops + (opens << 2)) & stops & usable;
+    return (~x + (closed << 2)) & x & lf;
+}
+
+// The lowest open whose line `settled` (the LFs from OneLineComments) does not count: the
+// open of the first line that ends in an LF outside `settled`, or the open of a line with no
+// LF in the word. Only the lines below it count in bulk.
+std::uint64_t FirstUnsettled(std::uint64_t opens, std::uint64_t settled, std::uint64_t lf) {
+    const std::uint64_t ends = (~lf + opens) & lf;  // each open's LF, when in the word
+    const std::uint64_t unsettled = ends & ~settled;
+    // Up to the first unsettled LF, or the whole word when there is none.
+    const std::uint64_t upTo = unsettled ^ (unsettled - 1);
+    const std::uint64_t candidates = opens & upTo;
+    // Worked out by arithmetic, as the branches would go as the text does: 0 for no candidate.
+    const std::uint64_t highest =
+        std::uint64_t{1} << (63 - std::countl_zero(candidates | 1)) & candidates;
+    // With no unsettled LF, the highest open is unsettled only when its line has no LF here,
+    // that is when it lies above every LF.
+    const bool open = unsettled != 0 || highest > lf;
+    return highest & (0 - std::uint64_t{open});
+}
+
 // The run's state between words. Invariant: every line before m_nPos is counted, and
 // [m_nPos, m_nWord) holds no LF.
 class BulkCounter {
@@ -98,6 +131,7 @@ class BulkCounter {
             std::uint64_t blank = 0;
             std::uint64_t comment = 0;
             std::uint64_t carry = 0;
+            std::uint64_t oneLine = 0;  // LFs of lines that open and close a block, settled
             if (m_bBlock) {
                 // An opening "/*" in a line that went on into this word: its '*' closes nothing.
                 const std::uint64_t closeFrom =
@@ -111,9 +145,11 @@ class BulkCounter {
                 const std::uint64_t first = sum & x & keep;
                 blank = first & lf;
                 comment = first & m.m_nSlash & slashNext;
-                marked = first & m.m_nSlash & starNext;
+                const std::uint64_t opens = first & m.m_nSlash & starNext;
+                oneLine = OneLineComments(opens, closes, x, lf);
+                marked = FirstUnsettled(opens, oneLine, lf);
             }
-            const std::uint64_t before = marked != 0 ? (marked & (0 - marked)) - 1 : kAll;
+            const std::uint64_t before = (marked & (0 - marked)) - 1;  // all when none is marked
             const std::uint64_t ends = lf & before;
             if (ends != 0) {
                 const std::size_t last = Highest(ends);
@@ -123,10 +159,10 @@ class BulkCounter {
                 if (m_bBlock) {
                     m_nComment += Ones(ends);
                 } else {
-                    const std::uint64_t upToLast =
-                        last == 63 ? kAll : (std::uint64_t{2} << last) - 1;
+                    const std::uint64_t upToLast = kAll >> (63 - last);
                     m_nBlank += Ones(blank & before);
-                    m_nComment += m_nPendingComment + Ones(comment & upToLast);
+                    m_nComment +=
+                        m_nPendingComment + Ones(comment & upToLast) + Ones(oneLine & before);
                     m_nPendingComment = Ones(comment & before & ~upToLast);
                 }
                 m_nPos = word + last + 1;
