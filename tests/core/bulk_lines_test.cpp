@@ -124,6 +124,13 @@ TEST(BulkLinesTest, KnownTexts) {
         {std::string(61, ' ') + "  /*\n" + std::string(62, 'x') + "*/\n", false, 0, 2, 0, 0, false},
         {std::string(63, 'x') + "\n" + std::string(62, ' ') + "/*\n*/\n", false, 1, 2, 0, 0, false},
         {std::string(63, ' ') + "//\n" + std::string(63, '\t') + "/x\n", false, 1, 1, 0, 0, false},
+        {"/* a */\r\n/* b */ \t\n/* c */ x\n", false, 1, 2, 0, 1, false},
+        {"/* a */ /* b */\n/* a */ b /* c */\n", false, 1, 1, 0, 2, false},
+        {"/* a */\n/* b\n */\n/* c */\n/*/ d */\nx\n", false, 1, 5, 0, 0, false},
+        {std::string(57, ' ') + "/* a */\n/* b */\n", false, 0, 2, 0, 0, false},
+        {std::string(58, ' ') + "/* a */\n/* b */\n", false, 0, 2, 0, 0, false},
+        {std::string(55, ' ') + "/* a */  \n/* b */x\n", false, 1, 1, 0, 1, false},
+        {std::string(60, ' ') + "/* a */\n", false, 0, 1, 0, 0, false},
     };
     for (const Form& form : AllForms()) {
         for (const auto& row : kCases) {
