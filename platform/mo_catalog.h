@@ -24,7 +24,7 @@ class MoCatalog {
     // The catalog in `bytes`, in either byte order; nullopt when they are no .mo file or an
     // entry reaches past their end.
     static std::optional<MoCatalog> Parse(std::vector<char> bytes);
-    static std::optional<MoCatalog> Parse(CatalogBytes bytes);
+    static std::optional<MoCatalog> Parse(CatalogBytes file);
 
     // The catalog in the file at `path`, read whole in one request; nullopt when it cannot be
     // read or Parse refuses it.
